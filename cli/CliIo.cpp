@@ -1,0 +1,75 @@
+#include "CliIo.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "HtmlTree.h"
+
+namespace QuorvaneCli {
+
+std::string ReadInput(const std::string& path) {
+  const bool useStdin = path.empty() || path == "-";
+  std::FILE* in = useStdin ? stdin : std::fopen(path.c_str(), "rb");
+  if (!in) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+  std::string bytes;
+  char chunk[1 << 16];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, n);
+  const bool failed = std::ferror(in);
+  if (!useStdin) std::fclose(in);
+  if (failed) throw std::runtime_error("cannot read " + (useStdin ? std::string("standard input") : path));
+  return bytes;
+}
+
+std::u16string ReadInputText(const std::string& path) { return HtmlTree::Utf8ToUtf16(ReadInput(path)); }
+
+void WriteUtf8(std::FILE* out, std::u16string_view text) {
+  const std::string bytes = HtmlTree::Utf16ToUtf8(text);
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+}
+
+void AppendJsonString(std::string& out, std::u16string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  auto appendEscape = [&out](char16_t c) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+  };
+  out += '"';
+  size_t runStart = 0;  // start of a stretch passed to the UTF-8 encoder whole
+  auto flush = [&](size_t end) {
+    if (end > runStart) out += HtmlTree::Utf16ToUtf8(text.substr(runStart, end - runStart));
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    const char* shortEscape = nullptr;
+    switch (c) {
+      case u'"': shortEscape = "\\\""; break;
+      case u'\\': shortEscape = "\\\\"; break;
+      case u'\n': shortEscape = "\\n"; break;
+      case u'\r': shortEscape = "\\r"; break;
+      case u'\t': shortEscape = "\\t"; break;
+      case u'\b': shortEscape = "\\b"; break;
+      case u'\f': shortEscape = "\\f"; break;
+      default: break;
+    }
+    const bool high = c >= 0xD800 && c <= 0xDBFF;
+    const bool low = c >= 0xDC00 && c <= 0xDFFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      ++i;  // a well-formed pair goes to the encoder with its stretch
+      continue;
+    }
+    if (shortEscape || c < 0x20 || high || low) {
+      flush(i);
+      if (shortEscape)
+        out += shortEscape;
+      else
+        appendEscape(c);
+      runStart = i + 1;
+    }
+  }
+  flush(text.size());
+  out += '"';
+}
+
+}  // namespace QuorvaneCli

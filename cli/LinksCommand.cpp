@@ -1,0 +1,4 @@
+#include "Commands.h"
+namespace QuorvaneCli {
+int RunLinks(const TArgs&) { throw EUsageError("links"); }  // placeholder
+}

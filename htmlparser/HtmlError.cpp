@@ -1,0 +1,14 @@
+#include "HtmlError.h"
+
+#include <utility>
+
+#include "Utf8.h"
+
+namespace HtmlTree {
+
+Exception::Exception(std::u16string message)
+    : FMessage(std::move(message)), FUtf8(Utf16ToUtf8(FMessage)) {}
+
+void RaiseParseError(std::u16string message) { throw Exception(std::move(message)); }
+
+}  // namespace HtmlTree

@@ -1,0 +1,1 @@
+#include "SelectorParser.h"

@@ -1,0 +1,2 @@
+#pragma once
+// Tag classes: which tag names are void.

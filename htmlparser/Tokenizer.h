@@ -1,0 +1,2 @@
+#pragma once
+// The tokenizer: a whole HTML text into a flat list of tokens.
