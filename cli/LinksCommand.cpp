@@ -1,4 +1,57 @@
+// links KIND [--base ADDRESS] [FILE|-]: the link box's lines for one link
+// command, each followed by a line feed, as UTF-8.
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "CliIo.h"
 #include "Commands.h"
+#include "HtmlTree.h"
+#include "LinkRules.h"
+
 namespace QuorvaneCli {
-int RunLinks(const TArgs&) { throw EUsageError("links"); }  // placeholder
+
+// 1. Read KIND, then --base ADDRESS and at most one FILE, in any order.
+// 2. Read the input (FILE or standard input) as UTF-8.
+// 3. Run the link command with ADDRESS as the address box's text.
+// 4. Write every line and its line feed in one write.
+int RunLinks(const TArgs& args) {
+  if (args.empty()) throw EUsageError("links: KIND missing");
+  const std::optional<Quorvane::TLinkKind> kind = Quorvane::LinkKindFromName(args[0]);
+  if (!kind) throw EUsageError("links: unknown KIND");
+
+  std::u16string address;
+  std::optional<std::string> path;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--base") {
+      if (i + 1 >= args.size()) throw EUsageError("links: --base needs an ADDRESS");
+      address = HtmlTree::Utf8ToUtf16(args[++i]);
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      throw EUsageError("links: unknown option");
+    } else if (path) {
+      throw EUsageError("links: more than one FILE");
+    } else {
+      path = arg;
+    }
+  }
+
+  const std::u16string source = ReadInputText(path.value_or(std::string()));
+  const std::vector<std::u16string> lines = Quorvane::ExtractLinks(*kind, source, address);
+
+  std::u16string text;
+  size_t size = 0;
+  for (const std::u16string& line : lines) size += line.size() + 1;
+  text.reserve(size);
+  for (const std::u16string& line : lines) {
+    text += line;
+    text += u'\n';
+  }
+  WriteUtf8(stdout, text);
+  if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write standard output");
+  return 0;
 }
+
+}  // namespace QuorvaneCli

@@ -1,6 +1,166 @@
+// quorvane-cli select, markup and text: queries and renderings of a parsed
+// page, written as UTF-8.
+
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "CliIo.h"
 #include "Commands.h"
+#include "HtmlTree.h"
+
 namespace QuorvaneCli {
-int RunSelect(const TArgs&) { throw EUsageError("select"); }  // placeholder
-int RunMarkup(const TArgs&) { throw EUsageError("markup"); }  // placeholder
-int RunText(const TArgs&) { throw EUsageError("text"); }      // placeholder
+
+namespace {
+
+using HtmlTree::IHtmlElement;
+using HtmlTree::IHtmlElementList;
+using HtmlTree::Ref;
+using HtmlTree::THtmlElement;
+
+constexpr size_t kFlushAt = 1 << 20;  // write out in chunks of about a megabyte
+
+void Flush(std::string& out) {
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  out.clear();
 }
+
+void FinishOutput() {
+  if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write standard output");
+}
+
+// Parses the input named by `path` (FILE, "-" or empty for standard input).
+// The whole parse ends before anything is written, so a parse error leaves
+// standard output empty.
+Ref<IHtmlElement> ParseInput(const std::string& path) {
+  const std::u16string source = ReadInputText(path);
+  Ref<IHtmlElement> document = HtmlTree::ParseHtml(source);
+  if (!document) throw std::runtime_error("the page could not be parsed");
+  return document;
+}
+
+// What select writes about one listed node.
+struct TListedNode {
+  int64_t Number = -1;   // place in a pre-order walk of the whole document
+  size_t TextStart = 0;  // its plain text: a stretch of the collected text
+  size_t TextEnd = 0;
+};
+
+// Fills in `listed` (keyed by the listed nodes) in one walk of the document:
+//  1. Number every node in pre-order: the document 0, children in list
+//     order. End-tag nodes are in no child list and are not counted.
+//  2. Collect the texts of the "#TEXT" nodes, in document order, that lie
+//     within some listed node's subtree. A subtree's text nodes are
+//     consecutive in this order, so each listed node's plain text is the
+//     stretch collected between entering and leaving it.
+// Asking every listed node for its plain text would walk nested matches
+// again and again (quadratic on deep pages); this walk is linear.
+void DescribeListed(const THtmlElement& document,
+                    std::unordered_map<const THtmlElement*, TListedNode>& listed, std::u16string& collected) {
+  struct TFrame {
+    const THtmlElement* Node;
+    size_t Next;
+    TListedNode* Listed;
+  };
+  int64_t number = 0;
+  size_t openListed = 0;  // listed nodes being walked through
+  std::vector<TFrame> stack;
+  auto enter = [&](const THtmlElement* node) {
+    auto it = listed.find(node);
+    TListedNode* info = it == listed.end() ? nullptr : &it->second;
+    if (info) {
+      info->Number = number;
+      info->TextStart = collected.size();
+      ++openListed;
+    }
+    ++number;
+    if (openListed > 0 && node->FTagName == u"#TEXT") collected += node->FContent.View();
+    stack.push_back({node, 0, info});
+  };
+  enter(&document);
+  while (!stack.empty()) {
+    TFrame& frame = stack.back();
+    if (frame.Next < frame.Node->FChildren.size()) {
+      enter(frame.Node->FChildren[frame.Next++].Get());  // frame is not used after this
+      continue;
+    }
+    if (frame.Listed) {
+      frame.Listed->TextEnd = collected.size();
+      --openListed;
+    }
+    stack.pop_back();
+  }
+}
+
+const std::string& SingleInput(const TArgs& args, const char* usage) {
+  static const std::string kStandardInput;
+  if (args.size() > 1) throw EUsageError(usage);
+  return args.empty() ? kStandardInput : args[0];
+}
+
+}  // namespace
+
+// select SELECTOR [FILE|-]:
+// 1. Parse the page (its error, if any, is reported first), then run Select
+//    with SELECTOR (UTF-8) on the document node.
+// 2. For each listed node, in list order, write one line
+//    {"n":<pre-order number>,"name":<node name>,"text":<plain text>}.
+int RunSelect(const TArgs& args) {
+  if (args.empty() || args.size() > 2) throw EUsageError("select takes a SELECTOR and at most one input");
+  const std::u16string selector = HtmlTree::Utf8ToUtf16(args[0]);
+  const Ref<IHtmlElement> document = ParseInput(args.size() > 1 ? args[1] : std::string());
+  const Ref<IHtmlElementList> found = document->Select(selector);
+
+  std::vector<const THtmlElement*> nodes;
+  nodes.reserve(static_cast<size_t>(found->GetCount()));
+  std::unordered_map<const THtmlElement*, TListedNode> listed;
+  for (const Ref<IHtmlElement>& item : found) {
+    nodes.push_back(THtmlElement::From(item.Get()));
+    listed.emplace(nodes.back(), TListedNode());
+  }
+  std::u16string collected;
+  if (!nodes.empty()) DescribeListed(*THtmlElement::From(document.Get()), listed, collected);
+
+  std::string out;
+  char digits[24];
+  for (const THtmlElement* node : nodes) {
+    const TListedNode& info = listed.at(node);
+    out += "{\"n\":";
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, info.Number).ptr);
+    out += ",\"name\":";
+    AppendJsonString(out, node->FTagName.View());
+    out += ",\"text\":";
+    AppendJsonString(out,
+                     std::u16string_view(collected).substr(info.TextStart, info.TextEnd - info.TextStart));
+    out += "}\n";
+    if (out.size() >= kFlushAt) Flush(out);
+  }
+  Flush(out);
+  FinishOutput();
+  return 0;
+}
+
+// markup [FILE|-]: the document's outer markup and a line feed.
+int RunMarkup(const TArgs& args) {
+  const Ref<IHtmlElement> document = ParseInput(SingleInput(args, "markup takes at most one input"));
+  std::u16string markup = document->GetOuterMarkup();
+  markup += u'\n';
+  WriteUtf8(stdout, markup);
+  FinishOutput();
+  return 0;
+}
+
+// text [FILE|-]: the document's plain text and a line feed.
+int RunText(const TArgs& args) {
+  const Ref<IHtmlElement> document = ParseInput(SingleInput(args, "text takes at most one input"));
+  std::u16string text = document->GetPlainText();
+  text += u'\n';
+  WriteUtf8(stdout, text);
+  FinishOutput();
+  return 0;
+}
+
+}  // namespace QuorvaneCli

@@ -1,9 +1,451 @@
 #include "SelectorMatcher.h"
 
-#include "HtmlError.h"
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace HtmlTree {
-// Placeholder until queries land.
-Ref<IHtmlElementList> SelectNodes(THtmlElement&, std::u16string_view) { RaiseParseError(u"not built yet"); }
-void CollectGroupMatches(THtmlElement&, const TCSSSelectorItemGroup&, TIHtmlElementList&) {}
+
+namespace {
+
+// Calls `onWord` with each word of `text` (see SplitWords) until it answers false.
+template <class F>
+void ForEachWord(const TCharSet& separators, std::u16string_view text, F onWord) {
+  constexpr size_t kNone = std::u16string_view::npos;
+  size_t start = kNone;
+  char16_t quote = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == u'"' || c == u'\'') {
+      quote = c;
+      if (start == kNone) start = i;
+      continue;
+    }
+    if (separators.Contains(c)) {
+      if (start != kNone && !onWord(text.substr(start, i - start))) return;
+      start = kNone;
+      continue;
+    }
+    if (start == kNone) start = i;
+  }
+  if (start != kNone) onWord(text.substr(start));
+}
+
+constexpr TCharSet kWordSeparators = {u'\t', u'\n', u'\r', u' '};
+constexpr TCharSet kFirstWordSeparators = {u'\t', u'\n', u'\r', u' ', u'-', u'_'};
+
+const HtmlString* FindAttribute(const TAttrSelectorItem& item, const THtmlElement& node) noexcept {
+  return node.FAttributes.Find(item.Key);
+}
+
+bool TestExist(const TAttrSelectorItem& item, const THtmlElement& node) {
+  return FindAttribute(item, node) != nullptr;
+}
+
+bool TestEqual(const TAttrSelectorItem& item, const THtmlElement& node) {
+  const HtmlString* a = FindAttribute(item, node);
+  return a && a->View() == item.Value;
+}
+
+bool TestNotEqual(const TAttrSelectorItem& item, const THtmlElement& node) {
+  const HtmlString* a = FindAttribute(item, node);
+  return a && a->View() != item.Value;
+}
+
+bool TestIncludeWord(const TAttrSelectorItem& item, const THtmlElement& node) {
+  const HtmlString* a = FindAttribute(item, node);
+  if (!a) return false;
+  bool found = false;
+  ForEachWord(kWordSeparators, a->View(), [&](std::u16string_view word) {
+    found = word == item.Value;
+    return !found;
+  });
+  return found;
+}
+
+bool TestBeginWord(const TAttrSelectorItem& item, const THtmlElement& node) {
+  const HtmlString* a = FindAttribute(item, node);
+  if (!a) return false;
+  bool found = false;
+  ForEachWord(kFirstWordSeparators, a->View(), [&](std::u16string_view word) {
+    found = word == item.Value;
+    return false;  // the first word decides
+  });
+  return found;
+}
+
+bool TestBegin(const TAttrSelectorItem& item, const THtmlElement& node) {
+  const HtmlString* a = FindAttribute(item, node);
+  return a && item.Value.size() < a->Size() && a->View().substr(0, item.Value.size()) == item.Value;
+}
+
+bool TestEnd(const TAttrSelectorItem& item, const THtmlElement& node) {
+  const HtmlString* a = FindAttribute(item, node);
+  return a && item.Value.size() < a->Size() && a->View().substr(a->Size() - item.Value.size()) == item.Value;
+}
+
+bool TestContain(const TAttrSelectorItem& item, const THtmlElement& node) {
+  const HtmlString* a = FindAttribute(item, node);
+  return a && !item.Value.empty() && a->View().find(item.Value) != std::u16string_view::npos;
+}
+
+// Node kinds other than elements ("#TEXT", "#COMMENT", ...) are passed over
+// by the sibling combinators.
+bool IsKindNode(const THtmlElement& node) noexcept {
+  return !node.FTagName.Empty() && node.FTagName[0] == u'#';
+}
+
+// A key of the walk's tables that pairs a node with a number.
+struct TKey {
+  const void* A = nullptr;  // never null in a stored key; null marks an empty slot
+  uint64_t B = 0;
+  bool operator==(const TKey&) const = default;
+};
+
+inline uint64_t Mix(uint64_t x) noexcept {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDull;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53ull;
+  x ^= x >> 33;
+  return x;
+}
+inline uint64_t HashOf(const void* key) noexcept { return Mix(reinterpret_cast<uintptr_t>(key)); }
+inline uint64_t HashOf(const TKey& key) noexcept {
+  return Mix(reinterpret_cast<uintptr_t>(key.A) ^ (key.B * 0x9E3779B97F4A7C15ull));
+}
+inline bool IsEmptyKey(const void* key) noexcept { return key == nullptr; }
+inline bool IsEmptyKey(const TKey& key) noexcept { return key.A == nullptr; }
+
+struct TNoValue {};
+
+// An open-addressing hash table with linear probing, kept at most half full;
+// Key is a node pointer or a TKey, and a set has the value TNoValue (which
+// takes no room). Entries are never removed one by one; Clear empties all.
+// Slots are small and flat: per-entry allocations and large slots (memory
+// touched for the first time is costly) dominated queries on large pages.
+template <class Key, class Value = TNoValue>
+class TFlatTable {
+ public:
+  // The value under `key`, or nullptr.
+  Value* Find(const Key& key) {
+    if (FSlots.empty()) return nullptr;
+    TSlot& slot = FSlots[Probe(key)];
+    return IsEmptyKey(slot.K) ? nullptr : &slot.V;
+  }
+  // The value under `key`, stored as `init` first when absent; the flag
+  // tells whether it was absent.
+  std::pair<Value*, bool> TryEmplace(const Key& key, const Value& init) {
+    if ((FCount + 1) * 2 > FSlots.size()) Grow();
+    TSlot& slot = FSlots[Probe(key)];
+    if (!IsEmptyKey(slot.K)) return {&slot.V, false};
+    slot.K = key;
+    slot.V = init;
+    ++FCount;
+    return {&slot.V, true};
+  }
+  // Adds `key`; answers false when it was there already.
+  bool Insert(const Key& key) { return TryEmplace(key, Value{}).second; }
+  void Clear() {
+    if (FCount == 0) return;
+    std::fill(FSlots.begin(), FSlots.end(), TSlot{});
+    FCount = 0;
+  }
+
+ private:
+  struct TSlot {
+    Key K{};
+    [[no_unique_address]] Value V{};
+  };
+
+  // The slot holding `key`, or the empty slot where it would go.
+  size_t Probe(const Key& key) const noexcept {
+    const size_t mask = FSlots.size() - 1;
+    size_t i = static_cast<size_t>(HashOf(key)) & mask;
+    while (!IsEmptyKey(FSlots[i].K) && !(FSlots[i].K == key)) i = (i + 1) & mask;
+    return i;
+  }
+  void Grow() {
+    std::vector<TSlot> old(std::max<size_t>(16, FSlots.size() * 2));
+    old.swap(FSlots);
+    for (const TSlot& slot : old)
+      if (!IsEmptyKey(slot.K)) FSlots[Probe(slot.K)] = slot;
+  }
+
+  std::vector<TSlot> FSlots;  // size a power of two (or empty)
+  size_t FCount = 0;
+};
+
+// The walk of one query. Its rule, for node N, compound k of n, and the
+// only-this-node flag:
+//  1. If N matches compound k:
+//     - k = n - 1: list N unless it is listed already;
+//     - otherwise by the combinator before compound k + 1:
+//       descendant: walk (C, k + 1, off) for each child C in order;
+//       child:      walk (C, k + 1, on) for each child C in order;
+//       next sibling: walk (S, k + 1, on) for the first later sibling S that
+//                     is an element (kind nodes passed over);
+//       following siblings: walk (S, k + 1, on) for every such later sibling.
+//  2. Unless only-this-node: walk (C, k, off) for each child C in order.
+// Step 1 with everything it sets off finishes before step 2 begins. A node
+// without a parent, or missing from its parent's child list, has no siblings.
+//
+// The walk keeps an explicit stack of frames, one per walk in progress, in
+// exactly the order a recursive walk would call them: a frame runs its test,
+// then steps through its step-1 list, pushing one callee at a time and
+// resuming only when that callee's frame is gone, then through its children
+// for step 2.
+//
+// Repeated walks are skipped. With descendant combinators a node is reached
+// along many paths (exponentially many on a deep tree), so the walk of each
+// (node, k, only-this-node) runs at most once per complex selector. This
+// changes neither the listed nodes nor their order:
+//  - What a walk of a triple lists depends only on the tree and the triple;
+//    the result list only suppresses repeats. So once a walk of a triple has
+//    run to its end, every node it can find is listed, and a repeat would
+//    append nothing.
+//  - A triple is never met again while its first walk is still in progress.
+//    Along any chain of calls k never decreases, and a call that keeps k goes
+//    from a node to one of its children. A chain from (N, k) back to N at
+//    the same k would therefore have to go from N down to N again, which a
+//    tree does not allow. (The sibling combinators move sideways, but always
+//    to k + 1.) So when a triple comes up again, its first walk is not on the
+//    stack: it has finished, and by the first point everything it finds is
+//    listed (its own skipped repeats were, inductively, finished walks too).
+// Two kinds of walks cannot repeat, so they need no record (which saves the
+// table on the application's one-compound selectors and on child chains):
+//  - walks at the start position: they come only from the start node and
+//    from step 2 at that position, once per node of the subtree;
+//  - walks at a compound written after ">": they come only from the step 1
+//    of the node's parent at the compound before, and that walk of the
+//    parent itself runs once (by the record, or by this same rule).
+//
+// The following-siblings loop is bounded the same way. Two loops for the
+// same parent P and the same k, from siblings at indexes i' and i, are never
+// nested (the calls a loop makes are at k + 1, and walks at k reach other
+// nodes only by going down). So once the loop from i' has run, every later
+// sibling after i' has been walked at (k + 1, on) to its end; a later loop
+// from i need only go as far as i' (inclusive) and may skip the rest. (In
+// the walk's order such loops start at rising indexes, so a repeated loop
+// usually has nothing left to do; the bound does not rely on that.)
+//
+// The duplicate check uses a hash set beside the list, and sibling positions
+// come from a per-parent index built once, so the walk stays linear in the
+// work it does.
+class TMatchWalk {
+ public:
+  explicit TMatchWalk(TIHtmlElementList& result) : FResult(result) {
+    for (const Ref<THtmlElement>& item : result.Items()) FListed.Insert(item.Get());
+  }
+
+  // Runs the walk of (node, position, onlyThisNode) for `items`.
+  void Run(THtmlElement& node, const TCSSSelectorItems& items, size_t position, bool onlyThisNode) {
+    if (position >= items.size()) return;
+    FItems = &items;
+    FStart = static_cast<uint32_t>(position);
+    FDone.Clear();
+    FFollowingFrom.Clear();
+    Call(&node, static_cast<uint32_t>(position), onlyThisNode);
+    while (!FStack.empty()) Step();
+  }
+
+ private:
+  enum TStage : uint8_t { stTest, stStep1, stStep2Start, stStep2 };
+
+  struct TFrame {
+    THtmlElement* Node;
+    const std::vector<Ref<THtmlElement>>* List;  // the list stepped through by the stage
+    uint32_t K;
+    uint32_t Index;  // next position in List
+    uint32_t End;    // end of the stretch of List to step through
+    bool Only;       // the only-this-node flag of this walk
+    bool CallOnly;   // the flag for the step-1 calls
+    bool SkipKinds;  // step 1 passes over kind nodes (sibling combinators)
+    TStage Stage;
+  };
+
+  // A node's place among its parent's children.
+  struct TSiblingPos {
+    uint32_t Index;        // first index holding the node
+    uint32_t NextElement;  // the first later index holding an element, or the count
+  };
+
+  // Starts the walk of a triple unless it has run before.
+  void Call(THtmlElement* node, uint32_t k, bool only) {
+    const bool mayRepeat = k > FStart && (*FItems)[k].Relation != sirChildren;
+    if (mayRepeat && !FDone.Insert({node, uint64_t{k} * 2 + only})) return;
+    FStack.push_back({node, nullptr, k, 0, 0, only, false, false, stTest});
+  }
+
+  void Add(THtmlElement* node) {
+    if (FListed.Insert(node)) FResult.Add(node);
+  }
+
+  // The node's place in its parent's child list; false when it has no parent
+  // or the parent's list does not hold it.
+  bool SiblingPos(const THtmlElement* node, TSiblingPos& pos) {
+    const THtmlElement* parent = node->FOwner;
+    if (!parent) return false;
+    if (FIndexedParents.Insert(parent)) {
+      const auto& children = parent->FChildren;
+      uint32_t next = static_cast<uint32_t>(children.size());
+      // Backwards, so that a node listed twice keeps its first index.
+      for (size_t i = children.size(); i-- > 0;) {
+        *FSiblingPos.TryEmplace({parent, reinterpret_cast<uintptr_t>(children[i].Get())}, {}).first = {
+            static_cast<uint32_t>(i), next};
+        if (!IsKindNode(*children[i])) next = static_cast<uint32_t>(i);
+      }
+    }
+    const TSiblingPos* found = FSiblingPos.Find({parent, reinterpret_cast<uintptr_t>(node)});
+    if (!found) return false;
+    pos = *found;
+    return true;
+  }
+
+  // Advances the top frame by one move: its test, or one call of a loop, or
+  // its end.
+  void Step() {
+    TFrame& f = FStack.back();
+    switch (f.Stage) {
+      case stTest: {
+        f.Stage = stStep2Start;
+        const TCSSSelectorItems& items = *FItems;
+        if (!MatchSelectorItem(*f.Node, items[f.K])) return;
+        if (f.K + 1 == items.size()) {
+          Add(f.Node);
+          return;
+        }
+        switch (items[f.K + 1].Relation) {
+          case sirDescendant:
+          case sirChildren:
+            f.List = &f.Node->FChildren;
+            f.Index = 0;
+            f.End = static_cast<uint32_t>(f.List->size());
+            f.CallOnly = items[f.K + 1].Relation == sirChildren;
+            f.SkipKinds = false;
+            f.Stage = stStep1;
+            return;
+          case sirYoungerBrother: {
+            TSiblingPos pos;
+            if (!SiblingPos(f.Node, pos) || pos.NextElement >= f.Node->FOwner->FChildren.size()) return;
+            THtmlElement* next = f.Node->FOwner->FChildren[pos.NextElement].Get();
+            Call(next, f.K + 1, true);  // f is not used after this
+            return;
+          }
+          case sirAllYoungerBrother: {
+            TSiblingPos pos;
+            if (!SiblingPos(f.Node, pos)) return;
+            const THtmlElement* parent = f.Node->FOwner;
+            const auto [lowest, fresh] = FFollowingFrom.TryEmplace({parent, f.K}, pos.Index);
+            uint32_t end = static_cast<uint32_t>(parent->FChildren.size());
+            if (!fresh) {
+              end = std::min(end, *lowest + 1);  // the siblings after *lowest are done
+              *lowest = std::min(*lowest, pos.Index);
+            }
+            f.List = &parent->FChildren;
+            f.Index = pos.Index + 1;
+            f.End = std::max(end, f.Index);
+            f.CallOnly = true;
+            f.SkipKinds = true;
+            f.Stage = stStep1;
+            return;
+          }
+          case sirNONE:
+            return;
+        }
+        return;
+      }
+      case stStep1:
+        while (f.Index < f.End) {
+          THtmlElement* next = (*f.List)[f.Index++].Get();
+          if (f.SkipKinds && IsKindNode(*next)) continue;
+          Call(next, f.K + 1, f.CallOnly);  // f is not used after this
+          return;
+        }
+        f.Stage = stStep2Start;
+        return;
+      case stStep2Start:
+        if (f.Only) {
+          FStack.pop_back();
+          return;
+        }
+        f.List = &f.Node->FChildren;
+        f.Index = 0;
+        f.End = static_cast<uint32_t>(f.List->size());
+        f.Stage = stStep2;
+        return;
+      case stStep2:
+        if (f.Index < f.End) {
+          THtmlElement* child = (*f.List)[f.Index++].Get();
+          Call(child, f.K, false);  // f is not used after this
+          return;
+        }
+        FStack.pop_back();
+        return;
+    }
+  }
+
+  TIHtmlElementList& FResult;
+  TFlatTable<const void*> FListed;  // the nodes in FResult
+  const TCSSSelectorItems* FItems = nullptr;
+  uint32_t FStart = 0;  // the position at which the walk started
+  std::vector<TFrame> FStack;
+  TFlatTable<TKey> FDone;                     // (node, 2k + only) for walks started at k > 0
+  TFlatTable<TKey, uint32_t> FFollowingFrom;  // (parent, k) -> lowest start of a following-siblings loop
+  TFlatTable<const void*> FIndexedParents;    // parents whose children are indexed
+  TFlatTable<TKey, TSiblingPos> FSiblingPos;  // (parent, node) -> the node's place
+};
+
+}  // namespace
+
+const TAttrTest AttrTests[8] = {TestExist,     TestEqual, TestNotEqual, TestIncludeWord,
+                                TestBeginWord, TestBegin, TestEnd,      TestContain};
+
+std::vector<std::u16string_view> SplitWords(const TCharSet& separators, std::u16string_view text) {
+  std::vector<std::u16string_view> words;
+  ForEachWord(separators, text, [&words](std::u16string_view word) {
+    words.push_back(word);
+    return true;
+  });
+  return words;
+}
+
+// A node matches a compound when:
+//  1. the compound's type name is empty, "*", or exactly the node name;
+//  2. every attribute test of the compound holds, in order.
+bool MatchSelectorItem(const THtmlElement& node, const TCSSSelectorItem& item) {
+  if (!item.szTag.empty() && item.szTag != u"*" && node.FTagName.View() != item.szTag) return false;
+  for (const TAttrSelectorItem& attr : item.Attributes)
+    if (!AttrTests[attr.AttrOperator](attr, node)) return false;
+  return true;
+}
+
+void CollectMatches(THtmlElement& node, const TCSSSelectorItems& items, size_t position, bool onlyThisNode,
+                    TIHtmlElementList& result) {
+  TMatchWalk walk(result);
+  walk.Run(node, items, position, onlyThisNode);
+}
+
+// Runs the walk once per complex selector, in group order, from position 0
+// with only-this-node off; every selector appends only nodes not yet listed.
+void CollectGroupMatches(THtmlElement& start, const TCSSSelectorItemGroup& group, TIHtmlElementList& result) {
+  TMatchWalk walk(result);
+  for (const TCSSSelectorItems& items : group) walk.Run(start, items, 0, false);
+}
+
+// 1. Parse the selector into a fresh group (a parse error leaves no list).
+// 2. Make a new list and fill it with the group's matches from `start`.
+// 3. Answer the list.
+Ref<IHtmlElementList> SelectNodes(THtmlElement& start, std::u16string_view selector) {
+  TCSSSelectorItemGroup group;
+  ParseSelector(selector, group);
+  Ref<TIHtmlElementList> list(new TIHtmlElementList());
+  CollectGroupMatches(start, group, *list);
+  return list;
+}
+
 }  // namespace HtmlTree

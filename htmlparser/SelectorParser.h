@@ -23,15 +23,24 @@ enum TSelectorItemRelation { sirNONE, sirDescendant, sirChildren, sirYoungerBrot
 // One compound selector.
 struct TCSSSelectorItem {
   TSelectorItemRelation Relation = sirNONE;
-  std::u16string szTag;  // upper-case type name, "*", or empty
+  std::u16string szTag;                       // upper-case type name, "*", or empty
   std::vector<TAttrSelectorItem> Attributes;  // all must hold
 };
 
-using TCSSSelectorItems = std::vector<TCSSSelectorItem>;      // one complex selector
+using TCSSSelectorItems = std::vector<TCSSSelectorItem>;       // one complex selector
 using TCSSSelectorItemGroup = std::vector<TCSSSelectorItems>;  // the selector list
 
+struct TSourceContext;
+
 // Parses `selector` and appends its complex selectors to `group`. Raises the
-// parse error for a malformed attribute selector.
+// parse error for a malformed attribute selector ("无法解析CSS Attribute操作符[line,column]"
+// or "无法解析Attribute值[line,column]", 1-based); `group` then holds a partial result.
 void ParseSelector(std::u16string_view selector, TCSSSelectorItemGroup& group);
+
+// The two steps of ParseSelector, on its reader. ParseSelectorItem parses one
+// compound into `item`; ParseAttrSelector parses one bracketed attribute
+// selector, the reader standing on its "[".
+void ParseSelectorItem(TSourceContext& src, TCSSSelectorItem& item);
+TAttrSelectorItem ParseAttrSelector(TSourceContext& src);
 
 }  // namespace HtmlTree

@@ -1,6 +1,6 @@
 #pragma once
 // Rendering nodes back to markup and plain text. Walks keep their own stack,
-// so any depth renders.
+// so any depth renders; each public call appends to one builder.
 
 #include <string>
 
@@ -8,8 +8,14 @@
 
 namespace HtmlTree {
 
-// The text of one node alone: its open form, its close form or its own text.
-std::u16string NodeMarkup(const THtmlElement& node);
+// The text of one node alone:
+// - "#TEXT", "#SCRIPT", "#STYLE", "#COMMENT", "#DOCUMENT": its own text;
+// - "#DOCTYPE": "<!DOCTYPE " followed by its own text and ">";
+// - with `asEndTag`: the close form "</name>" (name in lower case);
+// - any other node: the open form "<name attributes>" followed by its own text.
+// The renderer asks for the close form exactly for nodes it reaches through an
+// element's end-tag link (FCloseTag).
+std::u16string NodeMarkup(const THtmlElement& node, bool asEndTag = false);
 
 // Appends the markup of `node` (when includeSelf) and of its subtree and end
 // tag to `builder`. Every node written with its own form gets that form as
@@ -17,6 +23,7 @@ std::u16string NodeMarkup(const THtmlElement& node);
 void RenderMarkup(THtmlElement& node, bool includeSelf, std::u16string& builder);
 
 // Appends the text of every "#TEXT" node of the subtree, in document order.
+// End-tag nodes are not visited.
 void CollectText(const THtmlElement& node, std::u16string& builder);
 
 }  // namespace HtmlTree

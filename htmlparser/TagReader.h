@@ -1,2 +1,59 @@
 #pragma once
-// The tag reader: the text of one tag token into a tag element.
+// The tag reader: the text of one tag token, from "<" to ">", into a tag
+// element with its end-tag and self-closing flags, its upper-case name and
+// its attributes (lower-case keys, decoded values). Positions inside a tag
+// are never reported, so the reader's own cursor starts at line 1 for each tag.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "HtmlElement.h"
+#include "HtmlString.h"
+#include "SourceContext.h"
+
+namespace HtmlTree {
+
+// One attribute as written: both texts are slices of the tag text (quotes
+// removed, references not yet decoded).
+struct TAttributeItem {
+  std::u16string_view Key;
+  std::u16string_view Value;
+};
+using TAttributeList = std::vector<TAttributeItem>;
+
+// Reads the attributes at the cursor, appending them to `Items` in source
+// order, duplicates included. Repeats until the text ends:
+// 1. Pass over blanks; stop at the end of the text (NUL).
+// 2. Key: a ReadStr up to NUL, a blank or "=".
+// 3. Pass over blanks; after an "=" (and blanks), Value: a ReadStr up to NUL
+//    or a blank. Without "=" the value is empty.
+// 4. Append (Key, Value).
+// Every pass takes at least one character, so the loop always ends.
+void ParseAttributes(TSourceContext& Ctx, TAttributeList& Items);
+TAttributeList ParseAttributes(TSourceContext& Ctx);
+
+// Reads the text between the angle brackets of a tag (slashes already
+// removed): passes over leading blanks, reads the name with ReadStr up to
+// NUL, a blank, "/" or ">", then the attributes. Answers the name as written
+// (the caller folds it to upper case); `Attributes` receives the attribute
+// list. All answers are slices of `Text`.
+std::u16string_view ParseTagText(std::u16string_view Text, TAttributeList& Attributes);
+
+// Makes the element of the tag token `Text` whose "<" stands at `Line`, `Col`:
+// 1. The element gets Text as its source and that position.
+// 2. A leading "<" and then a trailing ">" are dropped; when nothing is left
+//    the element has an empty name and both flags clear.
+// 3. FClosed: the rest ends with "/"; FIsCloseTag: it starts with "/".
+// 4. Those slashes are dropped (both in "</br/>").
+// 5. ParseTagText gives the name, stored with ASCII letters upper-cased.
+// 6. Each attribute is stored under its ASCII-lower-cased key with its value
+//    decoded (DecodeEntities); a later duplicate key replaces the value.
+// When `Buffer` is given, `Text` must lie inside it: the source, names, keys
+// and values are then slices of the buffer where no change is needed
+// (common names come from static tables). Without it every text is a copy.
+// The element is answered with a reference count of one (held by the Ref).
+Ref<THtmlElement> CreateTagNode(std::u16string_view Text, int32_t Line, int32_t Col,
+                                TTextBuffer* Buffer = nullptr);
+
+}  // namespace HtmlTree

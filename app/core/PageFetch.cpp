@@ -1,5 +1,306 @@
 #include "PageFetch.h"
+
+#include <curl/curl.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "Charset.h"
+#include "UserAgent.h"
+#include "Utf8.h"
+
 namespace Quorvane {
-// Placeholder until the fetch lands.
-std::u16string FetchPage(std::u16string_view, int) { throw EFetchError("not built yet"); }
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// What the callbacks of one transfer share. Owned by FetchPage's frame.
+struct TTransfer {
+  std::string FBody;                            // body of the response being read
+  std::optional<std::string> FContentType;      // its first Content-Type value
+  std::optional<std::string> FContentEncoding;  // its first Content-Encoding value
+  // True from the moment a connection is ready until a new one is opened:
+  // then the response wait runs. While connecting, the connection time-out
+  // rules instead.
+  bool FAwaitingData = false;
+  TClock::time_point FLastData;  // when the last byte (header or body) came
+  bool FStalled = false;         // ended by the response wait
+  bool FOutOfMemory = false;     // the body did not fit in memory
+};
+
+void Touch(TTransfer& transfer) { transfer.FLastData = TClock::now(); }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (AsciiLower(text[i]) != prefix[i]) return false;
+  return true;
+}
+
+std::string_view TrimHeaderValue(std::string_view value) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+  return value;
+}
+
+// Body bytes of the response being read.
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  TTransfer& transfer = *static_cast<TTransfer*>(user);
+  const std::size_t length = size * count;
+  try {
+    transfer.FBody.append(data, length);
+  } catch (...) {
+    transfer.FOutOfMemory = true;
+    return 0;  // makes curl stop with a write error
+  }
+  Touch(transfer);
+  return length;
+}
+
+// One header line (curl passes the lines of every response, redirects
+// included):
+//   1. A status line starts a new response: forget the body, Content-Type
+//      and Content-Encoding of the one before (a redirect's own body is
+//      never shown).
+//   2. The first Content-Type and the first Content-Encoding line of a
+//      response give their values.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  TTransfer& transfer = *static_cast<TTransfer*>(user);
+  const std::size_t length = size * count;
+  const std::string_view line(data, length);
+  Touch(transfer);
+  try {
+    if (line.starts_with("HTTP/")) {
+      transfer.FBody.clear();
+      transfer.FContentType.reset();
+      transfer.FContentEncoding.reset();
+    } else if (StartsWithIgnoringCase(line, "content-type:") && !transfer.FContentType) {
+      transfer.FContentType = std::string(TrimHeaderValue(line.substr(13)));
+    } else if (StartsWithIgnoringCase(line, "content-encoding:") && !transfer.FContentEncoding) {
+      transfer.FContentEncoding = std::string(TrimHeaderValue(line.substr(17)));
+    }
+  } catch (...) {
+    transfer.FOutOfMemory = true;
+    return 0;
+  }
+  return length;
+}
+
+// A new socket is about to connect: the connection time-out rules.
+int OnSocketOpened(void* user, curl_socket_t, curlsocktype) {
+  static_cast<TTransfer*>(user)->FAwaitingData = false;
+  return CURL_SOCKOPT_OK;
+}
+
+// A connection is ready (new or reused) and the request goes out: the
+// response wait starts.
+int OnConnectionReady(void* user, char*, char*, int, int) {
+  TTransfer& transfer = *static_cast<TTransfer*>(user);
+  transfer.FAwaitingData = true;
+  Touch(transfer);
+  return CURL_PREREQFUNC_OK;
+}
+
+// Called by curl at least once a second during the transfer: ends it when
+// the response wait has seen no data for kResponseTimeoutMs.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  TTransfer& transfer = *static_cast<TTransfer*>(user);
+  if (!transfer.FAwaitingData) return 0;
+  if (TClock::now() - transfer.FLastData < std::chrono::milliseconds(kResponseTimeoutMs)) return 0;
+  transfer.FStalled = true;
+  return 1;  // abort
+}
+
+struct TInflateEnd {
+  void operator()(z_stream* stream) const { inflateEnd(stream); }
+};
+
+// Unpacks a gzip body. A stream may hold several gzip members one after the
+// other (as the gzip tool writes them); each must be whole. An empty body
+// stays empty. Raises EFetchError for a damaged or cut stream: a page is
+// never shown half.
+//   1. Feed the input to zlib in pieces (zlib counts in 32 bits).
+//   2. At the end of a member, start the next one if input is left.
+//   3. Input used up inside a member: the body is cut short.
+//   4. Any other zlib failure: the body is damaged.
+std::string Gunzip(std::string_view packed) {
+  if (packed.empty()) return {};  // nothing was packed
+  const std::string prefix = std::string(curl_easy_strerror(CURLE_BAD_CONTENT_ENCODING)) + ": ";
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw EFetchError(prefix + "cannot start gzip decoding");
+  std::unique_ptr<z_stream, TInflateEnd> guard(&stream);
+  std::string text;
+  char piece[65536];
+  std::size_t unfed = packed.size();  // input not yet handed to zlib
+  auto refill = [&] {
+    const std::size_t size = std::min<std::size_t>(unfed, std::size_t{1} << 30);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + (packed.size() - unfed)));
+    stream.avail_in = static_cast<uInt>(size);
+    unfed -= size;
+  };
+  refill();
+  for (;;) {
+    if (stream.avail_in == 0 && unfed > 0) refill();
+    const bool inputLeft = stream.avail_in > 0 || unfed > 0;
+    stream.next_out = reinterpret_cast<Bytef*>(piece);
+    stream.avail_out = sizeof piece;
+    const int rc = inflate(&stream, Z_NO_FLUSH);
+    text.append(piece, sizeof piece - stream.avail_out);
+    const bool inputGone = stream.avail_in == 0 && unfed == 0;
+    if (rc == Z_STREAM_END) {
+      if (inputGone) return text;
+      if (inflateReset(&stream) != Z_OK) throw EFetchError(prefix + "cannot go on with gzip decoding");
+      continue;
+    }
+    if ((rc == Z_BUF_ERROR && !inputLeft) || (rc == Z_OK && inputGone && stream.avail_out != 0))
+      throw EFetchError(prefix + "the gzip body is cut short");
+    if (rc != Z_OK)
+      throw EFetchError(prefix + "the gzip body is damaged" +
+                        (stream.msg ? std::string(" (") + stream.msg + ")" : ""));
+  }
+}
+
+struct TUrlCleanup {
+  void operator()(CURLU* parsed) const { curl_url_cleanup(parsed); }
+};
+
+// The address as curl takes it: blanks and other characters outside ASCII in
+// the path and query percent-encoded as UTF-8 (as a browser sends them, and
+// as curl itself treats the address of a redirect). Raises EFetchError for an
+// address curl cannot read, with curl's reason.
+std::string NormalizedUrl(const std::string& url) {
+  const std::string prefix = std::string(curl_easy_strerror(CURLE_URL_MALFORMAT)) + ": ";
+  std::unique_ptr<CURLU, TUrlCleanup> parsed(curl_url());
+  if (!parsed) throw EFetchError(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+  const CURLUcode rc =
+      curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE);
+  if (rc != CURLUE_OK) throw EFetchError(prefix + curl_url_strerror(rc));
+  char* text = nullptr;
+  const CURLUcode got = curl_url_get(parsed.get(), CURLUPART_URL, &text, 0);
+  if (got != CURLUE_OK || !text) throw EFetchError(prefix + curl_url_strerror(got));
+  std::string normalized(text);
+  curl_free(text);
+  return normalized;
+}
+
+void InitCurlOnce() {
+  static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (code != CURLE_OK)
+    throw EFetchError(std::string("Cannot start the HTTP client: ") + curl_easy_strerror(code));
+}
+
+struct TEasyCleanup {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+// curl's message for `code`, with the detail of the error buffer when it
+// says more.
+std::string CurlMessage(CURLcode code, const char* errorBuffer) {
+  std::string message = curl_easy_strerror(code);
+  std::string_view detail = TrimHeaderValue(errorBuffer);
+  if (!detail.empty() && detail != message) message.append(": ").append(detail);
+  return message;
+}
+
+// Raises when an option is refused: every option set here is one this curl
+// must honour, or the fetch would run with weaker rules than intended.
+void Require(CURLcode code, const char* what) {
+  if (code != CURLE_OK)
+    throw EFetchError(std::string("Cannot set ") + what + ": " + curl_easy_strerror(code));
+}
+
+}  // namespace
+
+std::u16string FetchPage(std::u16string_view url, int maxRedirects) {
+  return FetchPage(url, maxRedirects, TFetchOptions());
+}
+
+std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options) {
+  // A NUL would cut the address short on its way to curl.
+  if (url.find(u'\0') != std::u16string_view::npos)
+    throw EFetchError(std::string(curl_easy_strerror(CURLE_URL_MALFORMAT)) +
+                      ": the address holds a NUL character");
+  const std::string url8 = NormalizedUrl(HtmlTree::Utf16ToUtf8(url));
+
+  // 1. Make a new client (freed on every path by the guard).
+  InitCurlOnce();
+  std::unique_ptr<CURL, TEasyCleanup> handle(curl_easy_init());
+  if (!handle) throw EFetchError(curl_easy_strerror(CURLE_FAILED_INIT));
+  CURL* curl = handle.get();
+  TTransfer transfer;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  Require(curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer), "the error buffer");
+  Require(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L), "no signals");
+  Require(curl_easy_setopt(curl, CURLOPT_URL, url8.c_str()), "the address");
+  Require(curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L), "GET");
+  // Only the web's own schemes, for the first request and every redirect.
+  Require(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"), "the protocols");
+  Require(curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"), "the redirect protocols");
+
+  // 2. The connection time-out, and the response wait watched by the
+  //    progress callback (no data for kResponseTimeoutMs ends the request).
+  Require(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs), "the connection time-out");
+  Require(curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, OnSocketOpened), "the socket callback");
+  Require(curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &transfer), "the socket callback");
+  Require(curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, OnConnectionReady), "the request callback");
+  Require(curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer), "the request callback");
+  Require(curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress), "the progress callback");
+  Require(curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer), "the progress callback");
+  Require(curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L), "the progress callback");
+
+  // 3. The browser identity, drawn once per call.
+  const std::string userAgent = HtmlTree::Utf16ToUtf8(TUserAgent::GetRandomUA());
+  Require(curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str()), "the user agent");
+
+  // 4. Cookies kept in memory for this client only; redirects followed by
+  //    curl up to the caller's limit.
+  Require(curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""), "the cookie engine");
+  Require(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L), "redirects");
+  Require(curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects < 0 ? 0 : maxRedirects)),
+          "the redirect limit");
+
+  // Servers may pack the body with gzip; curl hands it over packed, and step
+  // 6 unpacks it (a damaged or cut one is an error, which curl would miss).
+  Require(curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip"), "gzip");
+  Require(curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L), "raw bodies");
+  if (!options.CaFile.empty()) {
+    Require(curl_easy_setopt(curl, CURLOPT_CAINFO, options.CaFile.c_str()), "the certificate file");
+    Require(curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr), "the certificate folder");
+  }
+
+  Require(curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader), "the header callback");
+  Require(curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer), "the header callback");
+  Require(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody), "the body callback");
+  Require(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer), "the body callback");
+
+  // 5. GET, no body, no extra headers.
+  const CURLcode code = curl_easy_perform(curl);
+  if (transfer.FStalled)
+    throw EFetchError("Operation timed out: no data received for " + std::to_string(kResponseTimeoutMs) +
+                      " ms");
+  if (transfer.FOutOfMemory) throw EFetchError(std::string(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
+  if (code != CURLE_OK) throw EFetchError(CurlMessage(code, errorBuffer));
+
+  // 6. The body of the final response, unpacked when its Content-Encoding is
+  //    exactly "gzip" (any other coding stays as it came), then decoded by
+  //    the charset its Content-Type names. The status code is not looked at.
+  if (transfer.FContentEncoding == "gzip") transfer.FBody = Gunzip(transfer.FBody);
+  try {
+    std::optional<std::string> charset;
+    if (transfer.FContentType) charset = CharsetFromContentType(*transfer.FContentType);
+    return DecodeBody(transfer.FBody, charset);
+  } catch (const ECharsetError& e) {
+    throw EFetchError(e.what());
+  }
+  // 7. The guard frees the client here and on every path above.
+}
+
 }  // namespace Quorvane

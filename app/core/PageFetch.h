@@ -7,14 +7,34 @@
 
 namespace Quorvane {
 
-// A failed fetch. what() is the HTTP client's message (UTF-8).
+// A failed fetch. what() is the HTTP client's message (UTF-8), for instance
+// "Couldn't connect to server: Failed to connect to 127.0.0.1 port 1: ...".
 class EFetchError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Downloads `url`, following at most `maxRedirects` redirects, and answers the
-// final response's body decoded by its charset. Raises EFetchError.
+// The waits of one request: the connection (TCP and TLS), and the response,
+// which fails when no data arrives for this long (a slow but steady download
+// is never cut).
+inline constexpr long kConnectTimeoutMs = 5000;
+inline constexpr long kResponseTimeoutMs = 5000;
+
+// Settings only tests change; the fetch command uses the defaults.
+struct TFetchOptions {
+  // A PEM file of the certificates to trust in place of the system's store,
+  // so a test can trust its own self-signed server. Empty: the system's store.
+  // The usual checks (chain and host name) stay on either way.
+  std::string CaFile;
+};
+
+// Downloads `url` (http or https only) with one GET, following at most
+// `maxRedirects` redirects (a negative limit counts as 0; one redirect more is
+// an error), and answers the final response's body decoded by the charset its
+// Content-Type names (Charset.h). The status code is not looked at: a 404 body
+// is returned like any other. A new client per call: cookies live only within
+// the call and reach its redirects. Raises EFetchError.
 std::u16string FetchPage(std::u16string_view url, int maxRedirects);
+std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options);
 
 }  // namespace Quorvane

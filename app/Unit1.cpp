@@ -1,0 +1,364 @@
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QStringList>
+#include <QTabWidget>
+#include <QUrl>
+#include <limits>
+
+#include "Memo.h"
+#include "PageFetch.h"
+#include "QtText.h"
+#include "Settings.h"
+#include "UrlCheck.h"
+#include "UserDialogs.h"
+
+namespace Quorvane {
+
+QString ProgramId;
+QString ProgramTitle;
+
+void FinalizeUnit1() {
+  ProgramId.clear();
+  ProgramTitle.clear();
+}
+
+namespace {
+
+// "宋体" (SimSun) at `pixelSize` pixels, regular; where it is missing, another
+// font with Chinese characters at the same height.
+QFont SongFont(int pixelSize) {
+  QFont font;
+  font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
+                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Source Han Sans SC")});
+  font.setPixelSize(pixelSize);
+  font.setWeight(QFont::Normal);
+  font.setItalic(false);
+  return font;
+}
+
+// The page control draws its tabs as buttons, and its pages sit 4 pixels in
+// from its left, right and bottom edges below a 27-pixel row of tabs: a page
+// of 914 x 467 in a control of 922 x 498. Colours come from the theme.
+constexpr char kButtonTabsSheet[] =
+    "QTabWidget#PageControl1::pane { border: none; margin: 0px 4px 4px 4px; }"
+    "QTabBar::tab { height: 21px; padding: 0px 8px; margin: 2px 1px 2px 4px;"
+    " border-width: 1px; border-style: solid; border-radius: 3px; }";
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setGeometry(place);
+  // No default and no cancel button: Enter and Escape start nothing.
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+QGroupBox* NewGroupBox(QWidget* parent, const char* name, const QString& caption) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setObjectName(QLatin1String(name));
+  return box;
+}
+
+TMemo* NewMemo(QWidget* parent, const char* name, const QRect& place, bool wrap) {
+  auto* memo = new TMemo(parent);
+  memo->setObjectName(QLatin1String(name));
+  memo->setGeometry(place);
+  memo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+  return memo;
+}
+
+}  // namespace
+
+TForm1::TForm1(IUserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      FDialogs(dialogs) {
+  setObjectName(QStringLiteral("Form1"));
+  setFont(SongFont(12));
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+  setFixedSize(922, 554);
+  CreateControls();
+
+  CentreOnScreen();
+  FormCreate();
+}
+
+void TForm1::CentreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame(QPoint(0, 0), frameGeometry().size());
+  frame.moveCenter(screen->availableGeometry().center());
+  move(frame.topLeft());  // a window's position is its frame's
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The frame's size is known once the window is shown the first time.
+  if (!FShown && !event->spontaneous()) {
+    FShown = true;
+    CentreOnScreen();
+  }
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->setStyleSheet(QLatin1String(kButtonTabsSheet));
+  PageControl1->setGeometry(0, 0, 922, 498);
+
+  // The working page: address row, source box, link commands, link box.
+  TabSheet1 = new QWidget(PageControl1);
+  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+  PageControl1->addTab(TabSheet1, QString());
+
+  GroupBox1 = NewGroupBox(TabSheet1, "GroupBox1", QString());
+  Label2 = new QLabel(QStringLiteral("请输入查询的域名: "), GroupBox1);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->move(16, 20);
+  EditUrl = new QLineEdit(ToQString(Settings::kDefaultAddress), GroupBox1);
+  EditUrl->setObjectName(QStringLiteral("EditUrl"));
+  EditUrl->setMaxLength(std::numeric_limits<int>::max());  // no limit but memory, like the memos
+  EditUrl->setGeometry(16, 38, 259, 20);
+  EditUrl->installEventFilter(this);  // its double-click
+  Button3 = NewButton(GroupBox1, "Button3", QStringLiteral("抓取"), {281, 36, 75, 25});
+
+  GroupBox2 = NewGroupBox(TabSheet1, "GroupBox2", QStringLiteral("源代码"));
+  Memo1 = NewMemo(GroupBox2, "Memo1", {2, 14, 823, 89}, true);
+  Button10 = NewButton(GroupBox2, "Button10", QStringLiteral("复制"), {831, 16, 75, 25});
+
+  GroupBox4 = NewGroupBox(TabSheet1, "GroupBox4", QStringLiteral("选项"));
+  Button6 = NewButton(GroupBox4, "Button6", QStringLiteral("获取网址链接"), {16, 20, 89, 25});
+  Button4 = NewButton(GroupBox4, "Button4", QStringLiteral("获取图片链接"), {111, 20, 98, 25});
+  Button7 = NewButton(GroupBox4, "Button7", QStringLiteral("获取脚本链接"), {215, 20, 98, 25});
+  Button8 = NewButton(GroupBox4, "Button8", QStringLiteral("获取CSS链接"), {319, 20, 98, 25});
+
+  GroupBox3 = NewGroupBox(TabSheet1, "GroupBox3", QStringLiteral("链接列表"));
+  Memo2 = NewMemo(GroupBox3, "Memo2", {2, 14, 823, 220}, false);
+  Button9 = NewButton(GroupBox3, "Button9", QStringLiteral("复制"), {831, 16, 75, 25});
+
+  TabSheet1->installEventFilter(this);  // its size places the aligned group boxes
+  LayOutWorkingPage();
+
+  // The About page.
+  TabSheet2 = new QWidget(PageControl1);
+  TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+  PageControl1->addTab(TabSheet2, QStringLiteral("关于"));
+  Label1 = new QLabel(ToQString(Settings::kMakerAddress), TabSheet2);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  Label1->move(376, 208);
+
+  PageControl1->setCurrentIndex(0);
+
+  Button5 = NewButton(this, "Button5", QStringLiteral("在线文本处理"), {645, 503, 88, 25});
+  Button2 = NewButton(this, "Button2", QStringLiteral("软件更新"), {749, 504, 75, 25});
+  Button1 = NewButton(this, "Button1", QStringLiteral("退出"), {839, 504, 75, 25});
+
+  Edit_SoftVer = new QLineEdit(QStringLiteral("1.0"), this);
+  Edit_SoftVer->setObjectName(QStringLiteral("Edit_SoftVer"));
+  Edit_SoftVer->setGeometry(445, 508, 121, 20);
+  Edit_SoftVer->hide();
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setGeometry(0, 535, 922, 19);
+  FStatusPanel = new QLabel(StatusBar1);
+  FStatusPanel->setObjectName(QStringLiteral("StatusBar1Panel0"));
+  StatusBar1->addWidget(FStatusPanel, 1);  // the one panel spans the bar
+
+  // Every control takes the window's font itself: under a style sheet, the
+  // page control's inner stack passes no font on to the pages.
+  for (QWidget* control : findChildren<QWidget*>()) control->setFont(font());
+  Label1->setFont(SongFont(16));
+  const int labelWidth = Label1->fontMetrics().horizontalAdvance(Label1->text()) + 2;
+  Label1->setGeometry(376, 208, labelWidth, Label1->heightForWidth(labelWidth));
+  Label2->adjustSize();
+
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
+  connect(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+  connect(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
+}
+
+// The working page's group boxes span its width: GroupBox1 (75 high) and
+// GroupBox2 (105 high) are aligned to its top, GroupBox3 (236 high) to its
+// bottom, and GroupBox4 fills the room between GroupBox2 and GroupBox3.
+void TForm1::LayOutWorkingPage() {
+  const int width = TabSheet1->width();
+  const int height = TabSheet1->height();
+  GroupBox1->setGeometry(0, 0, width, 75);
+  GroupBox2->setGeometry(0, 75, width, 105);
+  const int bottomTop = qMax(180, height - 236);
+  GroupBox3->setGeometry(0, bottomTop, width, 236);
+  GroupBox4->setGeometry(0, 180, width, bottomTop - 180);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TabSheet1 && event->type() == QEvent::Resize) {
+    LayOutWorkingPage();
+  } else if (watched == EditUrl && event->type() == QEvent::MouseButtonDblClick) {
+    EditUrlDblClick();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+template <class TBody>
+void TForm1::Guard(TBody&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+    try {
+      FDialogs.ShowError(ErrorBoxText(ErrorMessageOf(std::current_exception())));
+    } catch (...) {
+      // The box itself failed (out of memory): nothing more can be shown.
+    }
+  }
+}
+
+QString TForm1::StatusText() const { return FStatusPanel->text(); }
+
+void TForm1::SetStatusText(const QString& text) {
+  FStatusPanel->setText(text);
+  QCoreApplication::processEvents();
+}
+
+// 1. ProgramId becomes "Tevrosk".
+// 2. ProgramTitle becomes "Quorvane".
+// 3. The window caption becomes ProgramTitle followed directly by the version text.
+// 4. The first page's caption becomes ProgramTitle.
+void TForm1::FormCreate() {
+  Guard([this] {
+    ProgramId = QStringLiteral("Tevrosk");
+    ProgramTitle = QStringLiteral("Quorvane");
+    setWindowTitle(ProgramTitle + Edit_SoftVer->text());
+    PageControl1->setTabText(PageControl1->indexOf(TabSheet1), ProgramTitle);
+  });
+}
+
+void TForm1::Button1Click() {
+  Guard([this] { close(); });
+}
+
+void TForm1::Button10Click() {
+  Guard([this] {
+    Memo1->selectAll();
+    Memo1->copy();
+  });
+}
+
+void TForm1::Button9Click() {
+  Guard([this] {
+    Memo2->selectAll();
+    Memo2->copy();
+  });
+}
+
+void TForm1::EditUrlDblClick() {
+  Guard([this] { EditUrl->clear(); });
+}
+
+void TForm1::OpenMakerPage(const char16_t* base) {
+  const QString address = ToQString(base) + ProgramId + Edit_SoftVer->text();
+  QDesktopServices::openUrl(QUrl(address));  // the outcome is not examined
+}
+
+void TForm1::Button2Click() {
+  Guard([this] { OpenMakerPage(Settings::kUpdatePageBase); });
+}
+
+void TForm1::Button5Click() {
+  Guard([this] { OpenMakerPage(Settings::kTextToolPageBase); });
+}
+
+// The fetch:
+// 1. An empty address box: the information box "空空如也"; end.
+// 2. An address that fails the check: the information box with the example; end.
+// 3. Empty the source box.
+// 4. Status "正在抓取请稍后...", pending events processed once.
+// 5. Read the address box again and fetch it, following at most 2 redirects.
+// 6. Put the body into the source box as one line: the box then holds the
+//    body, its line breaks as they came, followed by CR LF. (The box is set,
+//    not appended to: a fetch started by queued input during step 4 has
+//    filled it already, and its page must not stand twice in the box.)
+// 7. Status "...", pending events processed once.
+void TForm1::Button3Click() {
+  Guard([this] {
+    const QString checked = EditUrl->text();
+    if (checked.isEmpty()) {
+      FDialogs.ShowInformation(QStringLiteral("空空如也"));
+      return;
+    }
+    if (!IsValidUrl(ToU16View(checked))) {
+      FDialogs.ShowInformation(QStringLiteral("请输入正确的URL链接. 如: ") +
+                               ToQString(Settings::kExampleAddress) + QStringLiteral(" "));
+      return;
+    }
+    Memo1->clear();
+    SetStatusText(QStringLiteral("正在抓取请稍后..."));
+    const QString address = EditUrl->text();
+    const std::u16string body = FetchPage(ToU16View(address), 2);
+    Memo1->SetText(ToQString(body) + QStringLiteral("\r\n"));
+    SetStatusText(QStringLiteral("..."));
+  });
+}
+
+// A link command:
+// 1. Empty the link box.
+// 2. List the links of `kind` in the source box's whole text, joined to the
+//    address box's text (a parse error ends the command here).
+// 3. Fill the link box with the list in one go.
+// 4. Status "数量" and the number of lines, pending events processed once.
+void TForm1::RunLinkCommand(TLinkKind kind) {
+  Memo2->clear();
+  const QString source = Memo1->Text();
+  const QString address = EditUrl->text();
+  const std::vector<std::u16string> links = ExtractLinks(kind, ToU16View(source), ToU16View(address));
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(links.size()));
+  for (const std::u16string& link : links) lines.append(ToQString(link));
+  Memo2->SetLines(lines);
+  SetStatusText(QStringLiteral("数量") + QString::number(lines.size()));
+}
+
+void TForm1::Button6Click() {
+  Guard([this] { RunLinkCommand(TLinkKind::Page); });
+}
+
+void TForm1::Button4Click() {
+  Guard([this] { RunLinkCommand(TLinkKind::Image); });
+}
+
+void TForm1::Button7Click() {
+  Guard([this] { RunLinkCommand(TLinkKind::Script); });
+}
+
+void TForm1::Button8Click() {
+  Guard([this] { RunLinkCommand(TLinkKind::Css); });
+}
+
+}  // namespace Quorvane

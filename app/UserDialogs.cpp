@@ -1,0 +1,83 @@
+#include "UserDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "HtmlError.h"
+#include "QtText.h"
+
+namespace Quorvane {
+
+namespace {
+
+// A message box that places itself in the centre of its screen once its size
+// is known (QMessageBox sizes itself in its own showEvent).
+class TCentredMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    QRect frame(QPoint(0, 0), frameGeometry().size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());  // a window's position is its frame's
+  }
+};
+
+void ShowBox(QMessageBox::Icon icon, const QString& message) {
+  TCentredMessageBox box(icon, QCoreApplication::applicationName(), message, QMessageBox::Ok,
+                         QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+}  // namespace
+
+void TMessageBoxDialogs::ShowInformation(const QString& message) { ShowBox(QMessageBox::NoIcon, message); }
+
+void TMessageBoxDialogs::ShowError(const QString& message) { ShowBox(QMessageBox::Critical, message); }
+
+// 1. Rethrow the error to read its message and the inner error it wraps.
+// 2. Remember the message when it is not empty; go on with the inner error.
+// 3. The last message remembered is the innermost non-empty one.
+QString ErrorMessageOf(std::exception_ptr error) noexcept {
+  try {
+    QString innermost;
+    while (error) {
+      std::exception_ptr inner;
+      QString message;
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        if (const auto* parserError = dynamic_cast<const HtmlTree::Exception*>(&e)) {
+          message = ToQString(parserError->Message());
+        } else {
+          message = QString::fromUtf8(e.what());
+        }
+        if (const auto* nested = dynamic_cast<const std::nested_exception*>(&e)) inner = nested->nested_ptr();
+      } catch (const std::nested_exception& nested) {
+        inner = nested.nested_ptr();
+      } catch (...) {
+        message = QStringLiteral("未知错误");
+      }
+      if (!message.isEmpty()) innermost = message;
+      error = inner;
+    }
+    return innermost;
+  } catch (...) {
+    return QString();  // out of memory while reading the message
+  }
+}
+
+QString ErrorBoxText(const QString& message) {
+  if (message.isEmpty() || message.back().unicode() <= 46) return message;
+  return message + u'.';
+}
+
+}  // namespace Quorvane

@@ -1,0 +1,31 @@
+// Our parser doing the compared job: decode the UTF-8 bytes to UTF-16, parse,
+// select the `a` elements, read each one's href, release everything.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HtmlTree.h"
+#include "PeerMain.h"
+
+namespace PeerBench {
+
+const char* const kPeerName = "ours";
+
+TJobResult ExtractLinks(const std::string& page, std::vector<std::string>* hrefs) {
+  TJobResult result;
+  const std::u16string source = HtmlTree::Utf8ToUtf16(page);
+  const HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(source);
+  if (!document) throw std::runtime_error("the parse answered no document");
+  const HtmlTree::Ref<HtmlTree::IHtmlElementList> anchors = document->Select(u"a");
+  for (const HtmlTree::Ref<HtmlTree::IHtmlElement>& anchor : anchors) {
+    const HtmlTree::WideString href = anchor->GetAttribute(u"href");
+    if (href.empty()) continue;  // an empty value is the same as none
+    ++result.Links;
+    result.Units += href.size();
+    if (hrefs) hrefs->push_back(HtmlTree::Utf16ToUtf8(href));
+  }
+  return result;
+}
+
+}  // namespace PeerBench

@@ -1,0 +1,446 @@
+// Selector queries on trees built by hand: attribute tests, words, compounds,
+// combinators, result order, deep trees, repeated paths, and a differential
+// check against a plain recursive walk.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HtmlError.h"
+#include "SelectorMatcher.h"
+#include "TreeBuilder.h"
+#include "Utf8.h"
+
+using namespace HtmlTree;
+
+namespace {
+
+using TAttrs = std::initializer_list<std::pair<std::u16string_view, std::u16string_view>>;
+
+Ref<THtmlElement> El(std::u16string_view name, TAttrs attrs = {},
+                     std::initializer_list<Ref<THtmlElement>> children = {}) {
+  Ref<THtmlElement> node(new THtmlElement(nullptr, {}, 0, 0));
+  node->FTagName = HtmlString(name);
+  node->FClosed = true;
+  for (const auto& [key, value] : attrs) node->FAttributes.Set(HtmlString(key), HtmlString(value));
+  for (const Ref<THtmlElement>& child : children) node->AppendChild(child.Get());
+  return node;
+}
+
+Ref<THtmlElement> Kind(std::u16string_view name, std::u16string_view text = u"") {
+  Ref<THtmlElement> node = El(name);
+  node->FContent = HtmlString(text);
+  return node;
+}
+
+// The nodes of a list by their "id" attribute (or their name), blank-separated.
+std::string Ids(const Ref<IHtmlElementList>& list) {
+  std::string out;
+  for (const Ref<IHtmlElement>& e : list) {
+    std::u16string label = e->GetAttribute(u"id");
+    if (label.empty()) label = e->GetNodeName();
+    if (!out.empty()) out += ' ';
+    out.append(label.begin(), label.end());
+  }
+  return out;
+}
+
+// DIV d1 (P p1, DIV d2 (P p2), P p3), then a sibling run with kind nodes.
+Ref<THtmlElement> SampleDocument() {
+  return El(u"#DOCUMENT", {},
+            {El(u"DIV", {{u"id", u"d1"}},
+                {El(u"P", {{u"id", u"p1"}, {u"class", u"x"}}),
+                 El(u"DIV", {{u"id", u"d2"}}, {El(u"P", {{u"id", u"p2"}, {u"class", u"x y"}})}),
+                 El(u"P", {{u"id", u"p3"}})}),
+             El(u"SPAN", {{u"id", u"s1"}}), Kind(u"#TEXT", u"t"), Kind(u"#COMMENT", u"<!--c-->"),
+             El(u"P", {{u"id", u"p4"}}), El(u"B", {{u"id", u"b1"}}), El(u"P", {{u"id", u"p5"}})});
+}
+
+// The walk as a plain recursion, with a linear duplicate check: the reference
+// for the differential test.
+void NaiveWalk(THtmlElement* node, const TCSSSelectorItems& items, size_t k, bool only,
+               std::vector<THtmlElement*>& out) {
+  if (MatchSelectorItem(*node, items[k])) {
+    if (k + 1 == items.size()) {
+      if (std::find(out.begin(), out.end(), node) == out.end()) out.push_back(node);
+    } else {
+      const TSelectorItemRelation relation = items[k + 1].Relation;
+      if (relation == sirDescendant || relation == sirChildren) {
+        for (size_t i = 0, n = node->FChildren.size(); i < n; ++i)
+          NaiveWalk(node->FChildren[i].Get(), items, k + 1, relation == sirChildren, out);
+      } else if ((relation == sirYoungerBrother || relation == sirAllYoungerBrother) && node->FOwner) {
+        const auto& siblings = node->FOwner->FChildren;
+        auto at = std::find_if(siblings.begin(), siblings.end(),
+                               [node](const Ref<THtmlElement>& c) { return c.Get() == node; });
+        if (at != siblings.end()) {
+          for (size_t i = static_cast<size_t>(at - siblings.begin()) + 1; i < siblings.size(); ++i) {
+            THtmlElement* s = siblings[i].Get();
+            if (!s->FTagName.Empty() && s->FTagName[0] == u'#') continue;
+            NaiveWalk(s, items, k + 1, true, out);
+            if (relation == sirYoungerBrother) break;
+          }
+        }
+      }
+    }
+  }
+  if (!only)
+    for (size_t i = 0, n = node->FChildren.size(); i < n; ++i)
+      NaiveWalk(node->FChildren[i].Get(), items, k, false, out);
+}
+
+std::vector<THtmlElement*> Naive(THtmlElement* start, const TCSSSelectorItemGroup& group) {
+  std::vector<THtmlElement*> out;
+  for (const TCSSSelectorItems& items : group) NaiveWalk(start, items, 0, false, out);
+  return out;
+}
+
+std::vector<THtmlElement*> Walked(THtmlElement* start, const TCSSSelectorItemGroup& group) {
+  Ref<TIHtmlElementList> list(new TIHtmlElementList);
+  CollectGroupMatches(*start, group, *list);
+  std::vector<THtmlElement*> out;
+  for (const Ref<THtmlElement>& item : list->Items()) out.push_back(item.Get());
+  return out;
+}
+
+}  // namespace
+
+TEST(SelectorMatcher, SplitWords) {
+  const TCharSet blanks = {u'\t', u'\n', u'\r', u' '};
+  struct TCase {
+    const char* Shows;
+    std::u16string Text;
+    std::vector<std::u16string_view> Words;
+  };
+  const std::vector<TCase> cases = {
+      {"empty text has no words", u"", {}},
+      {"separators only", u" \t\r\n ", {}},
+      {"plain words", u"a b", {u"a", u"b"}},
+      {"runs of separators and both ends", u"  a \t\nb  ", {u"a", u"b"}},
+      {"quoted stretch keeps blanks and its quotes", u"'a b' c", {u"'a b'", u"c"}},
+      {"other quote is ordinary inside", u"\"a 'b\" c", {u"\"a 'b\"", u"c"}},
+      {"unclosed quote runs to the end", u"x 'a b", {u"x", u"'a b"}},
+      {"quotes inside a word", u"x'a b'y z", {u"x'a b'y", u"z"}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(SplitWords(blanks, c.Text), c.Words) << c.Shows;
+  const TCharSet dashes = {u'-', u'_'};
+  EXPECT_EQ(SplitWords(dashes, u"en-US_x"), (std::vector<std::u16string_view>{u"en", u"US", u"x"}));
+}
+
+TEST(SelectorMatcher, AttributeTests) {
+  struct TCase {
+    const char* Shows;
+    bool Present;
+    std::u16string Attribute;
+    TAttrOperator Operator;
+    std::u16string Value;
+    bool Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"exist: present and empty", true, u"", aoExist, u"", true},
+      {"exist: absent", false, u"", aoExist, u"", false},
+      {"equal", true, u"x", aoEqual, u"x", true},
+      {"equal is case-sensitive", true, u"X", aoEqual, u"x", false},
+      {"equal: absent", false, u"", aoEqual, u"", false},
+      {"equal: empty to empty", true, u"", aoEqual, u"", true},
+      {"not equal", true, u"x", aoNotEqual, u"y", true},
+      {"not equal: same value", true, u"x", aoNotEqual, u"x", false},
+      {"not equal: absent does not match", false, u"", aoNotEqual, u"y", false},
+      {"word among words", true, u"a b c", aoIncludeWord, u"b", true},
+      {"word between tab and line feed", true, u"\tb\n", aoIncludeWord, u"b", true},
+      {"word in another case", true, u"a B", aoIncludeWord, u"b", false},
+      {"word inside a hyphenated word", true, u"a-b", aoIncludeWord, u"b", false},
+      {"word inside quotes", true, u"'b c'", aoIncludeWord, u"b", false},
+      {"quoted word whole", true, u"'b c' d", aoIncludeWord, u"'b c'", true},
+      {"word: empty value never matches", true, u"a  b", aoIncludeWord, u"", false},
+      {"first word alone", true, u"en", aoBeginWord, u"en", true},
+      {"first word before hyphen", true, u"en-US", aoBeginWord, u"en", true},
+      {"first word before underscore", true, u"en_GB", aoBeginWord, u"en", true},
+      {"first word before blank", true, u"en US", aoBeginWord, u"en", true},
+      {"first word stops at the hyphen", true, u"en-US", aoBeginWord, u"en-US", false},
+      {"only the first word counts", true, u"fr en", aoBeginWord, u"en", false},
+      {"first word: empty value", true, u"", aoBeginWord, u"", false},
+      {"begins", true, u"abc", aoBegin, u"ab", true},
+      {"begins: equal value does not match", true, u"ab", aoBegin, u"ab", false},
+      {"begins: empty value, non-empty attribute", true, u"a", aoBegin, u"", true},
+      {"begins: empty value, empty attribute", true, u"", aoBegin, u"", false},
+      {"begins: elsewhere", true, u"xab", aoBegin, u"ab", false},
+      {"ends", true, u"abc", aoEnd, u"bc", true},
+      {"ends: equal value does not match", true, u"bc", aoEnd, u"bc", false},
+      {"ends: empty value", true, u"a", aoEnd, u"", true},
+      {"ends: longer value", true, u"c", aoEnd, u"bc", false},
+      {"contains", true, u"abc", aoContain, u"b", true},
+      {"contains: whole", true, u"abc", aoContain, u"abc", true},
+      {"contains: empty value never matches", true, u"abc", aoContain, u"", false},
+      {"contains: absent", false, u"", aoContain, u"a", false},
+  };
+  for (const TCase& c : cases) {
+    Ref<THtmlElement> node = El(u"A");
+    if (c.Present) node->FAttributes.Set(HtmlString(u"k"), HtmlString(c.Attribute));
+    const TAttrSelectorItem item{u"k", c.Operator, c.Value};
+    EXPECT_EQ(AttrTests[c.Operator](item, *node), c.Expected) << c.Shows;
+  }
+}
+
+TEST(SelectorMatcher, QueriesOnTheSampleDocument) {
+  Ref<THtmlElement> doc = SampleDocument();
+  struct TCase {
+    std::u16string Selector;
+    std::string Expected;
+  };
+  const std::vector<TCase> cases = {
+      {u"p", "p1 p2 p3 p4 p5"},
+      {u"P", "p1 p2 p3 p4 p5"},
+      {u"pP", ""},
+      {u"div p", "p1 p2 p3"},
+      {u"div > p", "p1 p3 p2"},
+      {u"'#document' > p", "p4 p5"},  // "#" alone would be the id shorthand
+      {u"div + span", "s1"},
+      {u"div + p", "p3"},   // after d2; after d1 the SPAN comes first
+      {u"span + p", "p4"},  // text and comment are passed over
+      {u"span ~ p", "p4 p5"},
+      {u"div ~ *", "s1 p4 b1 p5 p3"},  // d1's siblings before its subtree
+      {u"p ~ p", "p3 p5"},
+      {u"p + *", "d2 b1"},
+      {u"p, div", "p1 p2 p3 p4 p5 d1 d2"},
+      {u"div, p", "d1 d2 p1 p2 p3 p4 p5"},
+      {u"div > p, p", "p1 p3 p2 p4 p5"},
+      {u".x", "p1 p2"},
+      {u".y", "p2"},
+      {u".X", ""},
+      {u"#p3", "p3"},
+      {u"#P3", ""},
+      {u"p[class]", "p1 p2"},
+      {u"p[class!=x]", "p2"},
+      {u"[id^=p]", "p1 p2 p3 p4 p5"},
+      {u"div div p.x.y", "p2"},
+      {u"#d1 > * > p", "p2"},
+      {u"div > p + div > p", "p2"},
+      {u"#TEXT", ""},  // an id
+      {u"'#TEXT'", "#TEXT"},
+      {u"b ~ p, span ~ b", "p5 b1"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(Ids(doc->Select(c.Selector)), c.Expected) << std::string(c.Selector.begin(), c.Selector.end());
+}
+
+TEST(SelectorMatcher, EmptySelectorAndStarAnswerEveryNodeInPreOrder) {
+  Ref<THtmlElement> doc =
+      El(u"#DOCUMENT", {},
+         {Kind(u"#DOCTYPE", u"html"), El(u"HTML", {},
+                                         {El(u"HEAD", {}, {El(u"SCRIPT", {}, {Kind(u"#SCRIPT", u"x")})}),
+                                          Kind(u"#COMMENT", u"<!--c-->"), Kind(u"#TEXT", u"t")})});
+  const std::string all = "#DOCUMENT #DOCTYPE HTML HEAD SCRIPT #SCRIPT #COMMENT #TEXT";
+  EXPECT_EQ(Ids(doc->Select(u"")), all);
+  EXPECT_EQ(Ids(doc->Select(u"*")), all);
+  EXPECT_EQ(Ids(doc->Select(u" , *")), all);
+  Ref<IHtmlElement> text = doc->FChildren[1]->FChildren[2];
+  EXPECT_EQ(Ids(text->Select(u"*")), "#TEXT");
+}
+
+TEST(SelectorMatcher, SelectAndQueryAnswerNewListsWithTheSameNodes) {
+  Ref<IHtmlElement> doc = SampleDocument();
+  Ref<IHtmlElementList> a = doc->Select(u"div > p");
+  Ref<IHtmlElementList> b = doc->Query(u"div > p");
+  Ref<IHtmlElementList> c = doc->Select(u"div > p");
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, c);
+  ASSERT_EQ(a->GetCount(), b->GetCount());
+  for (int32_t i = 0; i < a->GetCount(); ++i) EXPECT_EQ(a->GetItems(i), b->GetItems(i));
+}
+
+TEST(SelectorMatcher, ParseErrorsReachTheCaller) {
+  Ref<IHtmlElement> doc = SampleDocument();
+  try {
+    doc->Select(u"p[a b]");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message() == u"无法解析CSS Attribute操作符[1,5]");
+  }
+  EXPECT_THROW(doc->Query(u"[a=b c]"), Exception);
+}
+
+TEST(SelectorMatcher, SiblingCombinatorsLeaveTheSubtree) {
+  Ref<THtmlElement> doc = SampleDocument();
+  Ref<IHtmlElement> span = doc->FChildren[1];
+  EXPECT_EQ(Ids(span->Select(u"span + p")), "p4");
+  EXPECT_EQ(Ids(span->Select(u"span ~ p")), "p4 p5");
+  EXPECT_EQ(Ids(span->Select(u"p")), "");  // one compound stays in the subtree
+  Ref<IHtmlElement> d1 = doc->FChildren[0];
+  EXPECT_EQ(Ids(d1->Select(u"p")), "p1 p2 p3");
+}
+
+TEST(SelectorMatcher, NoSiblingsWithoutALiveParentOrOutsideItsList) {
+  Ref<THtmlElement> doc = SampleDocument();
+  Ref<IHtmlElement> span = doc->FChildren[1];
+  Ref<IHtmlElement> d1 = doc->FChildren[0];
+  Ref<IHtmlElement> p3 = d1->GetChild(2);
+  // A detached node still names its parent but is no longer in its list.
+  d1->DetachChild(p3);
+  EXPECT_EQ(p3->GetParent(), d1);
+  EXPECT_EQ(Ids(p3->Select(u"p ~ *")), "");
+  EXPECT_EQ(Ids(p3->Select(u"p")), "p3");
+  // Once the parent is gone, there are no siblings at all.
+  d1.Reset();
+  doc.Reset();
+  EXPECT_EQ(span->GetParent(), nullptr);
+  EXPECT_EQ(Ids(span->Select(u"span + p")), "");
+  EXPECT_EQ(Ids(span->Select(u"span ~ *, span")), "s1");
+}
+
+TEST(SelectorMatcher, ResultsOutliveTheRoot) {
+  Ref<IHtmlElement> doc = SampleDocument();
+  Ref<IHtmlElementList> found = doc->Select(u"p.x");
+  doc.Reset();
+  ASSERT_EQ(found->GetCount(), 2);
+  EXPECT_EQ(found->GetItems(1)->GetAttribute(u"class"), u"x y");
+  EXPECT_EQ(found->GetItems(0)->GetParent(), nullptr);
+}
+
+TEST(SelectorMatcher, MillionDeepTree) {
+  constexpr int kDepth = 1000000;
+  Ref<THtmlElement> doc = El(u"#DOCUMENT");
+  THtmlElement* node = doc.Get();
+  for (int i = 0; i < kDepth; ++i) {
+    Ref<THtmlElement> child = El(u"DIV");
+    node->AppendChild(child.Get());
+    node = child.Get();
+  }
+  node->AppendChild(El(u"P").Get());
+  node->AppendChild(Kind(u"#TEXT", u"t").Get());
+  node->AppendChild(El(u"B").Get());
+
+  Ref<IHtmlElementList> divs = doc->Select(u"div");
+  ASSERT_EQ(divs->GetCount(), kDepth);
+  EXPECT_EQ(divs->GetItems(0), Ref<IHtmlElement>(doc->FChildren[0]));
+  EXPECT_EQ(divs->GetItems(kDepth - 1), Ref<IHtmlElement>(node));
+  EXPECT_EQ(doc->Select(u"div > div")->GetCount(), kDepth - 1);
+  EXPECT_EQ(doc->Select(u"*")->GetCount(), kDepth + 4);
+  EXPECT_EQ(Ids(doc->Select(u"div p + b")), "B");
+  EXPECT_EQ(Ids(doc->Select(u"div > p ~ b, '#text'")), "B #TEXT");
+}
+
+TEST(SelectorMatcher, RepeatedPathsDoNotMultiplyTheWork) {
+  // 40 descendant compounds on a chain of 60 DIVs: a walk that tests every
+  // path would run for ages; every node from depth 40 on is found, in order.
+  Ref<THtmlElement> doc = El(u"#DOCUMENT");
+  THtmlElement* node = doc.Get();
+  std::vector<THtmlElement*> chain;
+  for (int i = 0; i < 60; ++i) {
+    Ref<THtmlElement> child = El(u"DIV");
+    node->AppendChild(child.Get());
+    node = child.Get();
+    chain.push_back(node);
+  }
+  std::u16string selector = u"div";
+  for (int i = 1; i < 40; ++i) selector += u" div";
+  Ref<IHtmlElementList> found = doc->Select(selector);
+  ASSERT_EQ(found->GetCount(), 21);
+  for (int i = 0; i < 21; ++i) EXPECT_EQ(found->GetItems(i), Ref<IHtmlElement>(chain[39 + i]));
+
+  // Every DIV a following sibling of every earlier one: "div ~ div ~ div"
+  // over 30,000 siblings.
+  Ref<THtmlElement> wide = El(u"BODY");
+  for (int i = 0; i < 30000; ++i) wide->AppendChild(El(u"DIV").Get());
+  Ref<IHtmlElementList> later = wide->Select(u"div ~ div ~ div");
+  ASSERT_EQ(later->GetCount(), 29998);
+  EXPECT_EQ(later->GetItems(0), Ref<IHtmlElement>(wide->FChildren[2]));
+  EXPECT_EQ(later->GetItems(29997), Ref<IHtmlElement>(wide->FChildren[29999]));
+}
+
+TEST(SelectorMatcher, AgreesWithAPlainRecursiveWalkOnRandomTrees) {
+  std::mt19937 random(20240611);
+  auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::u16string_view names[] = {u"DIV", u"P", u"A", u"#TEXT", u"#COMMENT", u"DIV", u"P"};
+  const std::u16string_view classes[] = {u"x", u"y", u"x y"};
+  const std::u16string tags[] = {u"", u"*", u"DIV", u"P", u"A", u"#TEXT"};
+  size_t totalFound = 0;
+  for (int round = 0; round < 3000; ++round) {
+    // A random tree: each new node goes under a random earlier element,
+    // most often one of the latest, so that some trees grow deep.
+    std::vector<Ref<THtmlElement>> nodes{El(u"#DOCUMENT")};
+    std::vector<THtmlElement*> containers{nodes[0].Get()};
+    const size_t count = 1 + pick(30);
+    for (size_t i = 0; i < count; ++i) {
+      Ref<THtmlElement> node = El(names[pick(std::size(names))]);
+      if (pick(3) == 0) node->FAttributes.Set(HtmlString(u"class"), HtmlString(classes[pick(3)]));
+      const size_t back = std::min(containers.size(), 1 + pick(4));
+      THtmlElement* parent =
+          pick(2) ? containers[containers.size() - back] : containers[pick(containers.size())];
+      parent->AppendChild(node.Get());
+      if (node->FTagName[0] != u'#') containers.push_back(node.Get());
+      nodes.push_back(node);
+    }
+    // A random group of one to three complex selectors of one to five compounds.
+    TCSSSelectorItemGroup group(1 + pick(3) / 2);
+    for (TCSSSelectorItems& items : group) {
+      items.resize(1 + pick(5));
+      for (size_t k = 0; k < items.size(); ++k) {
+        items[k].Relation = k == 0 ? sirNONE : static_cast<TSelectorItemRelation>(1 + pick(4));
+        items[k].szTag = tags[pick(std::size(tags))];
+        if (pick(4) == 0)
+          items[k].Attributes.push_back({u"class", aoIncludeWord, std::u16string(classes[pick(2)])});
+      }
+    }
+    THtmlElement* start = pick(4) == 0 ? nodes[pick(nodes.size())].Get() : nodes[0].Get();
+    const std::vector<THtmlElement*> expected = Naive(start, group);
+    ASSERT_EQ(Walked(start, group), expected) << "round " << round;
+    totalFound += expected.size();
+  }
+  EXPECT_GT(totalFound, 3000u);  // the rounds did find things
+}
+
+TEST(SelectorMatcher, ParsedPages) {
+  Ref<IHtmlElement> doc =
+      ParseHtml(u"<div><p>1</p><div><p>2</p></div><p>3</p></div><A href=x>a</A><p>4<a>b</a>");
+  std::u16string texts;
+  for (const Ref<IHtmlElement>& p : doc->Select(u"div > p")) texts += p->GetPlainText();
+  EXPECT_TRUE(texts == u"132");
+  texts.clear();
+  for (const Ref<IHtmlElement>& p : doc->Select(u"div p")) texts += p->GetPlainText();
+  EXPECT_TRUE(texts == u"123");
+  texts.clear();
+  for (const Ref<IHtmlElement>& a : doc->Select(u"A")) texts += a->GetPlainText();
+  EXPECT_TRUE(texts == u"ab");
+  EXPECT_EQ(doc->Select(u"a[href]")->GetCount(), 1);
+}
+
+TEST(SelectorMatcher, CorpusPagesListEveryLinkOnceInDocumentOrder) {
+  const std::filesystem::path corpus(QUORVANE_CORPUS_DIR);
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  size_t pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".html") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Ref<IHtmlElement> doc;
+    try {
+      doc = ParseHtml(Utf8ToUtf16(bytes));
+    } catch (const Exception&) {
+      continue;  // a page the lenient parser still refuses
+    }
+    ++pages;
+    // The A elements in document order, by a walk of our own.
+    std::vector<THtmlElement*> expected;
+    std::vector<THtmlElement*> pending{THtmlElement::From(doc.Get())};
+    while (!pending.empty()) {
+      THtmlElement* node = pending.back();
+      pending.pop_back();
+      if (node->FTagName == u"A") expected.push_back(node);
+      for (auto it = node->FChildren.rbegin(); it != node->FChildren.rend(); ++it)
+        pending.push_back(it->Get());
+    }
+    std::vector<THtmlElement*> found;
+    for (const Ref<IHtmlElement>& a : doc->Select(u"a")) found.push_back(THtmlElement::From(a.Get()));
+    EXPECT_EQ(found, expected) << entry.path();
+    EXPECT_FALSE(doc->GetOuterMarkup().empty());
+  }
+  EXPECT_GT(pages, 0u);
+}

@@ -1,0 +1,235 @@
+// The tokenizer: token kinds and boundaries, script and style bodies,
+// positions, and the three error messages.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HtmlError.h"
+#include "Tokenizer.h"
+
+using namespace HtmlTree;
+
+namespace {
+
+// Tokens as "NAME:source" joined by " | "; end tags get a leading "/",
+// document types and bodies show their content instead of their source.
+std::u16string Render(const TTokenList& list) {
+  std::u16string out;
+  for (const Ref<THtmlElement>& token : list) {
+    if (!out.empty()) out += u" | ";
+    if (token->FIsCloseTag) out += u'/';
+    out += token->FTagName.View();
+    out += u':';
+    const bool showContent = token->FTagName == u"#DOCTYPE";
+    out += showContent ? token->FContent.View() : token->FOrignal.View();
+  }
+  return out;
+}
+
+std::u16string Tokens(std::u16string_view source) {
+  TTokenList list;
+  Tokenize(source, list);
+  return Render(list);
+}
+
+// The message of the parse error `source` raises, or "no error".
+std::u16string ErrorOf(std::u16string_view source) {
+  try {
+    TTokenList list;
+    Tokenize(source, list);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return u"no error";
+}
+
+std::string Narrow(std::u16string_view text) {
+  std::string out;
+  for (char16_t c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char escape[12];
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+      out += escape;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Tokenizer, Cases) {
+  struct TCase {
+    const char* Shows;
+    std::u16string_view Source;
+    std::u16string_view Tokens;
+  };
+  const TCase cases[] = {
+      {"empty source", u"", u""},
+      {"text and tags", u"a<b>c</b>", u"#TEXT:a | B:<b> | #TEXT:c | /B:</b>"},
+      {"blanks between tags are a text token", u"<a> \n<b>", u"A:<a> | #TEXT: \n | B:<b>"},
+      {"comment", u"<!-- x -->", u"#COMMENT:<!-- x -->"},
+      {"five-character comment", u"<!-->x", u"#COMMENT:<!--> | #TEXT:x"},
+      {"<!-> needs a later -->", u"<!->a>b-->c", u"#COMMENT:<!->a>b--> | #TEXT:c"},
+      {"one hyphen starts a comment", u"<!-a-->", u"#COMMENT:<!-a-->"},
+      {"CDATA", u"<![CDATA[ a>b ]]>x", u"#COMMENT:<![CDATA[ a>b ]]> | #TEXT:x"},
+      {"processing instruction", u"<?xml version=1.0?>", u"#COMMENT:<?xml version=1.0?>"},
+      {"processing instruction with > inside", u"<?a>b?>c", u"#COMMENT:<?a>b?> | #TEXT:c"},
+      {"other declarations", u"<!ELEMENT x>", u"#COMMENT:<!ELEMENT x>"},
+      {"<!> looks for a later >", u"<!>x>", u"#COMMENT:<!>x>"},
+      {"doctype", u"<!DOCTYPE html>", u"#DOCTYPE:html"},
+      {"doctype in lower case", u"<!doctype html>", u"#DOCTYPE:html"},
+      {"doctype content trimmed and decoded", u"<!DOCTYPE  HTML PUBLIC \"-//W3C//DTD &amp; 4.01//EN\" >",
+       u"#DOCTYPE:HTML PUBLIC \"-//W3C//DTD & 4.01//EN\""},
+      {"doctype without words", u"<!DOCTYPE>", u"#DOCTYPE:"},
+      {"a double quote in a comment hides -->", u"<!-- \" --> x \" -->y",
+       u"#COMMENT:<!-- \" --> x \" --> | #TEXT:y"},
+      {"apostrophes do not hide >", u"<a title='x>y'>", u"A:<a title='x> | #TEXT:y'>"},
+      {"double quotes hide >", u"<a title=\"x>y\">", u"A:<a title=\"x>y\">"},
+      {"a later > makes one tag", u"a < b >c", u"#TEXT:a  | B:< b > | #TEXT:c"},
+      {"the character after < is taken unseen, even >", u"<>x>y", u">X:<>x> | #TEXT:y"},
+      {"script body with a string literal", u"<script>if (a<b) s='</script>';</script>",
+       u"SCRIPT:<script> | #SCRIPT:if (a<b) s='</script>'; | /SCRIPT:</script>"},
+      {"escaped quote in a literal", u"<script>s=\"a\\\"</script>\";</script>",
+       u"SCRIPT:<script> | #SCRIPT:s=\"a\\\"</script>\"; | /SCRIPT:</script>"},
+      {"escaped backslash ends the escape", u"<script>s='\\\\'</script>",
+       u"SCRIPT:<script> | #SCRIPT:s='\\\\' | /SCRIPT:</script>"},
+      {"a line comment hides the end tag", u"<script>x=1; // note </script>\nmore</script>",
+       u"SCRIPT:<script> | #SCRIPT:x=1; // note </script>\nmore | /SCRIPT:</script>"},
+      {"a block comment hides the end tag", u"<script>/* </script> */</script>",
+       u"SCRIPT:<script> | #SCRIPT:/* </script> */ | /SCRIPT:</script>"},
+      {"/**/ is a whole comment", u"<script>/**/</script>",
+       u"SCRIPT:<script> | #SCRIPT:/**/ | /SCRIPT:</script>"},
+      {"/*/ is not", u"<script>/*/</script>*/x</script>",
+       u"SCRIPT:<script> | #SCRIPT:/*/</script>*/x | /SCRIPT:</script>"},
+      {"the character after a lone slash is passed unseen", u"<script>a=b/</script>",
+       u"SCRIPT:<script> | #SCRIPT:a=b/</script>"},
+      {"an unterminated body runs to the end", u"<script>x", u"SCRIPT:<script> | #SCRIPT:x"},
+      {"empty body", u"<script></script>", u"SCRIPT:<script> | #SCRIPT: | /SCRIPT:</script>"},
+      {"</scripts also ends a body", u"<script>a</scripts>",
+       u"SCRIPT:<script> | #SCRIPT:a | /SCRIPTS:</scripts>"},
+      {"commented-out script body", u"<script><!-- x --> </script>",
+       u"SCRIPT:<script> | #SCRIPT:<!-- x -->  | /SCRIPT:</script>"},
+      {"blanks before a commented-out script body", u"<script>\n <!-- a</script> -->\nb</script>",
+       u"SCRIPT:<script> | #SCRIPT:\n <!-- a</script> -->\n | #TEXT:b | /SCRIPT:</script>"},
+      {"ordinary style body", u"<style>\n<!-- a --></style>",
+       u"STYLE:<style> | #STYLE:\n<!-- a --> | /STYLE:</style>"},
+      {"commented-out style body", u"<style><!-- a -->\n</style>",
+       u"STYLE:<style> | #STYLE:<!-- a -->\n | /STYLE:</style>"},
+      {"style knows no literals", u"<style>a{content:'</style>'}",
+       u"STYLE:<style> | #STYLE:a{content:' | /STYLE:</style> | #TEXT:'}"},
+      {"self-closed script reads no body", u"<script/>x", u"SCRIPT:<script/> | #TEXT:x"},
+      {"an end tag reads no body", u"</script>x", u"/SCRIPT:</script> | #TEXT:x"},
+      {"upper-case script reads a body", u"<SCRIPT>a<b</SCRIPT>",
+       u"SCRIPT:<SCRIPT> | #SCRIPT:a<b | /SCRIPT:</SCRIPT>"},
+      {"mixed-case style reads a body", u"<Style>a<b</sTyle>",
+       u"STYLE:<Style> | #STYLE:a<b | /STYLE:</sTyle>"},
+      {"NUL in text ends tokenizing", std::u16string_view(u"a\0<b>", 5), u"#TEXT:a"},
+      {"NUL in a script body ends tokenizing", std::u16string_view(u"<script>x\0</script>", 19),
+       u"SCRIPT:<script> | #SCRIPT:x"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Narrow(Tokens(c.Source)), Narrow(c.Tokens)) << c.Shows;
+}
+
+TEST(Tokenizer, ErrorMessages) {
+  struct TCase {
+    const char* Shows;
+    std::u16string_view Source;
+    std::u16string_view Message;
+  };
+  const std::u16string longTail(150, u'z');
+  const std::u16string longSource = u"x\n\n<!-- \"" + longTail;
+  const std::u16string nulSource = std::u16string(u"<a\0b>", 5);
+  const std::u16string nulMessage = u"LineNum:1无法找到Tag结束点:" + std::u16string(u"\0b>", 3);
+  const TCase cases[] = {
+      {"a < b with no > after it", u"a < b", u"LineNum:1无法找到Tag结束点:"},
+      {"a tag starting on line 3 and running to the end", u"\n\n<div class=x",
+       u"LineNum:3无法找到Tag结束点:"},
+      {"an unterminated comment", u"<!-- a -- >", u"LineNum:1无法找到Tag结束点:"},
+      {"an unterminated CDATA section", u"<![CDATA[", u"LineNum:1无法找到Tag结束点:"},
+      {"an unterminated processing instruction", u"<?a>", u"LineNum:1无法找到Tag结束点:"},
+      {"an unterminated declaration", u"<!", u"LineNum:1无法找到Tag结束点:"},
+      {"<!> alone", u"<!>", u"LineNum:1无法找到Tag结束点:"},
+      {"a lone <", u"<", u"LineNum:1无法找到Tag结束点:"},
+      {"an open double quote hides every >", u"<a x=\">>", u"LineNum:1无法找到Tag结束点:"},
+      {"<> alone", u"<>", u"LineNum:1无法找到Tag结束点:"},
+      {"a NUL in a tag: the text from the NUL on", nulSource, nulMessage},
+      {"the line of the token's <, at most 100 characters", longSource, u"LineNum:3无法找到Tag结束点:"},
+      {"commented-out script body at the end", u"<script><!-- x</script>", u"未完结的Script行:1;列:24;"},
+      {"commented-out script body over lines", u"<script>\n<!--\nabc", u"未完结的Script行:3;列:4;"},
+      {"<!--> does not end a script body", u"<script><!-->", u"未完结的Script行:1;列:14;"},
+      {"commented-out style body", u"<style><!-- a\n", u"未完结的Style行:2;列:1;"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Narrow(ErrorOf(c.Source)), Narrow(c.Message)) << c.Shows;
+
+  // The text after the colon: the next 100 characters from where the scan
+  // stopped (here the NUL that ended the scan).
+  const std::u16string nulTail = u"<!-- x " + std::u16string(1, u'\0') + longTail;
+  EXPECT_EQ(ErrorOf(nulTail),
+            u"LineNum:1无法找到Tag结束点:" + (std::u16string(1, u'\0') + longTail).substr(0, 100));
+}
+
+TEST(Tokenizer, ErrorKeepsTheTokensBefore) {
+  TTokenList list;
+  EXPECT_THROW(Tokenize(u"<p>a<b", list), Exception);
+  EXPECT_EQ(Render(list), u"P:<p> | #TEXT:a");
+}
+
+TEST(Tokenizer, Positions) {
+  TTokenList list;
+  Tokenize(u"ab\r\n<p x=\"1\n2\">t\n\t<script>\nx</script><!--\n-->", list);
+  struct TPosition {
+    std::u16string_view Name;
+    int32_t Line, Col;
+  };
+  const TPosition expected[] = {
+      {u"#TEXT", 1, 1},    {u"P", 2, 1},      {u"#TEXT", 3, 4},     {u"SCRIPT", 4, 2},
+      {u"#SCRIPT", 4, 10}, {u"SCRIPT", 5, 2}, {u"#COMMENT", 5, 11},
+  };
+  ASSERT_EQ(list.size(), std::size(expected));
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i]->FTagName, expected[i].Name) << i;
+    EXPECT_EQ(list[i]->FSourceLine, expected[i].Line) << i;
+    EXPECT_EQ(list[i]->FSourceCol, expected[i].Col) << i;
+  }
+}
+
+TEST(Tokenizer, TokenKindsAndFlags) {
+  TTokenList list;
+  Tokenize(u"<!DOCTYPE html>t<!--c--><br/><style>s</style>", list);
+  ASSERT_EQ(list.size(), 7u);
+  for (const Ref<THtmlElement>& token : list) {
+    EXPECT_EQ(token->FOwner, nullptr);
+    EXPECT_TRUE(token->FChildren.empty());
+  }
+  EXPECT_EQ(list[0]->FOrignal, u"<!DOCTYPE html>");
+  EXPECT_TRUE(list[0]->FClosed);
+  EXPECT_EQ(list[1]->FContent, u"t");
+  EXPECT_TRUE(list[1]->FClosed);
+  EXPECT_EQ(list[2]->FContent, u"<!--c-->");
+  EXPECT_TRUE(list[2]->FClosed);
+  EXPECT_TRUE(list[3]->FClosed);   // <br/>
+  EXPECT_FALSE(list[4]->FClosed);  // <style>
+  EXPECT_EQ(list[5]->FContent, u"s");
+  EXPECT_TRUE(list[5]->FClosed);
+  EXPECT_TRUE(list[6]->FIsCloseTag);
+  EXPECT_FALSE(list[6]->FClosed);
+}
+
+TEST(Tokenizer, HelpersOnACursor) {
+  TSourceContext ctx;
+  ctx.setCode(u"a\"b>\"c>d");
+  EXPECT_TRUE(SkipToChar(ctx, u'>'));
+  EXPECT_EQ(ctx.CodeIndex, 7);
+  ctx.setCode(u"</ScRiPtx");
+  EXPECT_TRUE(IsEndTagAhead(ctx, u"script"));
+  EXPECT_FALSE(IsEndTagAhead(ctx, u"style"));
+  ctx.setCode(u"</scr");
+  EXPECT_FALSE(IsEndTagAhead(ctx, u"script"));
+  ctx.setCode(u"ab\"c");
+  EXPECT_FALSE(SkipToChar(ctx, u'>'));
+  EXPECT_TRUE(ctx.AtEnd());
+  EXPECT_EQ(ctx.ColNum, 5);
+}

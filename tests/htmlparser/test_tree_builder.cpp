@@ -1,0 +1,280 @@
+// The tree builder and ParseHtml: nesting, closing rules, end tags, void
+// elements, deep documents and real pages. The stack-based builder is checked
+// against a direct transcription of the look-back rules on random tag soup
+// and on the sample pages.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HtmlError.h"
+#include "TagClasses.h"
+#include "Tokenizer.h"
+#include "TreeBuilder.h"
+#include "Utf8.h"
+
+using namespace HtmlTree;
+
+namespace {
+
+// A compact description of the children of `root`, walked without recursion:
+// elements as NAME, "~" when still open, "+" when an end tag matched them
+// directly, children in [ ]; text nodes as their text in quotes; other
+// nodes by name. Siblings are separated by one blank.
+std::string Render(const THtmlElement& root) {
+  std::string out;
+  struct TFrame {
+    const THtmlElement* Node;
+    size_t Next;
+  };
+  std::vector<TFrame> stack{{&root, 0}};
+  while (!stack.empty()) {
+    TFrame& frame = stack.back();
+    if (frame.Next == frame.Node->FChildren.size()) {
+      stack.pop_back();
+      if (!stack.empty()) out += ']';
+      continue;
+    }
+    const THtmlElement& child = *frame.Node->FChildren[frame.Next];
+    if (frame.Next > 0) out += ' ';
+    ++frame.Next;
+    const std::u16string_view name = child.FTagName.View();
+    if (name == u"#TEXT") {
+      out += '"';
+      for (char16_t c : child.FContent.View()) out += static_cast<char>(c);
+      out += '"';
+      continue;
+    }
+    for (char16_t c : name) out += static_cast<char>(c);
+    if (!child.FClosed) out += '~';
+    if (child.FCloseTag) out += '+';
+    if (!child.FChildren.empty()) {
+      out += '[';
+      stack.push_back({&child, 0});
+    }
+  }
+  return out;
+}
+
+std::string Build(std::u16string_view source) {
+  TTokenList list;
+  Tokenize(source, list);
+  Ref<THtmlElement> root = BuildTree(list);
+  return Render(*root);
+}
+
+// The closing rules exactly as first written, looking back through the list
+// from every token (quadratic, kept only to check the builder against).
+Ref<THtmlElement> LookBackBuild(TTokenList& list) {
+  Ref<THtmlElement> root(new THtmlElement(nullptr, {}, 0, 0));
+  root->FTagName = HtmlString::Static(u"#DOCUMENT");
+  list.insert(list.begin(), root);
+  size_t i = 1;
+  while (i < list.size()) {
+    THtmlElement* e = list[i].Get();
+    if (e->FIsCloseTag) {
+      size_t j = i;
+      bool found = false;
+      while (j-- > 0) {
+        const THtmlElement* p = list[j].Get();
+        if (!p->FClosed && !p->FIsCloseTag && p->FTagName == e->FTagName) {
+          found = true;
+          break;
+        }
+      }
+      if (found && j >= 1) {
+        for (size_t k = j; k < i; ++k) list[k]->FClosed = true;
+        list[j]->FCloseTag = list[i];
+      }
+      list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+      continue;
+    }
+    size_t j = i;
+    while (j-- > 0) {
+      THtmlElement* p = list[j].Get();
+      if (p->FClosed) continue;
+      if (GetTagClass(p->FTagName.View()) & tcVoid) {
+        p->FClosed = true;
+        continue;
+      }
+      p->AppendChild(e);
+      break;
+    }
+    ++i;
+  }
+  root->FClosed = true;
+  return root;
+}
+
+std::string LookBack(std::u16string_view source) {
+  TTokenList list;
+  Tokenize(source, list);
+  Ref<THtmlElement> root = LookBackBuild(list);
+  return Render(*root);
+}
+
+std::u16string ReadCorpusFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return Utf8ToUtf16(bytes.str());
+}
+
+}  // namespace
+
+TEST(TreeBuilder, ClosingRules) {
+  struct TCase {
+    const char* Shows;
+    std::u16string_view Source;
+    const char* Tree;
+  };
+  const TCase cases[] = {
+      {"empty text", u"", ""},
+      {"a P does not close an open P", u"<p>a<p>b", "P~[\"a\" P~[\"b\"]]"},
+      {"an end tag closes everything opened after its element", u"<ul><li>1<li>2</ul>",
+       "UL+[LI[\"1\" LI[\"2\"]]]"},
+      {"only the matched element gets the end tag", u"<div><span>x</div>y", "DIV+[SPAN[\"x\"]] \"y\""},
+      {"a void element takes no children", u"<br>text", "BR \"text\""},
+      {"a void element nothing passed stays open", u"<img src=a>", "IMG~"},
+      {"a void element's own end tag right after it", u"<br></br>", "BR+"},
+      {"a passed void element no longer matches", u"<br>x</br>", "BR \"x\""},
+      {"a lone end tag is dropped", u"</p>", ""},
+      {"crossed end tags", u"<a><b></a></b>", "A+[B]"},
+      {"names compare after upper-casing", u"<DIV></div>", "DIV+"},
+      {"title text", u"<title>a</title>", "TITLE+[\"a\"]"},
+      {"script body", u"<script>x</script>", "SCRIPT+[#SCRIPT]"},
+      {"comments and doctype are children like text", u"<!DOCTYPE html><html><!--c--> <body></body></html>",
+       "#DOCTYPE HTML+[#COMMENT \" \" BODY+]"},
+      {"void elements in a row", u"<br><br>", "BR BR~"},
+      {"an end tag closes an open void element inside", u"<div><br></div>", "DIV+[BR]"},
+      {"the root is never closed by an end tag", u"</#document>x", "\"x\""},
+      {"a second end tag finds nothing", u"<b></b></b>", "B+"},
+      {"a self-closed tag takes no children", u"<x/><y>", "X Y~"},
+      {"a self-closed end tag still closes", u"<br></br/>", "BR+"},
+      {"void names only", u"<area>x", "AREA~[\"x\"]"},
+      {"void element then the parent's end tag", u"<p><img></p>x", "P+[IMG] \"x\""},
+      {"an end tag skips closed elements", u"<div><p></p><span></div>", "DIV+[P+ SPAN]"},
+      {"the nearest of several open elements", u"<b><b>x</b>y</b>", "B+[B+[\"x\"] \"y\"]"},
+      {"an end tag for an outer element closes inner ones", u"<b><i>x</b><i>y", "B+[I[\"x\"]] I~[\"y\"]"},
+      {"unmatched end tags inside leave the nest open", u"<div></span>x", "DIV~[\"x\"]"},
+      {"empty-named tags match each other", u"< >x</>", "+[\"x\"]"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Build(c.Source), c.Tree) << c.Shows;
+}
+
+TEST(TreeBuilder, LinksAndListAfterBuilding) {
+  TTokenList list;
+  Tokenize(u"<div id=a><p>x</p></div></nothing>", list);
+  ASSERT_EQ(list.size(), 6u);
+  Ref<THtmlElement> root = BuildTree(list);
+  ASSERT_EQ(list.size(), 4u);  // the root, then DIV, P, text: no end tags
+  EXPECT_EQ(list[0], root);
+  EXPECT_EQ(root->FTagName, u"#DOCUMENT");
+  EXPECT_TRUE(root->FClosed);
+  EXPECT_EQ(root->FOwner, nullptr);
+  EXPECT_EQ(root->FSourceLine, 0);
+  THtmlElement* div = list[1].Get();
+  THtmlElement* p = list[2].Get();
+  EXPECT_EQ(div->FOwner, root.Get());
+  EXPECT_EQ(p->FOwner, div);
+  EXPECT_EQ(list[3]->FOwner, p);
+  ASSERT_TRUE(p->FCloseTag);
+  EXPECT_TRUE(p->FCloseTag->FIsCloseTag);
+  EXPECT_EQ(p->FCloseTag->FOwner, nullptr);
+  EXPECT_EQ(p->FCloseTag->FOrignal, u"</p>");
+  EXPECT_EQ(div->FCloseTag->FOrignal, u"</div>");
+}
+
+TEST(TreeBuilder, MatchesTheLookBackRulesOnRandomTagSoup) {
+  const std::u16string_view pieces[] = {
+      u"<p>",    u"</p>", u"<div>",    u"</div>",  u"<br>",     u"</br>",        u"<img/>",  u"x",
+      u"<b>",    u"</b>", u"<!--c-->", u"<input>", u"</input>", u"<span>",       u"</span>", u"<br/>",
+      u"</br/>", u" ",    u"<DIV>",    u"</Div>",  u"<hr>",     u"</#document>", u"<li>",    u"</li>",
+      u"</>",    u"<>a>", u"<meta>",
+  };
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int round = 0; round < 3000; ++round) {
+    std::u16string source;
+    for (int k = length(random); k > 0; --k) source += pieces[pick(random)];
+    ASSERT_EQ(Build(source), LookBack(source)) << std::string(source.begin(), source.end());
+  }
+}
+
+TEST(TreeBuilder, MatchesTheLookBackRulesOnTheSamplePages) {
+  size_t pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QUORVANE_CORPUS_DIR)) {
+    if (entry.path().extension() != ".html") continue;
+    const std::u16string source = ReadCorpusFile(entry.path());
+    EXPECT_EQ(Build(source), LookBack(source)) << entry.path();
+    ++pages;
+  }
+  EXPECT_GT(pages, 0u);
+}
+
+TEST(ParseHtml, AnswersTheDocumentAndRaisesTokenizerErrors) {
+  Ref<IHtmlElement> document = ParseHtml(u"<p class=x>a</p>");
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->GetNodeName(), u"#DOCUMENT");
+  ASSERT_EQ(document->GetChildCount(), 1);
+  EXPECT_EQ(document->GetChild(0)->GetAttribute(u"CLASS"), u"x");
+  EXPECT_EQ(document->GetChild(0)->GetChild(0)->GetOwnText(), u"a");
+  EXPECT_EQ(ParseHtml(u"")->GetChildCount(), 0);
+
+  try {
+    ParseHtml(u"a < b");
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"LineNum:1无法找到Tag结束点:");
+  }
+}
+
+TEST(ParseHtml, TextsOutliveTheSourceAndTheRoot) {
+  Ref<IHtmlElement> paragraph;
+  {
+    std::u16string source = u"<p title=\"a&amp;b\" data-x=y>text</p>";
+    Ref<IHtmlElement> document = ParseHtml(source);
+    paragraph = document->GetChild(0);
+    source.assign(source.size(), u'#');
+  }
+  EXPECT_EQ(paragraph->GetSourceText(), u"<p title=\"a&amp;b\" data-x=y>");
+  EXPECT_EQ(paragraph->GetAttribute(u"title"), u"a&b");
+  EXPECT_EQ(paragraph->GetAttribute(u"data-x"), u"y");
+  EXPECT_EQ(paragraph->GetChild(0)->GetOwnText(), u"text");
+  EXPECT_EQ(paragraph->GetParent(), nullptr);  // the root is gone
+}
+
+TEST(ParseHtml, AMillionNestedDivsParseAndRelease) {
+  constexpr int kDepth = 1000000;
+  std::u16string source;
+  source.reserve(kDepth * 5 + 1);
+  for (int i = 0; i < kDepth; ++i) source += u"<div>";
+  source += u"x";
+  Ref<IHtmlElement> document = ParseHtml(source);
+  const THtmlElement* node = THtmlElement::From(document.Get());
+  int depth = 0;
+  while (!node->FChildren.empty()) {
+    ASSERT_EQ(node->FChildren.size(), 1u);
+    node = node->FChildren[0].Get();
+    ++depth;
+  }
+  EXPECT_EQ(depth, kDepth + 1);  // the divs and the text
+  EXPECT_EQ(node->FContent, u"x");
+  document.Reset();  // releasing must not recurse
+
+  // The same nest closed from the inside out, then many end tags matching nothing.
+  std::u16string closed;
+  for (int i = 0; i < 10000; ++i) closed += u"<div>";
+  for (int i = 0; i < 100000; ++i) closed += u"</p>";
+  for (int i = 0; i < 10000; ++i) closed += u"</div>";
+  document = ParseHtml(closed);
+  ASSERT_EQ(document->GetChildCount(), 1);
+  EXPECT_TRUE(document->GetChild(0)->GetEndTag());
+}
