@@ -216,13 +216,17 @@ class TFlatTable {
 //    to k + 1.) So when a triple comes up again, its first walk is not on the
 //    stack: it has finished, and by the first point everything it finds is
 //    listed (its own skipped repeats were, inductively, finished walks too).
-// Two kinds of walks cannot repeat, so they need no record (which saves the
-// table on the application's one-compound selectors and on child chains):
+// Two kinds of walks do not repeat, so they get no record (which saves the
+// table on the application's one-compound selectors and on child chains);
+// leaving a walk unrecorded can only add work, never change the result:
 //  - walks at the start position: they come only from the start node and
 //    from step 2 at that position, once per node of the subtree;
 //  - walks at a compound written after ">": they come only from the step 1
 //    of the node's parent at the compound before, and that walk of the
-//    parent itself runs once (by the record, or by this same rule).
+//    parent runs once (by the record, or by one of these two rules; past the
+//    start position all walks at one position share one flag, "on" unless
+//    the compound follows a blank, since "off" walks there only come from
+//    descendant steps and from step 2 of other "off" walks).
 //
 // The following-siblings loop is bounded the same way. Two loops for the
 // same parent P and the same k, from siblings at indexes i' and i, are never
