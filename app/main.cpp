@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "LunaStyle.h"
+#include "Platform.h"
 #include "Random.h"
-#include "SingleInstance.h"
 #include "Unit1.h"
 #include "UserDialogs.h"
 

@@ -18,7 +18,10 @@
 # environment:
 #   QUORVANE_BENCH_BUILD  our CMake build folder (default bench/out/build)
 #   QUORVANE_CORPUS       the corpus folder (default ../shared/corpus beside the project)
-#   BENCH_SECONDS         in-process time per program and page (default 1)
+#   BENCH_SECONDS         in-process time per program, page and round (default 1)
+#   BENCH_ROUNDS          rounds over all programs and pages; each cell keeps its best
+#                         round, so that a burst of other work on the machine spoils
+#                         one round rather than the figure (default 3)
 #   CALLGRIND_PAGE        the corpus page counted under callgrind (default wikipedia.html)
 set -euo pipefail
 
@@ -29,13 +32,14 @@ build=${QUORVANE_BENCH_BUILD:-$out/build}
 corpus=${QUORVANE_CORPUS:-$root/../shared/corpus}
 seconds=${BENCH_SECONDS:-1}
 callgrindPage=${CALLGRIND_PAGE:-wikipedia.html}
-pageRuns=30
-bigRuns=5
+rounds=${BENCH_ROUNDS:-3}
+pageRuns=10
+bigRuns=2
 install=1
 rebuild=1
 for arg in "$@"; do
   case "$arg" in
-    --quick) seconds=0.2 pageRuns=5 bigRuns=1 ;;
+    --quick) seconds=0.2 rounds=1 pageRuns=5 bigRuns=1 ;;
     --no-install) install=0 ;;
     --no-build) rebuild=0 ;;
     *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
@@ -106,16 +110,25 @@ sum() {  # COUNT: prints nothing unless exactly COUNT numbers are given
   awk -v want="$1" '{ for (i = 1; i <= NF; i++) { s += $i; n++ } } END { if (n == want) printf "%.3f", s }'
 }
 
-# 4. In-process throughput.
+# Keeps the better of two figures: best VALUE OLD higher|lower.
+best() { awk -v v="$1" -v o="$2" -v way="$3" 'BEGIN {
+  if (o == "" || (v != "" && ((way == "higher" && v + 0 > o + 0) || (way == "lower" && v + 0 < o + 0)))) print v; else print o }'; }
+
+# 4. In-process throughput: each round runs every program on every page; a
+#    cell keeps its best round.
 declare -A mbps links
-for page in "${pages[@]}" big; do
-  for p in "${extractors[@]}"; do
-    say "in-process $p $page"
-    if result=$("${prog[$p]}" --mbps "$(path_of "$page")" "$seconds" 2>"$out/error-$p.log"); then
-      read -r mbps["$p:$page"] links["$p:$page"] _ <<<"$result"
-    else
-      say "$p failed on $page: $(head -c 300 "$out/error-$p.log")"
-    fi
+for ((round = 1; round <= rounds; round++)); do
+  for page in "${pages[@]}" big; do
+    for p in "${extractors[@]}"; do
+      say "in-process round $round: $p $page"
+      if result=$("${prog[$p]}" --mbps "$(path_of "$page")" "$seconds" 2>"$out/error-$p.log"); then
+        read -r value count _ <<<"$result"
+        mbps["$p:$page"]=$(best "$value" "${mbps[$p:$page]:-}" higher)
+        links["$p:$page"]=$count
+      else
+        say "$p failed on $page: $(head -c 300 "$out/error-$p.log")"
+      fi
+    done
   done
 done
 for p in "${extractors[@]}"; do
@@ -132,7 +145,7 @@ wall_ms() {  # RUNS COMMAND-LINE -> median ms, or nothing when the command fails
   # shellcheck disable=SC2086
   $cmd >/dev/null 2>"$out/whole.log" || { say "failed: $cmd: $(head -c 300 "$out/whole.log")"; return; }
   if command -v hyperfine >/dev/null; then
-    if hyperfine -N --warmup 2 --runs "$runs" --style none --export-csv "$out/hyperfine.csv" "$cmd" \
+    if hyperfine -N --warmup "$(((runs + 4) / 5))" --runs "$runs" --style none --export-csv "$out/hyperfine.csv" "$cmd" \
       >/dev/null 2>"$out/hyperfine.log"; then
       awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$out/hyperfine.csv"
       return
@@ -149,16 +162,20 @@ wall_ms() {  # RUNS COMMAND-LINE -> median ms, or nothing when the command fails
   done
   awk -v us="$(echo "$times" | median)" 'BEGIN { printf "%.3f", us / 1000 }'
 }
-whole_page() {  # FILE RUNS LABEL
+whole_page() {  # FILE RUNS LABEL: each program's median, the best round kept
   local p
-  for p in "${wholes[@]}"; do wall["$p:$3"]=$(wall_ms "$2" "$(command_for "$p" "$1")"); done
+  for p in "${wholes[@]}"; do
+    wall["$p:$3"]=$(best "$(wall_ms "$2" "$(command_for "$p" "$1")")" "${wall[$p:$3]:-}" lower)
+  done
 }
-for page in "${pages[@]}"; do
-  say "whole-process $page"
-  whole_page "$corpus/$page" "$pageRuns" "$page"
+for ((round = 1; round <= rounds; round++)); do
+  for page in "${pages[@]}"; do
+    say "whole-process round $round: $page"
+    whole_page "$corpus/$page" "$pageRuns" "$page"
+  done
+  say "whole-process round $round: big page"
+  whole_page "$big" "$bigRuns" big
 done
-say "whole-process big page"
-whole_page "$big" "$bigRuns" big
 for p in "${wholes[@]}"; do
   list=""
   for page in "${pages[@]}"; do list+="${wall[$p:$page]:-} "; done
@@ -229,7 +246,7 @@ header() {
   echo "Quorvane parser vs peers  ($(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg))"
   echo "Every cell: value and its ratio to htmlcxx's."
   echo
-  echo "In-process throughput, median MB/s of UTF-8 input (higher is better; ${seconds}s per cell)"
+  echo "In-process throughput, median MB/s of UTF-8 input (higher is better; best of $rounds rounds of ${seconds}s)"
   header "page" "${extractors[@]}"
   for page in "${pages[@]}"; do row "$page" mbps "$page" 1 "${extractors[@]}"; done
   row "geometric mean" mbps geomean 1 "${extractors[@]}"
@@ -243,7 +260,7 @@ header() {
     printf ' %16s\n' "$($cli links page "$(path_of "$page")" 2>/dev/null | wc -l || true)"
   done
   echo
-  echo "Whole-process wall time, median ms, start-up included (lower is better;" \
+  echo "Whole-process wall time, median ms, start-up included (lower is better; best of $rounds rounds;" \
     "cli = quorvane-cli links page FILE, the others one-shot)"
   header "page" "${wholes[@]}"
   for page in "${pages[@]}"; do row "$page" wall "$page" 2 "${wholes[@]}"; done

@@ -1,6 +1,5 @@
 #include "PageFetch.h"
 
-#include <curl/curl.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "Charset.h"
+#include "CurlLibrary.h"
 #include "UserAgent.h"
 #include "Utf8.h"
 
@@ -132,7 +132,7 @@ struct TInflateEnd {
 //   4. Any other zlib failure: the body is damaged.
 std::string Gunzip(std::string_view packed) {
   if (packed.empty()) return {};  // nothing was packed
-  const std::string prefix = std::string(curl_easy_strerror(CURLE_BAD_CONTENT_ENCODING)) + ": ";
+  const std::string prefix = std::string(Curl().EasyStrerror(CURLE_BAD_CONTENT_ENCODING)) + ": ";
   z_stream stream{};
   if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw EFetchError(prefix + "cannot start gzip decoding");
   std::unique_ptr<z_stream, TInflateEnd> guard(&stream);
@@ -168,7 +168,7 @@ std::string Gunzip(std::string_view packed) {
 }
 
 struct TUrlCleanup {
-  void operator()(CURLU* parsed) const { curl_url_cleanup(parsed); }
+  void operator()(CURLU* parsed) const { Curl().UrlCleanup(parsed); }
 };
 
 // The address as curl takes it: blanks and other characters outside ASCII in
@@ -176,34 +176,29 @@ struct TUrlCleanup {
 // as curl itself treats the address of a redirect). Raises EFetchError for an
 // address curl cannot read, with curl's reason.
 std::string NormalizedUrl(const std::string& url) {
-  const std::string prefix = std::string(curl_easy_strerror(CURLE_URL_MALFORMAT)) + ": ";
-  std::unique_ptr<CURLU, TUrlCleanup> parsed(curl_url());
-  if (!parsed) throw EFetchError(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+  const TCurlLibrary& curl = Curl();
+  const std::string prefix = std::string(curl.EasyStrerror(CURLE_URL_MALFORMAT)) + ": ";
+  std::unique_ptr<CURLU, TUrlCleanup> parsed(curl.Url());
+  if (!parsed) throw EFetchError(curl.EasyStrerror(CURLE_OUT_OF_MEMORY));
   const CURLUcode rc =
-      curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE);
-  if (rc != CURLUE_OK) throw EFetchError(prefix + curl_url_strerror(rc));
+      curl.UrlSet(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE);
+  if (rc != CURLUE_OK) throw EFetchError(prefix + curl.UrlStrerror(rc));
   char* text = nullptr;
-  const CURLUcode got = curl_url_get(parsed.get(), CURLUPART_URL, &text, 0);
-  if (got != CURLUE_OK || !text) throw EFetchError(prefix + curl_url_strerror(got));
+  const CURLUcode got = curl.UrlGet(parsed.get(), CURLUPART_URL, &text, 0);
+  if (got != CURLUE_OK || !text) throw EFetchError(prefix + curl.UrlStrerror(got));
   std::string normalized(text);
-  curl_free(text);
+  curl.Free(text);
   return normalized;
 }
 
-void InitCurlOnce() {
-  static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (code != CURLE_OK)
-    throw EFetchError(std::string("Cannot start the HTTP client: ") + curl_easy_strerror(code));
-}
-
 struct TEasyCleanup {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const { Curl().EasyCleanup(handle); }
 };
 
 // curl's message for `code`, with the detail of the error buffer when it
 // says more.
 std::string CurlMessage(CURLcode code, const char* errorBuffer) {
-  std::string message = curl_easy_strerror(code);
+  std::string message = Curl().EasyStrerror(code);
   std::string_view detail = TrimHeaderValue(errorBuffer);
   if (!detail.empty() && detail != message) message.append(": ").append(detail);
   return message;
@@ -213,7 +208,7 @@ std::string CurlMessage(CURLcode code, const char* errorBuffer) {
 // must honour, or the fetch would run with weaker rules than intended.
 void Require(CURLcode code, const char* what) {
   if (code != CURLE_OK)
-    throw EFetchError(std::string("Cannot set ") + what + ": " + curl_easy_strerror(code));
+    throw EFetchError(std::string("Cannot set ") + what + ": " + Curl().EasyStrerror(code));
 }
 
 }  // namespace
@@ -223,70 +218,79 @@ std::u16string FetchPage(std::u16string_view url, int maxRedirects) {
 }
 
 std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options) {
+  const TCurlLibrary& curl = Curl();  // loads libcurl on the first fetch
   // A NUL would cut the address short on its way to curl.
   if (url.find(u'\0') != std::u16string_view::npos)
-    throw EFetchError(std::string(curl_easy_strerror(CURLE_URL_MALFORMAT)) +
+    throw EFetchError(std::string(curl.EasyStrerror(CURLE_URL_MALFORMAT)) +
                       ": the address holds a NUL character");
   const std::string url8 = NormalizedUrl(HtmlTree::Utf16ToUtf8(url));
 
   // 1. Make a new client (freed on every path by the guard).
-  InitCurlOnce();
-  std::unique_ptr<CURL, TEasyCleanup> handle(curl_easy_init());
-  if (!handle) throw EFetchError(curl_easy_strerror(CURLE_FAILED_INIT));
-  CURL* curl = handle.get();
+  std::unique_ptr<CURL, TEasyCleanup> handle(curl.EasyInit());
+  if (!handle) throw EFetchError(curl.EasyStrerror(CURLE_FAILED_INIT));
+  CURL* easy = handle.get();
   TTransfer transfer;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  Require(curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer), "the error buffer");
-  Require(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L), "no signals");
-  Require(curl_easy_setopt(curl, CURLOPT_URL, url8.c_str()), "the address");
-  Require(curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L), "GET");
+  // Option values pass through curl's variadic setopt unchecked: numbers are
+  // written as long, and each callback is cast to curl's type for it, so that
+  // a wrong signature fails to compile.
+
+  Require(curl.EasySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer), "the error buffer");
+  Require(curl.EasySetopt(easy, CURLOPT_NOSIGNAL, 1L), "no signals");
+  Require(curl.EasySetopt(easy, CURLOPT_URL, url8.c_str()), "the address");
+  Require(curl.EasySetopt(easy, CURLOPT_HTTPGET, 1L), "GET");
   // Only the web's own schemes, for the first request and every redirect.
-  Require(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"), "the protocols");
-  Require(curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"), "the redirect protocols");
+  Require(curl.EasySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"), "the protocols");
+  Require(curl.EasySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"), "the redirect protocols");
 
   // 2. The connection time-out, and the response wait watched by the
   //    progress callback (no data for kResponseTimeoutMs ends the request).
-  Require(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs), "the connection time-out");
-  Require(curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, OnSocketOpened), "the socket callback");
-  Require(curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &transfer), "the socket callback");
-  Require(curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, OnConnectionReady), "the request callback");
-  Require(curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer), "the request callback");
-  Require(curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress), "the progress callback");
-  Require(curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer), "the progress callback");
-  Require(curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L), "the progress callback");
+  Require(curl.EasySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs), "the connection time-out");
+  Require(curl.EasySetopt(easy, CURLOPT_SOCKOPTFUNCTION, static_cast<curl_sockopt_callback>(OnSocketOpened)),
+          "the socket callback");
+  Require(curl.EasySetopt(easy, CURLOPT_SOCKOPTDATA, &transfer), "the socket callback");
+  Require(curl.EasySetopt(easy, CURLOPT_PREREQFUNCTION, static_cast<curl_prereq_callback>(OnConnectionReady)),
+          "the request callback");
+  Require(curl.EasySetopt(easy, CURLOPT_PREREQDATA, &transfer), "the request callback");
+  Require(curl.EasySetopt(easy, CURLOPT_XFERINFOFUNCTION, static_cast<curl_xferinfo_callback>(OnProgress)),
+          "the progress callback");
+  Require(curl.EasySetopt(easy, CURLOPT_XFERINFODATA, &transfer), "the progress callback");
+  Require(curl.EasySetopt(easy, CURLOPT_NOPROGRESS, 0L), "the progress callback");
 
   // 3. The browser identity, drawn once per call.
   const std::string userAgent = HtmlTree::Utf16ToUtf8(TUserAgent::GetRandomUA());
-  Require(curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str()), "the user agent");
+  Require(curl.EasySetopt(easy, CURLOPT_USERAGENT, userAgent.c_str()), "the user agent");
 
   // 4. Cookies kept in memory for this client only; redirects followed by
   //    curl up to the caller's limit.
-  Require(curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""), "the cookie engine");
-  Require(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L), "redirects");
-  Require(curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects < 0 ? 0 : maxRedirects)),
+  Require(curl.EasySetopt(easy, CURLOPT_COOKIEFILE, ""), "the cookie engine");
+  Require(curl.EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L), "redirects");
+  Require(curl.EasySetopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects < 0 ? 0 : maxRedirects)),
           "the redirect limit");
 
   // Servers may pack the body with gzip; curl hands it over packed, and step
   // 6 unpacks it (a damaged or cut one is an error, which curl would miss).
-  Require(curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip"), "gzip");
-  Require(curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L), "raw bodies");
+  Require(curl.EasySetopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip"), "gzip");
+  Require(curl.EasySetopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L), "raw bodies");
   if (!options.CaFile.empty()) {
-    Require(curl_easy_setopt(curl, CURLOPT_CAINFO, options.CaFile.c_str()), "the certificate file");
-    Require(curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr), "the certificate folder");
+    Require(curl.EasySetopt(easy, CURLOPT_CAINFO, options.CaFile.c_str()), "the certificate file");
+    Require(curl.EasySetopt(easy, CURLOPT_CAPATH, nullptr), "the certificate folder");
   }
 
-  Require(curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader), "the header callback");
-  Require(curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer), "the header callback");
-  Require(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody), "the body callback");
-  Require(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer), "the body callback");
+  Require(curl.EasySetopt(easy, CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(OnHeader)),
+          "the header callback");
+  Require(curl.EasySetopt(easy, CURLOPT_HEADERDATA, &transfer), "the header callback");
+  Require(curl.EasySetopt(easy, CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(OnBody)),
+          "the body callback");
+  Require(curl.EasySetopt(easy, CURLOPT_WRITEDATA, &transfer), "the body callback");
 
   // 5. GET, no body, no extra headers.
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = curl.EasyPerform(easy);
   if (transfer.FStalled)
     throw EFetchError("Operation timed out: no data received for " + std::to_string(kResponseTimeoutMs) +
                       " ms");
-  if (transfer.FOutOfMemory) throw EFetchError(std::string(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
+  if (transfer.FOutOfMemory) throw EFetchError(std::string(curl.EasyStrerror(CURLE_OUT_OF_MEMORY)));
   if (code != CURLE_OK) throw EFetchError(CurlMessage(code, errorBuffer));
 
   // 6. The body of the final response, unpacked when its Content-Encoding is

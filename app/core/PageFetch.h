@@ -33,7 +33,10 @@ struct TFetchOptions {
 // an error), and answers the final response's body decoded by the charset its
 // Content-Type names (Charset.h). The status code is not looked at: a 404 body
 // is returned like any other. A new client per call: cookies live only within
-// the call and reach its redirects. Raises EFetchError.
+// the call and reach its redirects. The HTTP client, libcurl, is loaded by the
+// first call (CurlLibrary.h); a call that cannot load it raises EFetchError
+// naming it ("Cannot load libcurl.so.4: ..."), and the next call tries again.
+// Raises EFetchError.
 std::u16string FetchPage(std::u16string_view url, int maxRedirects);
 std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options);
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "GuiTestSupport.h"
-#include "SingleInstance.h"
+#include "Platform.h"
 
 namespace QuorvaneTest {
 namespace {

@@ -1,0 +1,58 @@
+#include "CurlLibrary.h"
+
+#include <string>
+
+#include "PageFetch.h"
+#include "Platform.h"
+
+namespace Quorvane {
+
+const char* const kCurlLibraryFile = QUORVANE_CURL_LIBRARY_FILE;
+
+namespace {
+
+// The address of libcurl's function `name`, as the type `TFunction`.
+template <class TFunction>
+void Find(const TSharedLibrary& library, TFunction& function, const char* name) {
+  function = reinterpret_cast<TFunction>(library.Function(name));
+}
+
+// 1. Load libcurl (kept until the process ends).
+// 2. Look up every function of the table.
+// 3. Start libcurl once for the process, with its default parts (TLS among
+//    them); it is never stopped.
+TCurlLibrary LoadCurl() {
+  TCurlLibrary curl{};
+  try {
+    const TSharedLibrary library(kCurlLibraryFile);
+    Find(library, curl.GlobalInit, "curl_global_init");
+    Find(library, curl.EasyInit, "curl_easy_init");
+    Find(library, curl.EasySetopt, "curl_easy_setopt");
+    Find(library, curl.EasyPerform, "curl_easy_perform");
+    Find(library, curl.EasyCleanup, "curl_easy_cleanup");
+    Find(library, curl.EasyStrerror, "curl_easy_strerror");
+    Find(library, curl.Url, "curl_url");
+    Find(library, curl.UrlSet, "curl_url_set");
+    Find(library, curl.UrlGet, "curl_url_get");
+    Find(library, curl.UrlCleanup, "curl_url_cleanup");
+    Find(library, curl.UrlStrerror, "curl_url_strerror");
+    Find(library, curl.Free, "curl_free");
+  } catch (const ELibraryError& e) {
+    throw EFetchError(e.what());
+  }
+  const CURLcode code = curl.GlobalInit(CURL_GLOBAL_DEFAULT);
+  if (code != CURLE_OK)
+    throw EFetchError(std::string("Cannot start the HTTP client: ") + curl.EasyStrerror(code));
+  return curl;
+}
+
+}  // namespace
+
+// A static initialised by a call that raises stays uninitialised, so a failed
+// load is tried again by the next call.
+const TCurlLibrary& Curl() {
+  static const TCurlLibrary curl = LoadCurl();
+  return curl;
+}
+
+}  // namespace Quorvane

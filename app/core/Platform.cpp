@@ -1,0 +1,185 @@
+#include "Platform.h"
+
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#endif
+
+namespace Quorvane {
+
+// ---- The single-instance guard ----
+
+#ifdef _WIN32
+
+// 1. Create the named mutex, owned by this thread from the start.
+// 2. No handle: the guard cannot be made.
+// 3. The mutex existed already: another instance holds it; close our handle.
+// 4. Otherwise keep the handle open for the life of the process.
+bool ClaimSingleInstance(std::u16string_view name) {
+  const std::wstring wideName(name.begin(), name.end());
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, wideName.c_str());
+  if (mutex == nullptr) return false;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);
+    return false;
+  }
+  return true;  // the handle stays open; the system closes it when the process ends
+}
+
+#else
+
+namespace {
+
+// The guard's names are plain ASCII ("Quorvane"); any other character becomes
+// "_" so the file name stays one path component.
+std::string LockFileName(std::u16string_view name) {
+  std::string fileName;
+  for (char16_t c : name) {
+    const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+                       c == u'-' || c == u'_' || c == u'.';
+    fileName += plain ? static_cast<char>(c) : '_';
+  }
+  if (fileName.empty() || fileName[0] == '.') fileName.insert(0, "_");
+  return fileName + ".lock";
+}
+
+// The user's runtime folder: $XDG_RUNTIME_DIR when set, else /tmp/quorvane-<uid>,
+// made private to the user. Answers an empty text when no usable folder exists.
+std::string RuntimeFolder() {
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+
+  const uid_t uid = getuid();
+  std::string folder = "/tmp/quorvane-" + std::to_string(uid);
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  // A folder someone else made (or a link planted in its place) is not ours to use.
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid) return {};
+  return folder;
+}
+
+}  // namespace
+
+// 1. Open (or make) the lock file in the user's runtime folder; it is never
+//    handed to child processes (the browser the program starts must not keep it).
+// 2. No file: the guard cannot be made.
+// 3. Take an exclusive lock without waiting. Held elsewhere: another instance runs.
+// 4. Otherwise keep the file open for the life of the process.
+bool ClaimSingleInstance(std::u16string_view name) {
+  const std::string folder = RuntimeFolder();
+  if (folder.empty()) return false;
+  const std::string path = folder + "/" + LockFileName(name);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  int rc;
+  do {
+    rc = flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    close(fd);
+    return false;
+  }
+  return true;  // the file stays open; the system drops the lock when the process ends
+}
+
+#endif
+
+// ---- Libraries loaded at run time ----
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring Utf8ToWide(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+// The system's text for the last error of this thread, in UTF-8, without
+// the line break Windows ends it with.
+std::string LastErrorText() {
+  const DWORD code = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (length == 0 || text == nullptr) return "error " + std::to_string(code);
+  std::wstring_view wide(text, length);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
+    wide.remove_suffix(1);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr,
+                      nullptr);
+  LocalFree(text);
+  return utf8;
+}
+
+}  // namespace
+
+// Searched in the program's own folder and the system folders, never in the
+// current folder (where anyone could leave a file of that name).
+TSharedLibrary::TSharedLibrary(std::string_view fileName) : FFileName(fileName) {
+  FHandle = LoadLibraryExW(Utf8ToWide(fileName).c_str(), nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  if (FHandle == nullptr) {
+    const std::string reason = LastErrorText();
+    throw ELibraryError("Cannot load " + FFileName + ": " + reason);
+  }
+}
+
+void* TSharedLibrary::Function(const char* name) const {
+  void* address = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(FHandle), name));
+  if (address == nullptr)
+    throw ELibraryError("Cannot find the function " + std::string(name) + " in " + FFileName);
+  return address;
+}
+
+#else
+
+namespace {
+
+// The system's reason, without the file name when the system starts its text
+// with it (the message names the file once).
+std::string WithoutFileName(std::string reason, const std::string& fileName) {
+  const std::string prefix = fileName + ": ";
+  if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+  return reason;
+}
+
+}  // namespace
+
+// Every reference in the library is bound while it loads (a missing one fails
+// here, not in the middle of a command), and its names stay its own.
+TSharedLibrary::TSharedLibrary(std::string_view fileName) : FFileName(fileName) {
+  FHandle = dlopen(FFileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (FHandle == nullptr) {
+    const char* reason = dlerror();
+    throw ELibraryError("Cannot load " + FFileName + ": " +
+                        WithoutFileName(reason ? reason : "unknown reason", FFileName));
+  }
+}
+
+void* TSharedLibrary::Function(const char* name) const {
+  void* address = dlsym(FHandle, name);
+  if (address == nullptr)
+    throw ELibraryError("Cannot find the function " + std::string(name) + " in " + FFileName);
+  return address;
+}
+
+#endif
+
+}  // namespace Quorvane

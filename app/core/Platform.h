@@ -1,0 +1,62 @@
+#pragma once
+// What the program asks of the operating system beyond standard C++: the
+// one-instance-per-logon guard of the window program, and libraries loaded
+// while the program runs. Everything that differs between Windows and the
+// other systems lives in Platform.cpp and nowhere else.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace Quorvane {
+
+// ---- The single-instance guard ----
+
+// Claims the guard named `name` for this process. Answers true when no other
+// process of the same user logon holds it; the claim then lasts until this
+// process ends, when the system releases it (the program never gives it back).
+// Answers false when another process holds the guard, or when the guard
+// cannot be made at all.
+//
+// Windows: a named mutex `name` in the logon's local namespace, owned by the
+// creator. Elsewhere: an advisory lock on the file "<name>.lock" in the user's
+// runtime folder ($XDG_RUNTIME_DIR, else /tmp/quorvane-<uid>); the lock goes
+// with the process's open file, so the system drops it when the process dies.
+bool ClaimSingleInstance(std::u16string_view name);
+
+// ---- Libraries loaded at run time ----
+// A library that only one command needs (the HTTP client) is loaded when that
+// command first runs, so that every other command starts without it and
+// without the libraries it depends on.
+
+// A library that cannot be loaded, or lacks a function. what() names the
+// library, and for a failed load gives the system's reason (UTF-8).
+class ELibraryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One library loaded into the process. Once loaded it stays until the process
+// ends: nothing unloads it, so the addresses taken from it never go stale and
+// a library that registers exit handlers of its own keeps its code for them.
+// Copies name the same library.
+class TSharedLibrary {
+ public:
+  // Loads the file `fileName` (UTF-8), searched for the system's usual way
+  // when it names no folder; loading a library the process holds already
+  // answers that one. Raises ELibraryError.
+  explicit TSharedLibrary(std::string_view fileName);
+
+  // The address of the function `name` that the library exports; the caller
+  // casts it to the function's own type. Raises ELibraryError when the
+  // library has no such function.
+  void* Function(const char* name) const;
+
+  const std::string& FileName() const { return FFileName; }
+
+ private:
+  std::string FFileName;  // as given to the constructor, for messages
+  void* FHandle;          // the system's handle; never released
+};
+
+}  // namespace Quorvane
