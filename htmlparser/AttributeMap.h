@@ -30,6 +30,10 @@ class TAttributeMap {
   // Entries in insertion order.
   const std::vector<TEntry>& Entries() const noexcept { return FEntries; }
 
+  // Makes room for `count` entries in all (a tag's attribute count, so that
+  // filling the map takes one allocation).
+  void Reserve(size_t count) { FEntries.reserve(count); }
+
   // The value under `key` (exact comparison), or nullptr.
   const HtmlString* Find(std::u16string_view key) const noexcept;
   // Stores `value` under `key`, replacing an earlier value in place.

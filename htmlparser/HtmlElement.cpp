@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "BlockPool.h"
 #include "HtmlError.h"
 #include "SelectorMatcher.h"
 #include "Serializer.h"
@@ -25,35 +26,92 @@ std::u16string LowerCaseAscii(std::u16string_view text) {
 
 // ---------------------------------------------------------------- THtmlElement
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every node gets a heap block of its own, so that
+// a use of a released node is caught.
+void* THtmlElement::operator new(size_t size) { return ::operator new(size); }
+void THtmlElement::operator delete(void* block) noexcept { ::operator delete(block); }
+#else
+namespace {
+
+// Never destroyed: nodes held by objects with static storage may be released
+// after the end of main.
+TBlockPool& NodePool() {
+  static TBlockPool* const pool = new TBlockPool(sizeof(THtmlElement));
+  return *pool;
+}
+
+}  // namespace
+
+void* THtmlElement::operator new([[maybe_unused]] size_t size) {
+  // The class is final, so every request is for one node.
+  static_assert(alignof(THtmlElement) <= 8, "the pool aligns blocks to 8 bytes");
+  return NodePool().Allocate();
+}
+
+void THtmlElement::operator delete(void* block) noexcept { NodePool().Free(block); }
+#endif
+
 THtmlElement::THtmlElement(THtmlElement* owner, HtmlString text, int32_t line, int32_t col)
     : FOwner(owner), FOrignal(std::move(text)), FSourceLine(line), FSourceCol(col) {}
 
 THtmlElement::~THtmlElement() {
-  // Nodes that outlive this one must not keep a link to it.
-  for (const Ref<THtmlElement>& child : FChildren)
+  // Nodes that outlive this one must not keep a link to it. (Destroy takes
+  // the child list away first; any left here is unlinked and released in one
+  // pass, a child that dies being queued by Destroy.)
+  for (Ref<THtmlElement>& child : FChildren) {
     if (child->FOwner == this) child->FOwner = nullptr;
+    child.Reset();
+  }
   if (FLinkedNodes)
     for (THtmlElement* node : *FLinkedNodes)
       if (node->FOwner == this) node->FOwner = nullptr;
   if (FOwner) FOwner->RemoveLinkedNode(this);
-  // FChildren and FCloseTag release their references as members go; nodes
-  // that die with them are queued by Destroy rather than destroyed here.
+  // FCloseTag releases its reference as the members go; nodes that die with
+  // it are queued by Destroy rather than destroyed here.
 }
 
+// Releases a tree without recursion and in document order, so that each
+// child is touched just before it dies (and nodes, which the pool lays out in
+// the order they were made, are visited mostly in address order):
+// 1. While one Destroy loop runs on this thread, a node whose count drops to
+//    zero is queued to it and Destroy returns.
+// 2. Otherwise, until nothing is queued and no child list is left:
+//    - a queued node gives up its child list, which is kept aside with the
+//      node's address, and is then deleted (its end-tag node may be queued);
+//    - else the next child of the latest kept list leaves the list (the list
+//      goes once its last child has left), loses its parent link when that
+//      pointed at the deleted parent, and is released (and queued when that
+//      was its last reference).
 void THtmlElement::Destroy(THtmlElement* node) noexcept {
-  // While one Destroy loop runs on this thread, nodes whose count drops to
-  // zero are queued to it, so the release of a deep tree never recurses.
+  struct TChildList {
+    std::vector<Ref<THtmlElement>> Children;
+    const THtmlElement* Parent;  // deleted already: compared, never read
+    size_t Next;
+  };
   static thread_local std::vector<THtmlElement*>* pending = nullptr;
   if (pending) {
     pending->push_back(node);
     return;
   }
   std::vector<THtmlElement*> queue{node};
+  std::vector<TChildList> lists;
   pending = &queue;
-  while (!queue.empty()) {
-    THtmlElement* next = queue.back();
-    queue.pop_back();
-    delete next;
+  for (;;) {
+    if (!queue.empty()) {
+      THtmlElement* next = queue.back();
+      queue.pop_back();
+      if (!next->FChildren.empty()) lists.push_back({std::move(next->FChildren), next, 0});
+      delete next;
+      continue;
+    }
+    if (lists.empty()) break;
+    TChildList& top = lists.back();
+    Ref<THtmlElement> child = std::move(top.Children[top.Next++]);
+    const THtmlElement* parent = top.Parent;
+    if (top.Next == top.Children.size()) lists.pop_back();  // a chain keeps no lists
+    if (child->FOwner == parent) child->FOwner = nullptr;
+    child.Reset();
   }
   pending = nullptr;
 }

@@ -133,6 +133,11 @@ class THtmlElement final : public IHtmlElement {
   // The node behind an interface, or nullptr for a foreign implementation.
   static THtmlElement* From(IHtmlElement* element) noexcept;
 
+  // Nodes live in a shared block pool (see BlockPool.h) rather than one
+  // malloc block each: a page makes and releases them by the hundred thousand.
+  static void* operator new(size_t size);
+  static void operator delete(void* block) noexcept;
+
   // IInterface
   bool QueryInterface(const TGUID& iid, void** obj) noexcept override;
   int32_t _AddRef() noexcept override { return ++FRefCount; }
@@ -171,6 +176,12 @@ class THtmlElement final : public IHtmlElement {
   // Fields. Texts are UTF-16; positions are 1-based (0 when not from source).
   bool FClosed = false;          // takes no further children; chooses open or close form
   bool FIsCloseTag = false;      // made from an end tag; never enters a child list
+
+ private:
+  // Beside FOwner, so that a parent's release touches one cache line per child.
+  int32_t FRefCount = 0;
+
+ public:
   THtmlElement* FOwner = nullptr;  // parent; not counted, cleared when the parent dies
   Ref<THtmlElement> FCloseTag;   // the end-tag node that closed this element; counted
   HtmlString FTagName;           // upper-case tag name, or "#TEXT", "#COMMENT", ...
@@ -190,7 +201,6 @@ class THtmlElement final : public IHtmlElement {
   void AddLinkedNode(THtmlElement* node);
   void RemoveLinkedNode(THtmlElement* node) noexcept;
 
-  int32_t FRefCount = 0;
   std::unique_ptr<std::vector<THtmlElement*>> FLinkedNodes;  // not counted
 };
 

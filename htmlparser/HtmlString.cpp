@@ -16,6 +16,16 @@ TTextBuffer* TTextBuffer::Create(std::u16string_view text) {
   return buffer;
 }
 
+TTextBuffer* TTextBuffer::Adopt(std::u16string&& text) {
+  void* block = std::malloc(sizeof(TTextBuffer));
+  if (!block) throw std::bad_alloc();
+  auto* buffer = new (block) TTextBuffer();
+  buffer->FAdopted = std::move(text);
+  buffer->FSize = buffer->FAdopted.size();
+  buffer->FData = buffer->FAdopted.data();
+  return buffer;
+}
+
 void TTextBuffer::Destroy() noexcept {
   this->~TTextBuffer();
   std::free(this);

@@ -16,6 +16,8 @@ class TTextBuffer {
  public:
   // Makes a buffer holding a copy of `text`, with a count of zero.
   static TTextBuffer* Create(std::u16string_view text);
+  // Makes a buffer that takes over `text` (no copy), with a count of zero.
+  static TTextBuffer* Adopt(std::u16string&& text);
 
   const char16_t* Data() const noexcept { return FData; }
   size_t Size() const noexcept { return FSize; }
@@ -32,7 +34,8 @@ class TTextBuffer {
 
   int32_t FRefCount = 0;
   size_t FSize = 0;
-  char16_t* FData = nullptr;  // points just past the header
+  char16_t* FData = nullptr;  // just past the header, or into FAdopted
+  std::u16string FAdopted;    // the taken-over text of an adopting buffer; empty otherwise
 };
 
 class HtmlString {

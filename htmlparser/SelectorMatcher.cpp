@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace HtmlTree {
@@ -228,6 +230,26 @@ class TFlatTable {
 //    the compound follows a blank, since "off" walks there only come from
 //    descendant steps and from step 2 of other "off" walks).
 //
+// Walks that another walk covers are skipped as well. Between two sibling
+// combinators, a walk at a later compound finds at least what one at an
+// earlier compound finds: if compounds k, k + 1, ..., k' are joined by
+// blanks and ">" only, then
+//     walk (N, k, on)  finds no more than  walk (N, k, off),  which finds
+//     no more than  walk (N, k', off).
+// (Whatever (N, k, ...) finds hangs from a chain of nodes matching k, k + 1,
+// ..., each in the subtree of the one before, all inside N's subtree; the
+// part of that chain from k' on is found by the off walk from N at k'.) So
+// the walk keeps, per node and stretch of compounds between sibling
+// combinators, the highest k of an off walk started there, and skips every
+// walk of that node at that k or below in the same stretch. The covering
+// walk has finished by then: a walk in progress only calls walks at a later
+// compound or at nodes below its own, never (N, k) with k at or below its
+// own k at the same node. On "div div ... div" over a deep chain this keeps
+// the walk linear: without it, every node is walked at every compound up to
+// its depth (time and memory as depth times length of the selector).
+// Off walks are then never repeated, so the triple records above are kept
+// for on walks only.
+//
 // The following-siblings loop is bounded the same way. Two loops for the
 // same parent P and the same k, from siblings at indexes i' and i, are never
 // nested (the calls a loop makes are at k + 1, and walks at k reach other
@@ -253,6 +275,13 @@ class TMatchWalk {
     FStart = static_cast<uint32_t>(position);
     FDone.Clear();
     FFollowingFrom.Clear();
+    FHighestOff.Clear();
+    // The stretch of each compound: the number of sibling combinators up to it.
+    FStretch.assign(items.size(), 0);
+    for (size_t k = 1; k < items.size(); ++k) {
+      const TSelectorItemRelation relation = items[k].Relation;
+      FStretch[k] = FStretch[k - 1] + (relation == sirYoungerBrother || relation == sirAllYoungerBrother);
+    }
     Call(&node, static_cast<uint32_t>(position), onlyThisNode);
     while (!FStack.empty()) Step();
   }
@@ -278,10 +307,20 @@ class TMatchWalk {
     uint32_t NextElement;  // the first later index holding an element, or the count
   };
 
-  // Starts the walk of a triple unless it has run before.
+  // Starts the walk of a triple unless it has run before or an off walk of
+  // the node at a later compound of the same stretch covers it.
+  //  1. A covering off walk recorded: skip.
+  //  2. An off walk past the start position: record it as the node's highest.
+  //  3. An on walk that may repeat: skip it when it ran before.
   void Call(THtmlElement* node, uint32_t k, bool only) {
-    const bool mayRepeat = k > FStart && (*FItems)[k].Relation != sirChildren;
-    if (mayRepeat && !FDone.Insert({node, uint64_t{k} * 2 + only})) return;
+    const TKey stretchKey{node, FStretch[k]};
+    if (const uint32_t* highest = FHighestOff.Find(stretchKey); highest && *highest >= k) return;  // 1
+    if (!only) {
+      if (k > FStart) *FHighestOff.TryEmplace(stretchKey, k).first = k;  // 2
+    } else if (k > FStart && (*FItems)[k].Relation != sirChildren &&
+               !FDone.Insert({node, uint64_t{k} * 2 + only})) {
+      return;  // 3
+    }
     FStack.push_back({node, nullptr, k, 0, 0, only, false, false, stTest});
   }
 
@@ -398,7 +437,9 @@ class TMatchWalk {
   const TCSSSelectorItems* FItems = nullptr;
   uint32_t FStart = 0;  // the position at which the walk started
   std::vector<TFrame> FStack;
-  TFlatTable<TKey> FDone;                     // (node, 2k + only) for walks started at k > 0
+  TFlatTable<TKey> FDone;                     // (node, 2k + 1) for on walks started past the start
+  TFlatTable<TKey, uint32_t> FHighestOff;     // (node, stretch) -> highest k of an off walk started there
+  std::vector<uint32_t> FStretch;             // per compound: sibling combinators up to it
   TFlatTable<TKey, uint32_t> FFollowingFrom;  // (parent, k) -> lowest start of a following-siblings loop
   TFlatTable<const void*> FIndexedParents;    // parents whose children are indexed
   TFlatTable<TKey, TSiblingPos> FSiblingPos;  // (parent, node) -> the node's place
@@ -434,11 +475,90 @@ void CollectMatches(THtmlElement& node, const TCSSSelectorItems& items, size_t p
   walk.Run(node, items, position, onlyThisNode);
 }
 
+namespace {
+
+// The walk of a selector of one compound (such as "a" or "img[src]") into an
+// empty list: the start node and its subtree in pre-order, each node that
+// matches appended. This is what the general walk does for such a selector
+// (with one compound, step 1 only lists a matching node, and step 2 goes on
+// to the children in order at the same position), minus its tables:
+//  - no record of finished walks: every walk is at the start position;
+//  - no duplicate check: a pre-order walk from one node meets each node of
+//    its subtree once, because a node enters a child list only when it is
+//    made (AppendChild while parsing, AddChild) and leaves it only by
+//    DetachChild, so no node sits in two child lists or twice in one, and
+//    the child links form a tree. The list starts empty, so nothing found
+//    here was listed before.
+// The walk keeps its own stack of (node, next child) pairs.
+void CollectOneCompound(THtmlElement& start, const TCSSSelectorItem& item, TIHtmlElementList& result) {
+  struct TFrame {
+    THtmlElement* Node;
+    size_t Next;  // the next child to visit
+  };
+  const bool anyName = item.szTag.empty() || item.szTag == u"*";
+  const std::u16string_view name = item.szTag;
+  const bool noAttributes = item.Attributes.empty();
+  auto visit = [&](THtmlElement* node) {
+    if (!anyName && node->FTagName.View() != name) return;
+    if (noAttributes || MatchSelectorItem(*node, item)) result.Add(node);
+  };
+  visit(&start);
+  std::vector<TFrame> stack;
+  stack.push_back({&start, 0});
+  while (!stack.empty()) {
+    TFrame& top = stack.back();
+    if (top.Next == top.Node->FChildren.size()) {
+      stack.pop_back();
+      continue;
+    }
+    THtmlElement* child = top.Node->FChildren[top.Next++].Get();
+    visit(child);
+    if (!child->FChildren.empty()) stack.push_back({child, 0});
+  }
+}
+
+// A text that two complex selectors share exactly when they are the same:
+// every compound's relation, type name and attribute tests, each text
+// preceded by its length.
+std::u16string SelectorKey(const TCSSSelectorItems& items) {
+  std::u16string key;
+  auto count = [&key](size_t n) {
+    key += static_cast<char16_t>(n >> 16);
+    key += static_cast<char16_t>(n & 0xFFFF);
+  };
+  auto text = [&](std::u16string_view s) {
+    count(s.size());
+    key += s;
+  };
+  for (const TCSSSelectorItem& item : items) {
+    key += static_cast<char16_t>(item.Relation);
+    text(item.szTag);
+    count(item.Attributes.size());
+    for (const TAttrSelectorItem& attr : item.Attributes) {
+      text(attr.Key);
+      key += static_cast<char16_t>(attr.AttrOperator);
+      text(attr.Value);
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
 // Runs the walk once per complex selector, in group order, from position 0
 // with only-this-node off; every selector appends only nodes not yet listed.
+// A lone selector of one compound into an empty list takes the plain walk.
 void CollectGroupMatches(THtmlElement& start, const TCSSSelectorItemGroup& group, TIHtmlElementList& result) {
+  if (group.size() == 1 && group[0].size() == 1 && result.GetCount() == 0) {
+    CollectOneCompound(start, group[0][0], result);
+    return;
+  }
   TMatchWalk walk(result);
-  for (const TCSSSelectorItems& items : group) walk.Run(start, items, 0, false);
+  // A complex selector written a second time ("a, a") finds only what the
+  // first run listed already: it runs once.
+  std::unordered_set<std::u16string> seen;
+  for (const TCSSSelectorItems& items : group)
+    if (group.size() == 1 || seen.insert(SelectorKey(items)).second) walk.Run(start, items, 0, false);
 }
 
 // 1. Parse the selector into a fresh group (a parse error leaves no list).

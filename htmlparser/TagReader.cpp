@@ -305,6 +305,7 @@ Ref<THtmlElement> CreateTagNode(std::u16string_view Text, int32_t Line, int32_t 
   attributes.clear();
   const std::u16string_view name = ParseTagText(s, attributes);
   node->FTagName = TagNameString(Buffer, name);
+  if (!attributes.empty()) node->FAttributes.Reserve(attributes.size());
   for (const TAttributeItem& item : attributes)
     node->FAttributes.Set(AttributeKeyString(Buffer, item.Key), AttributeValueString(Buffer, item.Value));
   if (attributes.capacity() > 4096) TAttributeList().swap(attributes);  // keep no giant list around

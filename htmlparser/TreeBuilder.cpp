@@ -199,12 +199,12 @@ Ref<THtmlElement> BuildTree(TTokenList& list) {
   return builder.Finish();
 }
 
-// Copies the source once into a counted buffer (token texts are slices of
-// it), tokenizes it and places every token in the tree as soon as it is
-// made; a parse error releases whatever was built.
-Ref<IHtmlElement> ParseHtml(std::u16string_view source) {
-  if (source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
-  TTextBuffer* buffer = TTextBuffer::Create(source);
+namespace {
+
+// Tokenizes the text of `buffer` and places every token in the tree as soon
+// as it is made; a parse error releases whatever was built. The buffer is
+// released on the way out (the nodes hold their own references).
+Ref<IHtmlElement> ParseBuffer(TTextBuffer* buffer) {
   buffer->AddRef();
   struct TRelease {
     TTextBuffer* Buffer;
@@ -214,6 +214,20 @@ Ref<IHtmlElement> ParseHtml(std::u16string_view source) {
   TTreeBuilder builder;
   Tokenize(buffer->View(), builder, buffer);
   return builder.Finish();
+}
+
+}  // namespace
+
+// Copies the source once into a counted buffer (token texts are slices of it).
+Ref<IHtmlElement> ParseHtml(std::u16string_view source) {
+  if (source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
+  return ParseBuffer(TTextBuffer::Create(source));
+}
+
+// Takes the source over as the counted buffer: no copy.
+Ref<IHtmlElement> ParseOwnedHtml(std::u16string&& source) {
+  if (source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
+  return ParseBuffer(TTextBuffer::Adopt(std::move(source)));
 }
 
 }  // namespace HtmlTree

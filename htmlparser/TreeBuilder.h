@@ -1,7 +1,10 @@
 #pragma once
 // The tree builder and the parse entry.
 
+#include <concepts>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "HtmlElement.h"
@@ -23,5 +26,17 @@ Ref<THtmlElement> BuildTree(TTokenList& list);
 // slices of that copy. Raises the parse error (Exception) when the text
 // cannot be tokenized.
 Ref<IHtmlElement> ParseHtml(std::u16string_view source);
+
+// The same parse of a text handed over by the caller: the tree keeps `source`
+// itself (token texts are slices of it) instead of a copy.
+Ref<IHtmlElement> ParseOwnedHtml(std::u16string&& source);
+
+// A temporary std::u16string is handed over rather than copied. (A template,
+// so that literals and other texts still go to the std::u16string_view form
+// without ambiguity.)
+template <std::same_as<std::u16string> S>
+Ref<IHtmlElement> ParseHtml(S&& source) {
+  return ParseOwnedHtml(std::move(source));
+}
 
 }  // namespace HtmlTree

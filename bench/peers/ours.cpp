@@ -14,8 +14,8 @@ const char* const kPeerName = "ours";
 
 TJobResult ExtractLinks(const std::string& page, std::vector<std::string>* hrefs) {
   TJobResult result;
-  const std::u16string source = HtmlTree::Utf8ToUtf16(page);
-  const HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(source);
+  // The decoded text is a temporary: the tree keeps its own copy.
+  const HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(HtmlTree::Utf8ToUtf16(page));
   if (!document) throw std::runtime_error("the parse answered no document");
   const HtmlTree::Ref<HtmlTree::IHtmlElementList> anchors = document->Select(u"a");
   for (const HtmlTree::Ref<HtmlTree::IHtmlElement>& anchor : anchors) {
