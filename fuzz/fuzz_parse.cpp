@@ -1,5 +1,7 @@
-// Parses a page, walks every node as the dump does, renders it three ways
-// and releases it.
+// Parses a page, walks every node as the dump does, renders it three ways,
+// parses its own outer markup again, edits the tree through the interface
+// (detaching, renaming, adding children and attributes), then releases the
+// document while some of its nodes are still held, and uses those.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,36 @@
 
 using namespace HtmlTree;
 
+namespace {
+
+// Every node under `root` (root included) in pre-order, walked with the
+// reading calls the dump makes.
+std::vector<Ref<IHtmlElement>> WalkAll(const Ref<IHtmlElement>& root) {
+  std::vector<Ref<IHtmlElement>> nodes;
+  std::vector<Ref<IHtmlElement>> stack{root};
+  while (!stack.empty()) {
+    Ref<IHtmlElement> node = std::move(stack.back());
+    stack.pop_back();
+    (void)node->GetNodeName();
+    (void)node->GetOwnText();
+    (void)node->GetSourceText();
+    (void)node->GetEndTag();
+    for (int32_t i = 0; !node->GetAttributeKey(i).empty(); ++i)
+      (void)node->GetAttribute(node->GetAttributeKey(i));
+    for (int32_t i = node->GetChildCount() - 1; i >= 0; --i) stack.push_back(node->GetChild(i));
+    nodes.push_back(std::move(node));
+  }
+  return nodes;
+}
+
+void RenderAll(const Ref<IHtmlElement>& node) {
+  (void)node->GetPlainText();
+  (void)node->GetInnerMarkup();
+  (void)node->GetOuterMarkup();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string source = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
   Ref<IHtmlElement> document;
@@ -18,19 +50,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Exception&) {
     return 0;
   }
-  if (!document) return 0;
+  if (!document) __builtin_trap();
 
-  std::vector<Ref<IHtmlElement>> stack{document};
-  while (!stack.empty()) {
-    Ref<IHtmlElement> node = std::move(stack.back());
-    stack.pop_back();
-    (void)node->GetNodeName();
-    (void)node->GetOwnText();
-    for (int32_t i = 0; !node->GetAttributeKey(i).empty(); ++i) (void)node->GetAttribute(node->GetAttributeKey(i));
-    for (int32_t i = node->GetChildCount() - 1; i >= 0; --i) stack.push_back(node->GetChild(i));
+  std::vector<Ref<IHtmlElement>> nodes = WalkAll(document);
+  RenderAll(document);
+
+  // The rendering is markup again: it parses (or fails with the parser's
+  // error), and the second tree renders and releases like the first.
+  try {
+    Ref<IHtmlElement> again = ParseHtml(document->GetOuterMarkup());
+    (void)WalkAll(again);
+    RenderAll(again);
+  } catch (const Exception&) {
   }
-  (void)document->GetPlainText();
-  (void)document->GetInnerMarkup();
-  (void)document->GetOuterMarkup();
+
+  // Edits picked by the input: every `stride`-th node is changed one way or
+  // another, then the whole renders again.
+  const size_t stride = 2 + (size > 0 ? data[0] % 5 : 0);
+  for (size_t i = 1; i < nodes.size(); i += stride) {
+    IHtmlElement& node = *nodes[i];
+    switch ((i / stride) % 5) {
+      case 0:
+        node.Detach();
+        break;
+      case 1:
+        node.SetAttribute(u"Data-X", u"\"'&amp;");
+        break;
+      case 2:
+        node.RemoveAttribute(node.GetAttributeKey(0));
+        break;
+      case 3:
+        (void)node.AddChild(u"em");
+        break;
+      case 4:
+        node.SetNodeName(u"b");
+        break;
+    }
+  }
+  RenderAll(document);
+
+  // Nodes outlive the document: every third is kept, the rest go with it.
+  std::vector<Ref<IHtmlElement>> kept;
+  for (size_t i = 0; i < nodes.size(); i += 3) kept.push_back(nodes[i]);
+  nodes.clear();
+  document.Reset();
+  for (const Ref<IHtmlElement>& node : kept) {
+    if (Ref<IHtmlElement> parent = node->GetParent()) (void)parent->GetNodeName();
+    RenderAll(node);
+  }
   return 0;
 }

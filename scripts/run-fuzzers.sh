@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 corpus_pages="$root/../shared/corpus"
 status=0
 
-for target in fuzz_parse fuzz_select fuzz_entities fuzz_links; do
+targets=${FUZZ_TARGETS:-fuzz_parse fuzz_select fuzz_entities fuzz_links fuzz_charset}
+for target in $targets; do
   work="$build/fuzz-work/$target"
   mkdir -p "$work/corpus" "$work/artifacts"
   # Seeds: committed ones, then the sample pages (with a selector or address line where needed).
@@ -20,12 +21,14 @@ for target in fuzz_parse fuzz_select fuzz_entities fuzz_links; do
       case $target in
         fuzz_select) { echo 'div > a[href^=http], p ~ span, .x'; head -c 60000 "$page"; } > "$work/corpus/page-$name" ;;
         fuzz_links) { echo 'http://www.example.com/'; head -c 60000 "$page"; } > "$work/corpus/page-$name" ;;
+        fuzz_charset) { echo 'text/html; charset=gbk'; head -c 20000 "$page"; } > "$work/corpus/page-$name" ;;
         *) head -c 60000 "$page" > "$work/corpus/page-$name" ;;
       esac
     done
   fi
   dict="$root/fuzz/html.dict"
   [ "$target" = fuzz_select ] && dict="$root/fuzz/selector.dict"
+  [ "$target" = fuzz_charset ] && dict="$root/fuzz/charset.dict"
   echo "== $target: ${seconds}s"
   if ! "$build/fuzz/$target" "$work/corpus" -dict="$dict" -max_total_time="$seconds" -max_len=65536 \
       -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \

@@ -30,6 +30,11 @@ struct TTransfer {
   TClock::time_point FLastData;  // when the last byte (header or body) came
   bool FStalled = false;         // ended by the response wait
   bool FOutOfMemory = false;     // the body did not fit in memory
+  std::size_t FMaxBody = 0;      // the body limit in bytes
+  bool FTooLarge = false;        // ended by the body limit
+  // True while a response's header lines are being read (from the request
+  // to the blank line that ends them).
+  bool FInHeaders = false;
 };
 
 void Touch(TTransfer& transfer) { transfer.FLastData = TClock::now(); }
@@ -54,6 +59,11 @@ std::string_view TrimHeaderValue(std::string_view value) {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   TTransfer& transfer = *static_cast<TTransfer*>(user);
   const std::size_t length = size * count;
+  transfer.FInHeaders = false;
+  if (length > transfer.FMaxBody - transfer.FBody.size()) {
+    transfer.FTooLarge = true;
+    return 0;  // makes curl stop with a write error
+  }
   try {
     transfer.FBody.append(data, length);
   } catch (...) {
@@ -71,6 +81,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 //      never shown).
 //   2. The first Content-Type and the first Content-Encoding line of a
 //      response give their values.
+//   3. The blank line ends the response's headers.
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   TTransfer& transfer = *static_cast<TTransfer*>(user);
   const std::size_t length = size * count;
@@ -78,6 +89,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   Touch(transfer);
   try {
     if (line.starts_with("HTTP/")) {
+      transfer.FInHeaders = true;
       transfer.FBody.clear();
       transfer.FContentType.reset();
       transfer.FContentEncoding.reset();
@@ -85,6 +97,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
       transfer.FContentType = std::string(TrimHeaderValue(line.substr(13)));
     } else if (StartsWithIgnoringCase(line, "content-encoding:") && !transfer.FContentEncoding) {
       transfer.FContentEncoding = std::string(TrimHeaderValue(line.substr(17)));
+    } else if (line == "\r\n" || line == "\n") {
+      transfer.FInHeaders = false;
     }
   } catch (...) {
     transfer.FOutOfMemory = true;
@@ -104,6 +118,7 @@ int OnSocketOpened(void* user, curl_socket_t, curlsocktype) {
 int OnConnectionReady(void* user, char*, char*, int, int) {
   TTransfer& transfer = *static_cast<TTransfer*>(user);
   transfer.FAwaitingData = true;
+  transfer.FInHeaders = true;
   Touch(transfer);
   return CURL_PREREQFUNC_OK;
 }
@@ -122,15 +137,24 @@ struct TInflateEnd {
   void operator()(z_stream* stream) const { inflateEnd(stream); }
 };
 
+// The error of a body above `maxBytes`.
+EFetchError BodyTooLarge(std::size_t maxBytes) {
+  const std::string size = maxBytes % (std::size_t{1} << 20) == 0
+                               ? std::to_string(maxBytes >> 20) + " MB"
+                               : std::to_string(maxBytes) + " bytes";
+  return EFetchError(std::string(Curl().EasyStrerror(CURLE_FILESIZE_EXCEEDED)) +
+                     ": the page is larger than " + size);
+}
+
 // Unpacks a gzip body. A stream may hold several gzip members one after the
 // other (as the gzip tool writes them); each must be whole. An empty body
-// stays empty. Raises EFetchError for a damaged or cut stream: a page is
-// never shown half.
+// stays empty. Raises EFetchError for a damaged or cut stream (a page is
+// never shown half) and for one that unpacks to more than `maxBytes`.
 //   1. Feed the input to zlib in pieces (zlib counts in 32 bits).
 //   2. At the end of a member, start the next one if input is left.
 //   3. Input used up inside a member: the body is cut short.
 //   4. Any other zlib failure: the body is damaged.
-std::string Gunzip(std::string_view packed) {
+std::string Gunzip(std::string_view packed, std::size_t maxBytes) {
   if (packed.empty()) return {};  // nothing was packed
   const std::string prefix = std::string(Curl().EasyStrerror(CURLE_BAD_CONTENT_ENCODING)) + ": ";
   z_stream stream{};
@@ -152,7 +176,9 @@ std::string Gunzip(std::string_view packed) {
     stream.next_out = reinterpret_cast<Bytef*>(piece);
     stream.avail_out = sizeof piece;
     const int rc = inflate(&stream, Z_NO_FLUSH);
-    text.append(piece, sizeof piece - stream.avail_out);
+    const std::size_t produced = sizeof piece - stream.avail_out;
+    if (produced > maxBytes - text.size()) throw BodyTooLarge(maxBytes);
+    text.append(piece, produced);
     const bool inputGone = stream.avail_in == 0 && unfed == 0;
     if (rc == Z_STREAM_END) {
       if (inputGone) return text;
@@ -230,6 +256,7 @@ std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetch
   if (!handle) throw EFetchError(curl.EasyStrerror(CURLE_FAILED_INIT));
   CURL* easy = handle.get();
   TTransfer transfer;
+  transfer.FMaxBody = options.MaxBodyBytes;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   // Option values pass through curl's variadic setopt unchecked: numbers are
@@ -273,6 +300,11 @@ std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetch
   // 6 unpacks it (a damaged or cut one is an error, which curl would miss).
   Require(curl.EasySetopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip"), "gzip");
   Require(curl.EasySetopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L), "raw bodies");
+  // A body announced larger than the limit is refused before it comes;
+  // OnBody holds the limit for the others.
+  Require(curl.EasySetopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                          static_cast<curl_off_t>(std::min<std::size_t>(options.MaxBodyBytes, INT64_MAX))),
+          "the body limit");
   if (!options.CaFile.empty()) {
     Require(curl.EasySetopt(easy, CURLOPT_CAINFO, options.CaFile.c_str()), "the certificate file");
     Require(curl.EasySetopt(easy, CURLOPT_CAPATH, nullptr), "the certificate folder");
@@ -291,12 +323,18 @@ std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetch
     throw EFetchError("Operation timed out: no data received for " + std::to_string(kResponseTimeoutMs) +
                       " ms");
   if (transfer.FOutOfMemory) throw EFetchError(std::string(curl.EasyStrerror(CURLE_OUT_OF_MEMORY)));
+  if (transfer.FTooLarge || code == CURLE_FILESIZE_EXCEEDED) throw BodyTooLarge(options.MaxBodyBytes);
+  // curl refuses a header line above its limit (100 KB) with a bare "Out of
+  // memory" and no detail, which would mislead: say what it was.
+  if (code == CURLE_OUT_OF_MEMORY && transfer.FInHeaders && errorBuffer[0] == '\0')
+    throw EFetchError("Response header too large: a header line is longer than " +
+                      std::to_string(CURL_MAX_HTTP_HEADER / 1024) + " KB");
   if (code != CURLE_OK) throw EFetchError(CurlMessage(code, errorBuffer));
 
   // 6. The body of the final response, unpacked when its Content-Encoding is
   //    exactly "gzip" (any other coding stays as it came), then decoded by
   //    the charset its Content-Type names. The status code is not looked at.
-  if (transfer.FContentEncoding == "gzip") transfer.FBody = Gunzip(transfer.FBody);
+  if (transfer.FContentEncoding == "gzip") transfer.FBody = Gunzip(transfer.FBody, options.MaxBodyBytes);
   try {
     std::optional<std::string> charset;
     if (transfer.FContentType) charset = CharsetFromContentType(*transfer.FContentType);

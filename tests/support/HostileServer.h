@@ -1,0 +1,206 @@
+#pragma once
+// A misbehaving web server for tests: a raw TCP socket on 127.0.0.1 at a free
+// port, where each accepted connection runs a script the test writes (send
+// these bytes, pause, reset the connection, hold it ...) on a thread of its
+// own. Only loopback is used.
+//
+//   QuorvaneTest::THostileServer server([](QuorvaneTest::THostileConnection& c) {
+//     c.ReadRequest();
+//     c.Send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12345");
+//     c.Reset();  // the peer sees "connection reset" halfway through the body
+//   });
+//   FetchPage(server.Url16("/"), 2);
+//
+// Every wait of a script (Pause, HoldUntilClosed, ReadRequest) ends at once
+// when the server stops, so a test never waits for a script's long pause:
+// the destructor stops the server, wakes the scripts and joins every thread.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace QuorvaneTest {
+
+// One accepted connection, as its script sees it. Owns the socket.
+class THostileConnection {
+ public:
+  THostileConnection(int socket, int stopFd) : FSocket(socket), FStopFd(stopFd) {}
+  ~THostileConnection() {
+    if (FSocket >= 0) ::close(FSocket);
+  }
+  THostileConnection(const THostileConnection&) = delete;
+  THostileConnection& operator=(const THostileConnection&) = delete;
+
+  // Reads one request head (up to the blank line) and answers it, or an
+  // empty text when the peer closed first or the server stops.
+  std::string ReadRequest() {
+    for (;;) {
+      if (const size_t end = FPending.find("\r\n\r\n"); end != std::string::npos) {
+        std::string head = FPending.substr(0, end + 4);
+        FPending.erase(0, end + 4);
+        return head;
+      }
+      if (!WaitReadable(-1)) return {};
+      char buffer[4096];
+      const ssize_t got = ::recv(FSocket, buffer, sizeof buffer, 0);
+      if (got <= 0) return {};
+      FPending.append(buffer, static_cast<size_t>(got));
+    }
+  }
+
+  // Sends all of `bytes`; false when the peer has gone or the server stops.
+  bool Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (Stopping()) return false;
+      const ssize_t sent = ::send(FSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (sent <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(sent));
+    }
+    return true;
+  }
+
+  // Waits `time`; false when the server stopped meanwhile.
+  bool Pause(std::chrono::milliseconds time) {
+    pollfd stop{FStopFd, POLLIN, 0};
+    return ::poll(&stop, 1, static_cast<int>(time.count())) == 0;
+  }
+
+  // Waits until the peer closes the connection or the server stops,
+  // answering nothing.
+  void HoldUntilClosed() {
+    char buffer[4096];
+    while (WaitReadable(-1) && ::recv(FSocket, buffer, sizeof buffer, 0) > 0) {
+    }
+  }
+
+  // Closes the connection with a reset (RST) instead of an orderly end.
+  void Reset() {
+    linger hard{1, 0};
+    ::setsockopt(FSocket, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    ::close(FSocket);
+    FSocket = -1;
+  }
+
+  // Ends the sending side (an orderly end: the peer reads end-of-file).
+  void Close() { ::shutdown(FSocket, SHUT_WR); }
+
+ private:
+  bool Stopping() const {
+    pollfd stop{FStopFd, POLLIN, 0};
+    return ::poll(&stop, 1, 0) > 0;
+  }
+
+  // Waits until the socket has data (or end-of-file) to read; false when
+  // the server stops first.
+  bool WaitReadable(int timeoutMs) {
+    pollfd fds[2] = {{FSocket, POLLIN, 0}, {FStopFd, POLLIN, 0}};
+    if (::poll(fds, 2, timeoutMs) <= 0) return false;
+    return (fds[1].revents & POLLIN) == 0;
+  }
+
+  int FSocket;
+  int FStopFd;  // readable once the server stops; not owned
+  std::string FPending;
+};
+
+// The server: listens from construction on, runs `script` for each
+// connection on a thread of its own, stops in the destructor.
+class THostileServer {
+ public:
+  using TScript = std::function<void(THostileConnection&)>;
+
+  explicit THostileServer(TScript script) : FScript(std::move(script)) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) throw std::runtime_error("hostile server: no pipe");
+    FStopRead = pipeFds[0];
+    FStopWrite = pipeFds[1];
+    FListen = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (FListen < 0) throw std::runtime_error("hostile server: no socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(FListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(FListen, 16) != 0 ||
+        ::getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      CloseAll();
+      throw std::runtime_error("hostile server: cannot listen on 127.0.0.1");
+    }
+    FPort = ntohs(address.sin_port);
+    FAcceptThread = std::thread([this] { AcceptLoop(); });
+  }
+
+  ~THostileServer() { Stop(); }
+  THostileServer(const THostileServer&) = delete;
+  THostileServer& operator=(const THostileServer&) = delete;
+
+  // Wakes every script, stops accepting and joins every thread.
+  void Stop() {
+    if (!FAcceptThread.joinable()) return;
+    const char byte = 1;
+    (void)::write(FStopWrite, &byte, 1);
+    FAcceptThread.join();
+    std::lock_guard<std::mutex> lock(FMutex);
+    for (std::thread& thread : FConnectionThreads) thread.join();
+    FConnectionThreads.clear();
+    CloseAll();
+  }
+
+  int Port() const { return FPort; }
+  // The number of connections accepted so far.
+  int Connections() const { return FConnections; }
+  std::string Url(std::string_view path = "/") const {
+    return "http://127.0.0.1:" + std::to_string(FPort) + std::string(path);
+  }
+  std::u16string Url16(std::string_view path = "/") const {
+    const std::string url = Url(path);
+    return std::u16string(url.begin(), url.end());
+  }
+
+ private:
+  void AcceptLoop() {
+    for (;;) {
+      pollfd fds[2] = {{FListen, POLLIN, 0}, {FStopRead, POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
+      const int socket = ::accept(FListen, nullptr, nullptr);
+      if (socket < 0) continue;
+      ++FConnections;
+      std::lock_guard<std::mutex> lock(FMutex);
+      FConnectionThreads.emplace_back([this, socket] {
+        THostileConnection connection(socket, FStopRead);
+        FScript(connection);
+      });
+    }
+  }
+
+  void CloseAll() {
+    for (int* fd : {&FListen, &FStopRead, &FStopWrite}) {
+      if (*fd >= 0) ::close(*fd);
+      *fd = -1;
+    }
+  }
+
+  TScript FScript;
+  int FListen = -1;
+  int FStopRead = -1;  // the read end of the stop pipe: readable once stopping
+  int FStopWrite = -1;
+  int FPort = 0;
+  std::atomic<int> FConnections = 0;
+  std::thread FAcceptThread;
+  std::mutex FMutex;  // guards FConnectionThreads
+  std::list<std::thread> FConnectionThreads;
+};
+
+}  // namespace QuorvaneTest
