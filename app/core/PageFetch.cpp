@@ -139,9 +139,9 @@ struct TInflateEnd {
 
 // The error of a body above `maxBytes`.
 EFetchError BodyTooLarge(std::size_t maxBytes) {
-  const std::string size = maxBytes % (std::size_t{1} << 20) == 0
-                               ? std::to_string(maxBytes >> 20) + " MB"
-                               : std::to_string(maxBytes) + " bytes";
+  const bool wholeMegabytes = maxBytes % (std::size_t{1} << 20) == 0;
+  const std::string size =
+      wholeMegabytes ? std::to_string(maxBytes >> 20) + " MB" : std::to_string(maxBytes) + " bytes";
   return EFetchError(std::string(Curl().EasyStrerror(CURLE_FILESIZE_EXCEEDED)) +
                      ": the page is larger than " + size);
 }
