@@ -17,7 +17,7 @@
 #   --no-build    reuse the programs already built
 # environment:
 #   QUORVANE_BENCH_BUILD  our CMake build folder (default bench/out/build)
-#   QUORVANE_CORPUS       the corpus folder (default ../shared/corpus beside the project)
+#   QUORVANE_CORPUS       the corpus folder (default tests/data/pages)
 #   BENCH_SECONDS         in-process time per program, page and round (default 1)
 #   BENCH_ROUNDS          rounds over all programs and pages; each cell keeps its best
 #                         round, so that a burst of other work on the machine spoils
@@ -29,7 +29,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 out="$here/out"
 build=${QUORVANE_BENCH_BUILD:-$out/build}
-corpus=${QUORVANE_CORPUS:-$root/../shared/corpus}
+corpus=${QUORVANE_CORPUS:-$root/tests/data/pages}
 seconds=${BENCH_SECONDS:-1}
 callgrindPage=${CALLGRIND_PAGE:-wikipedia.html}
 rounds=${BENCH_ROUNDS:-3}

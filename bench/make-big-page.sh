@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:?usage: make-big-page.sh OUT [BYTES] [CORPUS_DIR]}
 target=${2:-20000000}
-corpus=${3:-$here/../../shared/corpus}
+corpus=${3:-$here/../tests/data/pages}
 
 last=arabic_newspapers.html
 pages=()

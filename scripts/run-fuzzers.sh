@@ -6,7 +6,7 @@ set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
-corpus_pages="$root/../shared/corpus"
+corpus_pages="$root/tests/data/pages"
 status=0
 
 targets=${FUZZ_TARGETS:-fuzz_parse fuzz_select fuzz_entities fuzz_links fuzz_charset}

@@ -414,7 +414,7 @@ TEST(SelectorMatcher, ParsedPages) {
 
 TEST(SelectorMatcher, CorpusPagesListEveryLinkOnceInDocumentOrder) {
   const std::filesystem::path corpus(QUORVANE_CORPUS_DIR);
-  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
   size_t pages = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() != ".html") continue;
