@@ -78,15 +78,43 @@ int InProcess(const std::string& page, double seconds) {
   return 0;
 }
 
+// One job per page, the pages read beforehand. Not inlined, so that callgrind
+// can count this function alone (--toggle-collect=RunEach).
+__attribute__((noinline)) size_t RunEach(const std::vector<std::string>& pages) {
+  size_t links = 0;
+  for (const std::string& page : pages) links += PeerBench::ExtractLinks(page, nullptr).Links;
+  return links;
+}
+
+int Each(int count, char** paths) {
+  std::vector<std::string> pages(static_cast<size_t>(count));
+  size_t bytes = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!ReadFile(paths[i], pages[static_cast<size_t>(i)])) return 1;
+    bytes += pages[static_cast<size_t>(i)].size();
+  }
+  std::printf("%zu %zu\n", bytes, RunEach(pages));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--each") == 0) {
+    try {
+      return Each(argc - 2, argv + 2);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", PeerBench::kPeerName, e.what());
+      return 1;
+    }
+  }
   const bool timed = argc >= 3 && std::strcmp(argv[1], "--mbps") == 0;
   if (!(argc == 2 && !timed) && !(timed && argc <= 4)) {
     std::fprintf(stderr,
                  "usage: %s FILE                    (prints the href values)\n"
-                 "       %s --mbps FILE [SECONDS]   (prints MEDIAN_MB_PER_S LINKS ITERATIONS)\n",
-                 argv[0], argv[0]);
+                 "       %s --mbps FILE [SECONDS]   (prints MEDIAN_MB_PER_S LINKS ITERATIONS)\n"
+                 "       %s --each FILE...          (one job per file; prints BYTES LINKS)\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
   }
   std::string page;

@@ -7,6 +7,9 @@
 //   NAME --mbps FILE [SECONDS] in-process: repeats the job over the bytes already in
 //                              memory for about SECONDS (default 1) and prints
 //                              "MEDIAN_MB_PER_S LINKS ITERATIONS" (MB = 10^6 bytes)
+//   NAME --each FILE...        one job per file in one process, all files read
+//                              first; prints "BYTES LINKS" (for instruction counts
+//                              over many pages: callgrind with --toggle-collect=RunEach)
 
 #include <cstddef>
 #include <string>
