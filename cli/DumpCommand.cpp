@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "CliIo.h"
 #include "Commands.h"
@@ -27,30 +25,31 @@ void AppendNumber(std::string& out, int32_t value) {
 }
 
 // {"d":..,"name":..,"line":..,"col":..,"closed":..,"end":..,"content":..,"source":..,"attrs":[[k,v],..]}
-void AppendNode(std::string& out, const THtmlElement& node, int32_t depth) {
+void AppendNode(std::string& out, const THtmlElement& node, uint32_t depth) {
+  const HtmlTree::TSourcePosition position = node.Position();
   out += "{\"d\":";
-  AppendNumber(out, depth);
+  AppendNumber(out, static_cast<int32_t>(depth));
   out += ",\"name\":";
-  AppendJsonString(out, node.FTagName.View());
+  AppendJsonString(out, node.Name());
   out += ",\"line\":";
-  AppendNumber(out, node.FSourceLine);
+  AppendNumber(out, position.Line);
   out += ",\"col\":";
-  AppendNumber(out, node.FSourceCol);
-  out += node.FClosed ? ",\"closed\":true" : ",\"closed\":false";
-  out += node.FCloseTag ? ",\"end\":true" : ",\"end\":false";
+  AppendNumber(out, position.Col);
+  out += node.IsClosed() ? ",\"closed\":true" : ",\"closed\":false";
+  out += node.HasEndTag() ? ",\"end\":true" : ",\"end\":false";
   out += ",\"content\":";
-  AppendJsonString(out, node.FContent.View());
+  AppendJsonString(out, node.Content());
   out += ",\"source\":";
-  AppendJsonString(out, node.FOrignal.View());
+  AppendJsonString(out, node.Source());
   out += ",\"attrs\":[";
   bool first = true;
-  for (const auto& entry : node.FAttributes.Entries()) {
+  for (const HtmlTree::TAttribute& attribute : node.Attributes()) {
     if (!first) out += ',';
     first = false;
     out += '[';
-    AppendJsonString(out, entry.Key.View());
+    AppendJsonString(out, attribute.Key());
     out += ',';
-    AppendJsonString(out, entry.Value.View());
+    AppendJsonString(out, attribute.Value());
     out += ']';
   }
   out += "]}\n";
@@ -60,28 +59,27 @@ void AppendNode(std::string& out, const THtmlElement& node, int32_t depth) {
 
 int RunDump(const TArgs& args) {
   if (args.size() > 1) throw EUsageError("dump takes at most one input");
-  const std::u16string source = ReadInputText(args.empty() ? std::string() : args[0]);
   // The whole parse ends before anything is written, so a parse error leaves
   // standard output empty.
-  const HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(source);
+  const HtmlTree::Ref<HtmlTree::IHtmlElement> document =
+      HtmlTree::ParseHtmlUtf8(ReadInput(args.empty() ? std::string() : args[0]));
 
-  std::string out;
-  out.reserve(kFlushAt + 4096);
-  // Pre-order walk with an explicit stack of (node, depth); children are
-  // pushed last to first so that they come out in list order.
-  std::vector<std::pair<const THtmlElement*, int32_t>> pending;
-  pending.emplace_back(THtmlElement::From(document.Get()), 0);
-  while (!pending.empty()) {
-    const auto [node, depth] = pending.back();
-    pending.pop_back();
-    AppendNode(out, *node, depth);
-    if (out.size() >= kFlushAt) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
+  // Every node in pre-order, with its depth.
+  struct TDumper {
+    std::string Out;
+    bool Enter(THtmlElement& node, uint32_t depth) {
+      AppendNode(Out, node, depth);
+      if (Out.size() >= kFlushAt) {
+        std::fwrite(Out.data(), 1, Out.size(), stdout);
+        Out.clear();
+      }
+      return true;
     }
-    for (auto it = node->FChildren.rbegin(); it != node->FChildren.rend(); ++it)
-      pending.emplace_back(it->Get(), depth + 1);
-  }
+    void Leave(THtmlElement&, uint32_t) {}
+  } dumper;
+  dumper.Out.reserve(kFlushAt + 4096);
+  HtmlTree::WalkTree(*THtmlElement::From(document.Get()), dumper);
+  std::string& out = dumper.Out;
   std::fwrite(out.data(), 1, out.size(), stdout);
   if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write standard output");
   return 0;

@@ -36,8 +36,7 @@ void FinishOutput() {
 // The whole parse ends before anything is written, so a parse error leaves
 // standard output empty.
 Ref<IHtmlElement> ParseInput(const std::string& path) {
-  const std::u16string source = ReadInputText(path);
-  Ref<IHtmlElement> document = HtmlTree::ParseHtml(source);
+  Ref<IHtmlElement> document = HtmlTree::ParseHtmlUtf8(ReadInput(path));
   if (!document) throw std::runtime_error("the page could not be parsed");
   return document;
 }
@@ -58,41 +57,33 @@ struct TListedNode {
 //     stretch collected between entering and leaving it.
 // Asking every listed node for its plain text would walk nested matches
 // again and again (quadratic on deep pages); this walk is linear.
-void DescribeListed(const THtmlElement& document,
-                    std::unordered_map<const THtmlElement*, TListedNode>& listed, std::u16string& collected) {
-  struct TFrame {
-    const THtmlElement* Node;
-    size_t Next;
-    TListedNode* Listed;
-  };
-  int64_t number = 0;
-  size_t openListed = 0;  // listed nodes being walked through
-  std::vector<TFrame> stack;
-  auto enter = [&](const THtmlElement* node) {
-    auto it = listed.find(node);
-    TListedNode* info = it == listed.end() ? nullptr : &it->second;
-    if (info) {
-      info->Number = number;
-      info->TextStart = collected.size();
-      ++openListed;
+void DescribeListed(THtmlElement& document, std::unordered_map<const THtmlElement*, TListedNode>& listed,
+                    std::u16string& collected) {
+  struct TDescriber {
+    std::unordered_map<const THtmlElement*, TListedNode>& Listed;
+    std::u16string& Collected;
+    int64_t Number = 0;
+    size_t OpenListed = 0;  // listed nodes being walked through
+
+    bool Enter(THtmlElement& node, uint32_t) {
+      if (const auto it = Listed.find(&node); it != Listed.end()) {
+        it->second.Number = Number;
+        it->second.TextStart = Collected.size();
+        ++OpenListed;
+      }
+      ++Number;
+      if (OpenListed > 0 && node.NameId() == HtmlTree::nmText) Collected += node.Content();
+      return true;
     }
-    ++number;
-    if (openListed > 0 && node->FTagName == u"#TEXT") collected += node->FContent.View();
-    stack.push_back({node, 0, info});
-  };
-  enter(&document);
-  while (!stack.empty()) {
-    TFrame& frame = stack.back();
-    if (frame.Next < frame.Node->FChildren.size()) {
-      enter(frame.Node->FChildren[frame.Next++].Get());  // frame is not used after this
-      continue;
+    void Leave(THtmlElement& node, uint32_t) {
+      if (OpenListed == 0) return;
+      if (const auto it = Listed.find(&node); it != Listed.end()) {
+        it->second.TextEnd = Collected.size();
+        --OpenListed;
+      }
     }
-    if (frame.Listed) {
-      frame.Listed->TextEnd = collected.size();
-      --openListed;
-    }
-    stack.pop_back();
-  }
+  } describer{listed, collected};
+  HtmlTree::WalkTree(document, describer);
 }
 
 const std::string& SingleInput(const TArgs& args, const char* usage) {
@@ -131,7 +122,7 @@ int RunSelect(const TArgs& args) {
     out += "{\"n\":";
     out.append(digits, std::to_chars(digits, digits + sizeof digits, info.Number).ptr);
     out += ",\"name\":";
-    AppendJsonString(out, node->FTagName.View());
+    AppendJsonString(out, node->Name());
     out += ",\"text\":";
     AppendJsonString(out,
                      std::u16string_view(collected).substr(info.TextStart, info.TextEnd - info.TextStart));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "AsciiCase.h"
+
 namespace HtmlTree {
 
 // HTML 4.01's Latin-1 (96), symbol (124) and special (32) references, sorted by
@@ -139,12 +141,8 @@ char16_t LookupNamedReference(std::u16string_view ref) noexcept {
   char16_t folded[kLongestKey];
   bool changed = false;
   for (size_t i = 0; i < ref.size(); ++i) {
-    char16_t c = ref[i];
-    if (c >= u'A' && c <= u'Z') {
-      c = static_cast<char16_t>(c + (u'a' - u'A'));
-      changed = true;
-    }
-    folded[i] = c;
+    folded[i] = ToLowerAscii(ref[i]);
+    changed = changed || folded[i] != ref[i];
   }
   return changed ? LookupEntity(std::u16string_view(folded, ref.size())) : u'\0';
 }
@@ -157,14 +155,14 @@ char16_t LookupEntity(std::u16string_view key) noexcept {
   return it != EntityTable.end() && it->Key == key ? it->Char : u'\0';
 }
 
-std::u16string DecodeEntities(std::u16string_view text) {
+void AppendDecodedEntities(std::u16string_view text, std::u16string& out) {
   constexpr size_t npos = std::u16string_view::npos;
-  if (text.size() <= 3) return std::u16string(text);
-  size_t amp = text.find(u'&');
-  if (amp == npos) return std::u16string(text);
-
-  std::u16string out;
-  out.reserve(text.size());
+  size_t amp = text.size() <= 3 ? npos : text.find(u'&');
+  if (amp == npos) {
+    out.append(text);
+    return;
+  }
+  out.reserve(out.size() + text.size());
   size_t p = 0;
   size_t semi = 0;  // the first ";" at or after p, once searched (valid while semi >= p)
   bool semiKnown = false;
@@ -193,6 +191,11 @@ std::u16string DecodeEntities(std::u16string_view text) {
     amp = text.find(u'&', p);
   }
   out.append(text.substr(p));
+}
+
+std::u16string DecodeEntities(std::u16string_view text) {
+  std::u16string out;
+  AppendDecodedEntities(text, out);
   return out;
 }
 

@@ -40,4 +40,7 @@ char16_t LookupEntity(std::u16string_view key) noexcept;
 // Text produced by a reference is never decoded again. Runs in linear time.
 std::u16string DecodeEntities(std::u16string_view text);
 
+// The same, appending the decoded text to `out`.
+void AppendDecodedEntities(std::u16string_view text, std::u16string& out);
+
 }  // namespace HtmlTree

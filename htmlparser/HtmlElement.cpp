@@ -1,125 +1,69 @@
 #include "HtmlElement.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
-#include "BlockPool.h"
+#include "AsciiCase.h"
 #include "HtmlError.h"
+#include "NodeWriter.h"
 #include "SelectorMatcher.h"
 #include "Serializer.h"
+#include "TagReader.h"
+#include "Tokenizer.h"
+#include "TreeWalker.h"
 
 namespace HtmlTree {
 
-std::u16string UpperCaseAscii(std::u16string_view text) {
-  std::u16string result(text);
-  for (char16_t& c : result)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
-  return result;
-}
-
-std::u16string LowerCaseAscii(std::u16string_view text) {
-  std::u16string result(text);
-  for (char16_t& c : result)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
-  return result;
-}
-
-// ---------------------------------------------------------------- THtmlElement
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer every node gets a heap block of its own, so that
-// a use of a released node is caught.
-void* THtmlElement::operator new(size_t size) { return ::operator new(size); }
-void THtmlElement::operator delete(void* block) noexcept { ::operator delete(block); }
-#else
 namespace {
 
-// Never destroyed: nodes held by objects with static storage may be released
-// after the end of main.
-TBlockPool& NodePool() {
-  static TBlockPool* const pool = new TBlockPool(sizeof(THtmlElement));
-  return *pool;
+// A growable array in a document's memory: its capacity stands in the eight
+// bytes before its first entry.
+template <class T>
+T* GrowArray(TDocumentMemory& memory, T* old, uint32_t count, bool growable) {
+  const uint64_t capacity = growable ? reinterpret_cast<const uint64_t*>(old)[-1] : count;
+  if (growable && count < capacity) return old;
+  const uint64_t newCapacity = std::max<uint64_t>(4, capacity * 2);
+  auto* block = static_cast<uint64_t*>(memory.Allocate(sizeof(uint64_t) + newCapacity * sizeof(T)));
+  block[0] = newCapacity;
+  T* array = reinterpret_cast<T*>(block + 1);
+  if (count > 0) std::memcpy(static_cast<void*>(array), old, count * sizeof(T));
+  return array;
 }
+
+// A name folded to lower case in a buffer of the caller's (no allocation for
+// the usual short names).
+class TLowerName {
+ public:
+  explicit TLowerName(std::u16string_view name) {
+    if (name.size() > std::size(FShort)) {
+      FLong = LowerCaseAscii(name);
+      FView = FLong;
+      return;
+    }
+    for (size_t i = 0; i < name.size(); ++i) FShort[i] = ToLowerAscii(name[i]);
+    FView = {FShort, name.size()};
+  }
+  std::u16string_view View() const noexcept { return FView; }
+
+ private:
+  char16_t FShort[32];
+  std::u16string FLong;
+  std::u16string_view FView;
+};
 
 }  // namespace
 
-void* THtmlElement::operator new([[maybe_unused]] size_t size) {
-  // The class is final, so every request is for one node.
-  static_assert(alignof(THtmlElement) <= 8, "the pool aligns blocks to 8 bytes");
-  return NodePool().Allocate();
-}
+// ---------------------------------------------------------------- THtmlElement
 
-void THtmlElement::operator delete(void* block) noexcept { NodePool().Free(block); }
-#endif
-
-THtmlElement::THtmlElement(THtmlElement* owner, HtmlString text, int32_t line, int32_t col)
-    : FOwner(owner), FOrignal(std::move(text)), FSourceLine(line), FSourceCol(col) {}
-
-THtmlElement::~THtmlElement() {
-  // Nodes that outlive this one must not keep a link to it. (Destroy takes
-  // the child list away first; any left here is unlinked and released in one
-  // pass, a child that dies being queued by Destroy.)
-  for (Ref<THtmlElement>& child : FChildren) {
-    if (child->FOwner == this) child->FOwner = nullptr;
-    child.Reset();
-  }
-  if (FLinkedNodes)
-    for (THtmlElement* node : *FLinkedNodes)
-      if (node->FOwner == this) node->FOwner = nullptr;
-  if (FOwner) FOwner->RemoveLinkedNode(this);
-  // FCloseTag releases its reference as the members go; nodes that die with
-  // it are queued by Destroy rather than destroyed here.
-}
-
-// Releases a tree without recursion and in document order, so that each
-// child is touched just before it dies (and nodes, which the pool lays out in
-// the order they were made, are visited mostly in address order):
-// 1. While one Destroy loop runs on this thread, a node whose count drops to
-//    zero is queued to it and Destroy returns.
-// 2. Otherwise, until nothing is queued and no child list is left:
-//    - a queued node gives up its child list, which is kept aside with the
-//      node's address, and is then deleted (its end-tag node may be queued);
-//    - else the next child of the latest kept list leaves the list (the list
-//      goes once its last child has left), loses its parent link when that
-//      pointed at the deleted parent, and is released (and queued when that
-//      was its last reference).
-void THtmlElement::Destroy(THtmlElement* node) noexcept {
-  struct TChildList {
-    std::vector<Ref<THtmlElement>> Children;
-    const THtmlElement* Parent;  // deleted already: compared, never read
-    size_t Next;
-  };
-  static thread_local std::vector<THtmlElement*>* pending = nullptr;
-  if (pending) {
-    pending->push_back(node);
-    return;
-  }
-  std::vector<THtmlElement*> queue{node};
-  std::vector<TChildList> lists;
-  pending = &queue;
-  for (;;) {
-    if (!queue.empty()) {
-      THtmlElement* next = queue.back();
-      queue.pop_back();
-      if (!next->FChildren.empty()) lists.push_back({std::move(next->FChildren), next, 0});
-      delete next;
-      continue;
-    }
-    if (lists.empty()) break;
-    TChildList& top = lists.back();
-    Ref<THtmlElement> child = std::move(top.Children[top.Next++]);
-    const THtmlElement* parent = top.Parent;
-    if (top.Next == top.Children.size()) lists.pop_back();  // a chain keeps no lists
-    if (child->FOwner == parent) child->FOwner = nullptr;
-    child.Reset();
-  }
-  pending = nullptr;
-}
-
-int32_t THtmlElement::_Release() noexcept {
-  int32_t count = --FRefCount;
-  if (count == 0) Destroy(this);
-  return count;
+Ref<THtmlElement> THtmlElement::Create(THtmlElement* owner, std::u16string_view text, int32_t line, int32_t col) {
+  THtmlDocument& document = owner ? *owner->FDocument : *THtmlDocument::Create();
+  const TDocumentHold hold(document);  // a new document lives until the node holds it
+  THtmlElement* node = TNodeWriter::NewNode(document, nmEmpty);
+  TNodeWriter::SetSource(*node, document.Memory().Copy(text));
+  TNodeWriter::SetPosition(*node, {line, col});
+  node->FOwner = owner;
+  return Ref<THtmlElement>(node);
 }
 
 THtmlElement* THtmlElement::From(IHtmlElement* element) noexcept {
@@ -136,32 +80,115 @@ bool THtmlElement::QueryInterface(const TGUID& iid, void** obj) noexcept {
   return false;
 }
 
-void THtmlElement::AddLinkedNode(THtmlElement* node) {
-  if (!FLinkedNodes) FLinkedNodes = std::make_unique<std::vector<THtmlElement*>>();
-  FLinkedNodes->push_back(node);
+// 1. Give up the reference, and the hold on the document that came with it.
+//    When that was the document's last hold, the document goes, with this
+//    node and every other.
+// 2. Otherwise, a node that no reference, list or element holds any more
+//    dies, with whatever only it held.
+int32_t THtmlElement::_Release() noexcept {
+  const uint32_t count = --FRefCount;
+  if (FDocument->Release()) return 0;  // 1
+  if (count == 0 && !IsHeld()) Die();  // 2
+  return static_cast<int32_t>(count);
 }
 
-void THtmlElement::RemoveLinkedNode(THtmlElement* node) noexcept {
-  if (!FLinkedNodes) return;
-  auto it = std::find(FLinkedNodes->begin(), FLinkedNodes->end(), node);
-  if (it != FLinkedNodes->end()) FLinkedNodes->erase(it);
+bool THtmlElement::IsHeld() const noexcept {
+  if (FFlags & efHeldAsEndTag) {
+    const THtmlElement* element = FDocument->HolderOf(this);
+    return element && !(element->FFlags & efDead);
+  }
+  return (FFlags & efInChildList) && FOwner && !(FOwner->FFlags & efDead);
+}
+
+// Marks this node dead, and so every node below it (children and made end-tag
+// nodes, and theirs) that no reference holds; a node that a reference holds
+// lives on, with everything below it, and answers no parent from now on.
+void THtmlElement::Die() noexcept {
+  struct TDeath {
+    const THtmlElement* Start;
+    bool Enter(THtmlElement& node, uint32_t) {
+      if (&node != Start && node.FRefCount != 0) return false;
+      node.FFlags |= efDead;
+      return true;
+    }
+    void Leave(THtmlElement&, uint32_t) {}
+    bool EndTag(THtmlElement&, THtmlElement* endTag, uint32_t) {
+      if (!endTag || endTag->FRefCount != 0) return false;
+      endTag->FFlags |= efDead;
+      return true;
+    }
+  } death{this};
+  WalkTree<twEndTags>(*this, death);
+}
+
+TSourcePosition THtmlElement::Position() const {
+  if (FFlags & efSourcePosition) return FDocument->PositionOf(FPosition);
+  if (FFlags & efExplicitPosition) return FDocument->ExplicitPosition(FPosition);
+  return {};
+}
+
+void THtmlElement::CloseChildGaps() noexcept {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < FChildSlots; ++i) {
+    THtmlElement* child = FChildren[i];
+    if (!child) continue;
+    child->FIndex = kept;
+    FChildren[kept++] = child;
+  }
+  FChildSlots = kept;
+  FEmptySlots = 0;
 }
 
 void THtmlElement::AppendChild(THtmlElement* child) {
-  FChildren.emplace_back(child);
+  if (FEmptySlots) CloseChildGaps();
+  FChildren = GrowArray(FDocument->Memory(), FChildren, FChildSlots, (FFlags & efChildrenGrowable) != 0);
+  FFlags |= efChildrenGrowable;
   child->FOwner = this;
+  child->FIndex = FChildSlots;
+  child->FFlags |= efInChildList;
+  FChildren[FChildSlots++] = child;
 }
 
-Ref<IHtmlElement> THtmlElement::GetParent() { return FOwner; }
+// The end-tag node, made from its source on the first request:
+// 1. An end tag from the source is read again from its "<" (the tag reader
+//    gives the same node the tokenizer would have made); one that AddChild
+//    gave the element is a node of the element's name whose parent link is
+//    the element's parent.
+// 2. It carries the element's name (renaming the element renames its end tag,
+//    which SetNodeName makes first).
+// 3. When the element was rendered before, its source text is its close form.
+THtmlElement* THtmlElement::EndTagNode() {
+  if (FFlags & efEndTagMade) return FDocument->EndTagOf(this);
+  THtmlElement* endTag;
+  if (FEndTagOffset != kNoOffset) {  // 1
+    const std::u16string_view source = FDocument->Source();
+    endTag = ReadTagNode(*FDocument, FEndTagOffset, TagTokenEnd(source, FEndTagOffset) - FEndTagOffset);
+  } else {
+    endTag = TNodeWriter::NewNode(*FDocument, FNameId);
+    endTag->FOwner = FOwner;
+  }
+  endTag->FNameId = FNameId;  // 2
+  if (FFlags & efEndTagRendered)
+    TNodeWriter::SetSource(*endTag, FDocument->Memory().Copy(NodeMarkup(*endTag, true)));  // 3
+  TNodeWriter::HangEndTag(*this, *endTag);
+  return endTag;
+}
 
 void THtmlElement::SetNodeName(std::u16string_view name) {
-  FTagName = HtmlString(UpperCaseAscii(name));
-  if (FCloseTag) FCloseTag->SetNodeName(name);
+  if (HasEndTag()) EndTagNode();  // made while it still carries the old name
+  FNameId = FDocument->Names().Intern(name);
+  if (HasEndTag()) EndTagNode()->SetNodeName(name);
 }
 
 Ref<IHtmlElement> THtmlElement::GetChild(int32_t index) {
-  if (index < 0 || index >= GetChildCount()) throw EArgumentOutOfRangeException();
-  return FChildren[static_cast<size_t>(index)];
+  if (index < 0 || static_cast<uint32_t>(index) >= ChildCount()) throw EArgumentOutOfRangeException();
+  if (FEmptySlots) CloseChildGaps();
+  return Ref<IHtmlElement>(FChildren[index]);
+}
+
+Ref<IHtmlElement> THtmlElement::GetEndTag() {
+  if (!HasEndTag()) return {};
+  return Ref<IHtmlElement>(EndTagNode());
 }
 
 WideString THtmlElement::GetInnerMarkup() {
@@ -182,59 +209,90 @@ WideString THtmlElement::GetPlainText() {
   return builder;
 }
 
+void THtmlElement::SetOwnText(std::u16string_view text) {
+  TNodeWriter::SetContent(*this, FDocument->Memory().Copy(text));
+}
+
+const TAttribute* THtmlElement::FindAttribute(std::u16string_view key) const noexcept {
+  const TAttribute* const end = FAttributes + FAttributeCount;
+  for (const TAttribute* a = FAttributes; a != end; ++a)
+    if (a->KeySize == key.size() && std::memcmp(a->KeyData, key.data(), key.size() * sizeof(char16_t)) == 0)
+      return a;
+  return nullptr;
+}
+
 WideString THtmlElement::GetAttribute(std::u16string_view name) {
-  const HtmlString* value = FAttributes.Find(LowerCaseAscii(name));
-  return value ? value->Str() : WideString();
+  const TAttribute* attribute = FindAttribute(TLowerName(name).View());
+  return attribute ? WideString(attribute->Value()) : WideString();
+}
+
+void THtmlElement::StoreAttribute(std::u16string_view key, std::u16string_view value) {
+  TDocumentMemory& memory = FDocument->Memory();
+  const std::u16string_view storedValue = memory.Copy(value);
+  if (const TAttribute* found = FindAttribute(key)) {
+    auto* slot = const_cast<TAttribute*>(found);
+    slot->ValueData = storedValue.data();
+    slot->ValueSize = static_cast<uint32_t>(storedValue.size());
+    return;
+  }
+  const std::u16string_view storedKey = memory.Copy(key);
+  FAttributes = GrowArray(memory, FAttributes, FAttributeCount, (FFlags & efAttributesGrowable) != 0);
+  FFlags |= efAttributesGrowable;
+  FAttributes[FAttributeCount++] = {storedKey.data(), storedValue.data(), static_cast<uint32_t>(storedKey.size()),
+                                    static_cast<uint32_t>(storedValue.size())};
 }
 
 void THtmlElement::SetAttribute(std::u16string_view name, std::u16string_view value) {
-  FAttributes.Set(HtmlString(LowerCaseAscii(name)), HtmlString(value));
+  StoreAttribute(TLowerName(name).View(), value);
 }
 
 void THtmlElement::RemoveAttribute(std::u16string_view name) {
-  FAttributes.Remove(LowerCaseAscii(name));
-  if (FCloseTag) FCloseTag->RemoveAttribute(name);
+  if (const TAttribute* found = FindAttribute(TLowerName(name).View())) {
+    auto* slot = const_cast<TAttribute*>(found);
+    std::move(slot + 1, FAttributes + FAttributeCount, slot);
+    --FAttributeCount;
+  }
+  if (HasEndTag()) EndTagNode()->RemoveAttribute(name);
 }
 
 bool THtmlElement::HasAttribute(std::u16string_view name) {
-  return FAttributes.Find(LowerCaseAscii(name)) != nullptr;
+  return FindAttribute(TLowerName(name).View()) != nullptr;
 }
 
 WideString THtmlElement::GetAttributeKey(int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= FAttributes.Count()) return {};
-  return FAttributes.Entries()[static_cast<size_t>(index)].Key.Str();
+  if (index < 0 || static_cast<uint32_t>(index) >= FAttributeCount) return {};
+  return WideString(FAttributes[index].Key());
 }
 
+// 1. Ask the child for its parent; unless that is this node, nothing.
+// 2. Empty its slot in the child list (the gap closes at the next index
+//    operation); the list's hold on it ends, and it dies unless a reference
+//    holds it.
+// 3. Its parent link stays: it still answers this node as its parent.
 int32_t THtmlElement::DetachChild(const Ref<IHtmlElement>& child) {
   THtmlElement* node = child ? From(child.Get()) : nullptr;
-  if (node && node->FOwner == this) {
-    auto it = std::find_if(FChildren.begin(), FChildren.end(),
-                           [node](const Ref<THtmlElement>& c) { return c.Get() == node; });
-    if (it != FChildren.end()) {
-      // The detached node keeps answering this node as its parent.
-      AddLinkedNode(node);
-      FChildren.erase(it);
-    }
-  }
+  if (!node || node->Parent() != this || !(node->FFlags & efInChildList)) return -1;  // 1
+  FChildren[node->FIndex] = nullptr;  // 2
+  ++FEmptySlots;
+  node->FFlags &= static_cast<uint16_t>(~efInChildList);
   return -1;
 }
 
 void THtmlElement::Detach() {
-  if (FOwner) FOwner->DetachChild(Ref<IHtmlElement>(this));
+  if (THtmlElement* parent = Parent()) parent->DetachChild(Ref<IHtmlElement>(this));
 }
 
+// 1. An empty name answers none.
+// 2. A new element of this document, named by the name folded to upper case,
+//    closed, with this node as its parent and an end tag (whose node, made
+//    when asked for, has this node as its parent too).
+// 3. Appended at the end of the child list and answered.
 Ref<IHtmlElement> THtmlElement::AddChild(std::u16string_view tagName) {
-  if (tagName.empty()) return {};
-  Ref<THtmlElement> element(new THtmlElement(this, {}, 0, 0));
-  element->SetNodeName(tagName);
-  element->FClosed = true;
-  // The end-tag node's parent link also points here, though it is no child.
-  Ref<THtmlElement> endTag(new THtmlElement(this, {}, 0, 0));
-  AddLinkedNode(endTag.Get());
-  element->FCloseTag = endTag;
-  endTag->SetNodeName(tagName);
-  FChildren.push_back(element);
-  return element;
+  if (tagName.empty()) return {};  // 1
+  THtmlElement* element = TNodeWriter::NewNode(*FDocument, FDocument->Names().Intern(tagName));  // 2
+  element->FFlags |= efClosed | efHasEndTag;
+  AppendChild(element);  // 3
+  return Ref<IHtmlElement>(element);
 }
 
 Ref<IHtmlElementList> THtmlElement::Select(std::u16string_view selector) {
@@ -242,6 +300,11 @@ Ref<IHtmlElementList> THtmlElement::Select(std::u16string_view selector) {
 }
 
 // ----------------------------------------------------------- TIHtmlElementList
+
+TIHtmlElementList::~TIHtmlElementList() {
+  for (THtmlElement* item : FList)
+    if (item) item->_Release();
+}
 
 bool TIHtmlElementList::QueryInterface(const TGUID& iid, void** obj) noexcept {
   if (iid == IHtmlElementList::IID || iid == IInterface::IID) {
@@ -259,41 +322,79 @@ int32_t TIHtmlElementList::_Release() noexcept {
   return count;
 }
 
+void TIHtmlElementList::CloseGaps() noexcept {
+  std::erase(FList, nullptr);
+  FEmptySlots = 0;
+  FPlaces.reset();
+}
+
 Ref<IHtmlElement> TIHtmlElementList::GetItems(int32_t index) {
   if (index < 0 || index >= GetCount()) throw EArgumentOutOfRangeException();
-  return FList[static_cast<size_t>(index)];
+  if (FEmptySlots) CloseGaps();
+  return Ref<IHtmlElement>(FList[static_cast<size_t>(index)]);
 }
 
 void TIHtmlElementList::SetItems(int32_t index, THtmlElement* value) {
   if (index < 0 || index >= GetCount()) throw EArgumentOutOfRangeException();
-  FList[static_cast<size_t>(index)] = value;
+  if (FEmptySlots) CloseGaps();
+  if (value) value->_AddRef();
+  std::swap(FList[static_cast<size_t>(index)], value);
+  FPlaces.reset();
+  if (value) value->_Release();
 }
 
 int32_t TIHtmlElementList::Add(THtmlElement* item) {
-  FList.emplace_back(item);
-  return static_cast<int32_t>(FList.size() - 1);
+  item->_AddRef();
+  FList.push_back(item);
+  if (FPlaces && !FPlaces->try_emplace(item, FList.size() - 1).second) FRepeats = true;
+  return GetCount() - 1;
 }
 
-int32_t TIHtmlElementList::IndexOf(const THtmlElement* item) const noexcept {
-  for (size_t i = 0; i < FList.size(); ++i)
-    if (FList[i].Get() == item) return static_cast<int32_t>(i);
-  return -1;
+int32_t TIHtmlElementList::IndexOf(const THtmlElement* item) {
+  if (FEmptySlots) CloseGaps();
+  const auto it = std::find(FList.begin(), FList.end(), item);
+  return it == FList.end() ? -1 : static_cast<int32_t>(it - FList.begin());
+}
+
+std::span<THtmlElement* const> TIHtmlElementList::Items() {
+  if (FEmptySlots) CloseGaps();
+  return FList;
 }
 
 void TIHtmlElementList::DetachAll() {
   const int32_t count = GetCount();
   for (int32_t i = 0; i < count; ++i) {
-    if (GetItems(i)->GetParent()) {
-      Ref<IHtmlElement> item = GetItems(i);
-      item->GetParent()->DetachChild(item);
-    }
+    if (Ref<IHtmlElement> parent = GetItems(i)->GetParent()) parent->DetachChild(GetItems(i));
   }
 }
 
+// 1. Find where the node first stands, through a map of first places made
+//    once (so that removing many entries stays linear).
+// 2. Empty that slot; the next place of the same node, if the list holds it
+//    twice, becomes its first.
+// 3. Release the list's reference.
 void TIHtmlElementList::Remove(const Ref<IHtmlElement>& item) {
-  const THtmlElement* node = item ? THtmlElement::From(item.Get()) : nullptr;
-  int32_t index = IndexOf(node);
-  if (node && index >= 0) FList.erase(FList.begin() + index);
+  THtmlElement* node = item ? THtmlElement::From(item.Get()) : nullptr;
+  if (!node) return;
+  if (!FPlaces) {  // 1
+    FPlaces = std::make_unique<std::unordered_map<const THtmlElement*, size_t>>();
+    FPlaces->reserve(FList.size());
+    FRepeats = false;
+    for (size_t i = 0; i < FList.size(); ++i)
+      if (FList[i] && !FPlaces->try_emplace(FList[i], i).second) FRepeats = true;
+  }
+  const auto place = FPlaces->find(node);
+  if (place == FPlaces->end()) return;
+  const size_t at = place->second;
+  FList[at] = nullptr;  // 2
+  ++FEmptySlots;
+  const auto next =
+      FRepeats ? std::find(FList.begin() + static_cast<ptrdiff_t>(at) + 1, FList.end(), node) : FList.end();
+  if (next != FList.end())
+    place->second = static_cast<size_t>(next - FList.begin());
+  else
+    FPlaces->erase(place);
+  node->_Release();  // 3
 }
 
 void TIHtmlElementList::ForEach(const THtmlElementCallback& callback) {
@@ -304,7 +405,7 @@ void TIHtmlElementList::ForEach(const THtmlElementCallback& callback) {
 
 WideString TIHtmlElementList::GetPlainText() {
   WideString text;
-  for (const Ref<THtmlElement>& item : FList) CollectText(*item, text);
+  for (THtmlElement* item : Items()) CollectText(*item, text);
   return text;
 }
 

@@ -2,22 +2,30 @@
 // The element tree: the counted interfaces IHtmlElement and IHtmlElementList,
 // their classes THtmlElement and TIHtmlElementList, and THtmlListEnumerator.
 //
-// Ownership: a parent holds one counted reference per child and one to the
-// end-tag node of each element (FCloseTag); a result list holds one per entry.
-// The parent link (FOwner) holds none: when a node is destroyed, every node
-// whose parent link pointed at it answers no parent from then on. Releasing
-// a tree never recurses, however deep it is.
+// Ownership. Every node belongs to one document (HtmlDocument.h), whose
+// memory holds it; a counted reference to a node holds the node and its
+// document. A node is alive while a reference holds it, or while it sits in
+// the child list of a living node, or while it is the end-tag node of a living
+// element; a node that is none of these has died: it can no longer be reached
+// (GetParent of a node whose parent died answers none), and its memory goes
+// with its document's, when the last reference to any node of the document
+// goes. So a node held by a caller stays valid with its subtree after the root
+// is released, no link ever points at freed memory, and releasing a tree of
+// any depth costs no recursion (at most one walk that marks the nodes that
+// died while others of the document live on).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "AttributeMap.h"
+#include "HtmlDocument.h"
 #include "HtmlRef.h"
-#include "HtmlString.h"
+#include "NameTable.h"
 
 namespace HtmlTree {
 
@@ -120,47 +128,62 @@ inline THtmlListIterator end(const Ref<IHtmlElementList>& list) { return {list.G
 
 class THtmlElement;
 
-// The node class. The tokenizer, tag reader and tree builder fill its fields
-// directly; everyone else goes through IHtmlElement.
+// One attribute of a node: the key folded to lower case, the value with its
+// character references decoded. Both texts are slices of the document's
+// source or pieces of its memory.
+struct TAttribute {
+  const char16_t* KeyData;
+  const char16_t* ValueData;
+  uint32_t KeySize;
+  uint32_t ValueSize;
+
+  std::u16string_view Key() const noexcept { return {KeyData, KeySize}; }
+  std::u16string_view Value() const noexcept { return {ValueData, ValueSize}; }
+};
+
+// The node class. Its fields are written only by the stages that make,
+// build and render trees (through TNodeWriter, NodeWriter.h); everyone else
+// uses IHtmlElement or the read-only view below.
 class THtmlElement final : public IHtmlElement {
  public:
-  // A node with parent link `owner` (not added to the owner's children, not
-  // counted), source text `text` and the 1-based position of its first character.
-  THtmlElement(THtmlElement* owner, HtmlString text, int32_t line, int32_t col);
+  // A new node of the document of `owner` (or of a new document without
+  // source text when there is no owner), with parent link `owner` (not added
+  // to the owner's children), source text `text` (copied), an empty name and
+  // the position `line`, `col` (0, 0: none).
+  static Ref<THtmlElement> Create(THtmlElement* owner, std::u16string_view text, int32_t line, int32_t col);
+
   THtmlElement(const THtmlElement&) = delete;
   THtmlElement& operator=(const THtmlElement&) = delete;
 
   // The node behind an interface, or nullptr for a foreign implementation.
   static THtmlElement* From(IHtmlElement* element) noexcept;
 
-  // Nodes live in a shared block pool (see BlockPool.h) rather than one
-  // malloc block each: a page makes and releases them by the hundred thousand.
-  static void* operator new(size_t size);
-  static void operator delete(void* block) noexcept;
-
   // IInterface
   bool QueryInterface(const TGUID& iid, void** obj) noexcept override;
-  int32_t _AddRef() noexcept override { return ++FRefCount; }
+  int32_t _AddRef() noexcept override {
+    FDocument->AddRef();
+    return static_cast<int32_t>(++FRefCount);
+  }
   int32_t _Release() noexcept override;
 
   // IHtmlElement
-  Ref<IHtmlElement> GetParent() override;
-  WideString GetNodeName() override { return FTagName.Str(); }
+  Ref<IHtmlElement> GetParent() override { return Parent(); }
+  WideString GetNodeName() override { return WideString(Name()); }
   void SetNodeName(std::u16string_view name) override;
-  WideString GetOwnText() override { return FContent.Str(); }
-  WideString GetSourceText() override { return FOrignal.Str(); }
-  int32_t GetChildCount() override { return static_cast<int32_t>(FChildren.size()); }
+  WideString GetOwnText() override { return WideString(Content()); }
+  WideString GetSourceText() override { return WideString(Source()); }
+  int32_t GetChildCount() override { return static_cast<int32_t>(ChildCount()); }
   Ref<IHtmlElement> GetChild(int32_t index) override;
-  Ref<IHtmlElement> GetEndTag() override { return FCloseTag; }
+  Ref<IHtmlElement> GetEndTag() override;
   WideString GetInnerMarkup() override;
   WideString GetOuterMarkup() override;
   WideString GetPlainText() override;
-  void SetOwnText(std::u16string_view text) override { FContent = HtmlString(text); }
+  void SetOwnText(std::u16string_view text) override;
   WideString GetAttribute(std::u16string_view name) override;
   void SetAttribute(std::u16string_view name, std::u16string_view value) override;
   void RemoveAttribute(std::u16string_view name) override;
-  int32_t GetSourceLine() override { return FSourceLine; }
-  int32_t GetSourceCol() override { return FSourceCol; }
+  int32_t GetSourceLine() override { return Position().Line; }
+  int32_t GetSourceCol() override { return Position().Col; }
   int32_t DetachChild(const Ref<IHtmlElement>& child) override;
   void Detach() override;
   Ref<IHtmlElement> AddChild(std::u16string_view tagName) override;
@@ -169,42 +192,101 @@ class THtmlElement final : public IHtmlElement {
   Ref<IHtmlElementList> Query(std::u16string_view selector) override { return Select(selector); }
   WideString GetAttributeKey(int32_t index) override;
 
-  // Appends `child` to the child list (one counted reference) and makes this
-  // node its parent.
+  // ---- The read-only view: no copies, no references taken ----
+
+  THtmlDocument& Document() const noexcept { return *FDocument; }
+  TNameId NameId() const noexcept { return FNameId; }
+  std::u16string_view Name() const noexcept { return FDocument->Names().Text(FNameId); }
+  std::u16string_view Content() const noexcept { return {FContent, FContentSize}; }  // FContent
+  std::u16string_view Source() const noexcept { return {FOrignal, FOrignalSize}; }   // FOrignal
+  bool IsClosed() const noexcept { return (FFlags & efClosed) != 0; }                 // FClosed
+  bool IsEndTag() const noexcept { return (FFlags & efIsCloseTag) != 0; }             // FIsCloseTag
+  // Whether an end tag closed this element (GetEndTag answers a node).
+  bool HasEndTag() const noexcept { return (FFlags & efHasEndTag) != 0; }
+  // The 1-based line and column of the node's first source character; 0, 0
+  // for nodes not made from source. Worked out when asked for.
+  TSourcePosition Position() const;
+  // The attributes in the order of their first appearance.
+  std::span<const TAttribute> Attributes() const noexcept { return {FAttributes, FAttributeCount}; }
+  // The attribute whose key is `key` (lower case, compared exactly), or nullptr.
+  const TAttribute* FindAttribute(std::u16string_view key) const noexcept;
+  // The parent while it lives, else nullptr.
+  THtmlElement* Parent() const noexcept { return FOwner && !(FOwner->FFlags & efDead) ? FOwner : nullptr; }
+  uint32_t ChildCount() const noexcept { return FChildSlots - FEmptySlots; }
+
+  // The child list as stored: detaching a child empties its slot (nullptr)
+  // rather than moving the later ones, so that detaching many children costs
+  // linear time; an index operation (GetChild) closes the gaps first.
+  uint32_t SlotCount() const noexcept { return FChildSlots; }
+  THtmlElement* Slot(uint32_t index) const noexcept { return FChildren[index]; }
+  // Whether the node sits in its parent's child list, and at which slot.
+  bool InChildList() const noexcept { return (FFlags & efInChildList) != 0; }
+  uint32_t SlotIndex() const noexcept { return FIndex; }
+  // The end-tag node if it has been made (GetEndTag makes it), else nullptr.
+  THtmlElement* MadeEndTag() const noexcept {
+    return (FFlags & efEndTagMade) ? FDocument->EndTagOf(this) : nullptr;
+  }
+
+ private:
+  friend class TNodeWriter;
+  friend class TIHtmlElementList;
+
+  enum : uint16_t {
+    efClosed = 1 << 0,             // FClosed
+    efIsCloseTag = 1 << 1,         // FIsCloseTag
+    efHasEndTag = 1 << 2,          // an end tag closed it (FEndTagOffset) or AddChild gave it one
+    efEndTagMade = 1 << 3,         // its end-tag node exists (the document keeps it)
+    efEndTagRendered = 1 << 4,     // rendered before its end-tag node was made
+    efInChildList = 1 << 5,        // in FOwner's child list, at slot FIndex
+    efHeldAsEndTag = 1 << 6,       // the end-tag node of a living element
+    efDead = 1 << 7,               // no reference, list or element holds it any more
+    efSourcePosition = 1 << 8,     // FPosition is an offset into the source
+    efExplicitPosition = 1 << 9,   // FPosition numbers a position the document keeps
+    efChildrenGrowable = 1 << 10,  // FChildren has a capacity header
+    efAttributesGrowable = 1 << 11,  // FAttributes has a capacity header
+  };
+  static constexpr uint32_t kNoOffset = UINT32_MAX;
+
+  THtmlElement(THtmlDocument& document, TNameId name) noexcept : FDocument(&document), FNameId(name) {}
+  ~THtmlElement() = default;  // never run: the document's memory goes in one piece
+
+  // Whether a living node or list keeps this node alive (references aside).
+  bool IsHeld() const noexcept;
+  // Marks this node and every node that dies with it (its children and
+  // end-tag nodes that no reference holds, and theirs) as dead.
+  void Die() noexcept;
+  // The end-tag node, made now if it was not made before.
+  THtmlElement* EndTagNode();
+  // Closes the gaps left by detached children.
+  void CloseChildGaps() noexcept;
+  // Appends `child` to the child list (growing it), making this node its parent.
   void AppendChild(THtmlElement* child);
+  // Stores `value` under the lower-case `key`, replacing an earlier value in place.
+  void StoreAttribute(std::u16string_view key, std::u16string_view value);
 
-  // Fields. Texts are UTF-16; positions are 1-based (0 when not from source).
-  bool FClosed = false;          // takes no further children; chooses open or close form
-  bool FIsCloseTag = false;      // made from an end tag; never enters a child list
-
- private:
-  // Beside FOwner, so that a parent's release touches one cache line per child.
-  int32_t FRefCount = 0;
-
- public:
-  THtmlElement* FOwner = nullptr;  // parent; not counted, cleared when the parent dies
-  Ref<THtmlElement> FCloseTag;   // the end-tag node that closed this element; counted
-  HtmlString FTagName;           // upper-case tag name, or "#TEXT", "#COMMENT", ...
-  HtmlString FContent;           // own text (raw text, comment, body, doctype text)
-  HtmlString FOrignal;           // the token's source; replaced by its rendered form
-  int32_t FSourceLine = 0;
-  int32_t FSourceCol = 0;
-  TAttributeMap FAttributes;     // lower-case key -> decoded value
-  std::vector<Ref<THtmlElement>> FChildren;  // counted, in document order
-
- private:
-  ~THtmlElement();
-  // Destroys `node` and, without recursion, every node that dies with it.
-  static void Destroy(THtmlElement* node) noexcept;
-  // Keeps track of nodes whose parent link points here although they are
-  // not (or no longer) in FChildren, so that the link can be cleared.
-  void AddLinkedNode(THtmlElement* node);
-  void RemoveLinkedNode(THtmlElement* node) noexcept;
-
-  std::unique_ptr<std::vector<THtmlElement*>> FLinkedNodes;  // not counted
+  THtmlDocument* FDocument;               // holds this node's memory; counted through FRefCount
+  THtmlElement* FOwner = nullptr;         // parent; not counted
+  THtmlElement** FChildren = nullptr;     // FChildSlots slots in the document's memory; nullptr: empty slot
+  TAttribute* FAttributes = nullptr;      // FAttributeCount entries in the document's memory
+  const char16_t* FContent = nullptr;     // own text
+  const char16_t* FOrignal = nullptr;     // source text; replaced by the rendered form
+  uint32_t FContentSize = 0;
+  uint32_t FOrignalSize = 0;
+  uint32_t FChildSlots = 0;
+  uint32_t FEmptySlots = 0;               // slots emptied by DetachChild
+  uint32_t FAttributeCount = 0;
+  uint32_t FRefCount = 0;                 // counted references from callers and lists
+  uint32_t FPosition = 0;                 // see efSourcePosition, efExplicitPosition
+  TNameId FNameId;                        // upper-case node name (NameTable.h)
+  uint32_t FIndex = 0;                    // its slot in FOwner's child list
+  uint32_t FEndTagOffset = kNoOffset;     // source offset of the end tag that closed it
+  uint16_t FFlags = 0;
 };
 
-// A list of nodes: a query's result. Entries are counted and compare by identity.
+// A list of nodes: a query's result. Entries are counted and compare by
+// identity. Remove empties an entry's slot rather than moving the later
+// ones (an index operation closes the gaps first), so that removing many
+// entries costs linear time.
 class TIHtmlElementList final : public IHtmlElementList {
  public:
   TIHtmlElementList() = default;
@@ -213,7 +295,7 @@ class TIHtmlElementList final : public IHtmlElementList {
   int32_t _AddRef() noexcept override { return ++FRefCount; }
   int32_t _Release() noexcept override;
 
-  int32_t GetCount() override { return static_cast<int32_t>(FList.size()); }
+  int32_t GetCount() override { return static_cast<int32_t>(FList.size() - FEmptySlots); }
   Ref<IHtmlElement> GetItems(int32_t index) override;
   void DetachAll() override;
   void Remove(const Ref<IHtmlElement>& item) override;
@@ -221,22 +303,25 @@ class TIHtmlElementList final : public IHtmlElementList {
   WideString GetPlainText() override;
   std::unique_ptr<THtmlListEnumerator> GetEnumerator() override;
 
-  // Appends `item` and answers its index.
+  // Appends `item` (one counted reference) and answers its index.
   int32_t Add(THtmlElement* item);
   // The first index holding `item`, or -1.
-  int32_t IndexOf(const THtmlElement* item) const noexcept;
+  int32_t IndexOf(const THtmlElement* item);
   void SetItems(int32_t index, THtmlElement* value);
   void Reserve(size_t count) { FList.reserve(count); }
-  const std::vector<Ref<THtmlElement>>& Items() const noexcept { return FList; }
+  // The entries in order.
+  std::span<THtmlElement* const> Items();
 
  private:
-  ~TIHtmlElementList() = default;
-  int32_t FRefCount = 0;
-  std::vector<Ref<THtmlElement>> FList;
-};
+  ~TIHtmlElementList();
+  void CloseGaps() noexcept;
 
-// Folds ASCII letters: a-z to A-Z (node names) or A-Z to a-z (attribute names).
-std::u16string UpperCaseAscii(std::u16string_view text);
-std::u16string LowerCaseAscii(std::u16string_view text);
+  int32_t FRefCount = 0;
+  std::vector<THtmlElement*> FList;  // each entry counted; nullptr: a removed entry
+  size_t FEmptySlots = 0;
+  // Where each node first stands in FList, made by the first Remove after a change of order.
+  std::unique_ptr<std::unordered_map<const THtmlElement*, size_t>> FPlaces;
+  bool FRepeats = false;  // while FPlaces exists: whether some node stands in FList twice
+};
 
 }  // namespace HtmlTree

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
+
+#include "TreeWalker.h"
 
 namespace HtmlTree {
 
@@ -40,29 +43,32 @@ void ForEachWord(const TCharSet& separators, std::u16string_view text, F onWord)
 constexpr TCharSet kWordSeparators = {u'\t', u'\n', u'\r', u' '};
 constexpr TCharSet kFirstWordSeparators = {u'\t', u'\n', u'\r', u' ', u'-', u'_'};
 
-const HtmlString* FindAttribute(const TAttrSelectorItem& item, const THtmlElement& node) noexcept {
-  return node.FAttributes.Find(item.Key);
+// The value of the attribute the test names; none when the node lacks it.
+std::optional<std::u16string_view> ValueOf(const TAttrSelectorItem& item, const THtmlElement& node) noexcept {
+  const TAttribute* attribute = node.FindAttribute(item.Key);
+  if (!attribute) return std::nullopt;
+  return attribute->Value();
 }
 
 bool TestExist(const TAttrSelectorItem& item, const THtmlElement& node) {
-  return FindAttribute(item, node) != nullptr;
+  return node.FindAttribute(item.Key) != nullptr;
 }
 
 bool TestEqual(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const HtmlString* a = FindAttribute(item, node);
-  return a && a->View() == item.Value;
+  const std::optional<std::u16string_view> a = ValueOf(item, node);
+  return a && *a == item.Value;
 }
 
 bool TestNotEqual(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const HtmlString* a = FindAttribute(item, node);
-  return a && a->View() != item.Value;
+  const std::optional<std::u16string_view> a = ValueOf(item, node);
+  return a && *a != item.Value;
 }
 
 bool TestIncludeWord(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const HtmlString* a = FindAttribute(item, node);
+  const std::optional<std::u16string_view> a = ValueOf(item, node);
   if (!a) return false;
   bool found = false;
-  ForEachWord(kWordSeparators, a->View(), [&](std::u16string_view word) {
+  ForEachWord(kWordSeparators, *a, [&](std::u16string_view word) {
     found = word == item.Value;
     return !found;
   });
@@ -70,10 +76,10 @@ bool TestIncludeWord(const TAttrSelectorItem& item, const THtmlElement& node) {
 }
 
 bool TestBeginWord(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const HtmlString* a = FindAttribute(item, node);
+  const std::optional<std::u16string_view> a = ValueOf(item, node);
   if (!a) return false;
   bool found = false;
-  ForEachWord(kFirstWordSeparators, a->View(), [&](std::u16string_view word) {
+  ForEachWord(kFirstWordSeparators, *a, [&](std::u16string_view word) {
     found = word == item.Value;
     return false;  // the first word decides
   });
@@ -81,24 +87,41 @@ bool TestBeginWord(const TAttrSelectorItem& item, const THtmlElement& node) {
 }
 
 bool TestBegin(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const HtmlString* a = FindAttribute(item, node);
-  return a && item.Value.size() < a->Size() && a->View().substr(0, item.Value.size()) == item.Value;
+  const std::optional<std::u16string_view> a = ValueOf(item, node);
+  return a && item.Value.size() < a->size() && a->substr(0, item.Value.size()) == item.Value;
 }
 
 bool TestEnd(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const HtmlString* a = FindAttribute(item, node);
-  return a && item.Value.size() < a->Size() && a->View().substr(a->Size() - item.Value.size()) == item.Value;
+  const std::optional<std::u16string_view> a = ValueOf(item, node);
+  return a && item.Value.size() < a->size() && a->substr(a->size() - item.Value.size()) == item.Value;
 }
 
 bool TestContain(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const HtmlString* a = FindAttribute(item, node);
-  return a && !item.Value.empty() && a->View().find(item.Value) != std::u16string_view::npos;
+  const std::optional<std::u16string_view> a = ValueOf(item, node);
+  return a && !item.Value.empty() && a->find(item.Value) != std::u16string_view::npos;
 }
 
 // Node kinds other than elements ("#TEXT", "#COMMENT", ...) are passed over
 // by the sibling combinators.
 bool IsKindNode(const THtmlElement& node) noexcept {
-  return !node.FTagName.Empty() && node.FTagName[0] == u'#';
+  return (node.Document().Names().Flags(node.NameId()) & nfKind) != 0;
+}
+
+// The number a compound's type name has in `document`: kAnyName when the
+// compound names no type (empty or "*"), kNoName when no node of the
+// document carries the name.
+constexpr TNameId kAnyName = kNoName - 1;
+TNameId TypeNameOf(const TCSSSelectorItem& item, const THtmlDocument& document) {
+  if (item.szTag.empty() || item.szTag == u"*") return kAnyName;
+  return document.Names().Find(item.szTag);
+}
+
+// MatchSelectorItem with the type name's number looked up already.
+bool MatchCompound(const THtmlElement& node, const TCSSSelectorItem& item, TNameId type) {
+  if (type != kAnyName && node.NameId() != type) return false;
+  for (const TAttrSelectorItem& attr : item.Attributes)
+    if (!AttrTests[attr.AttrOperator](attr, node)) return false;
+  return true;
 }
 
 // A key of the walk's tables that pairs a node with a number.
@@ -259,13 +282,13 @@ class TFlatTable {
 // the walk's order such loops start at rising indexes, so a repeated loop
 // usually has nothing left to do; the bound does not rely on that.)
 //
-// The duplicate check uses a hash set beside the list, and sibling positions
-// come from a per-parent index built once, so the walk stays linear in the
-// work it does.
+// The duplicate check uses a hash set beside the list, and the next element
+// among a node's siblings comes from a per-parent index built once, so the
+// walk stays linear in the work it does.
 class TMatchWalk {
  public:
   explicit TMatchWalk(TIHtmlElementList& result) : FResult(result) {
-    for (const Ref<THtmlElement>& item : result.Items()) FListed.Insert(item.Get());
+    for (THtmlElement* item : result.Items()) FListed.Insert(item);
   }
 
   // Runs the walk of (node, position, onlyThisNode) for `items`.
@@ -278,7 +301,10 @@ class TMatchWalk {
     FHighestOff.Clear();
     // The stretch of each compound: the number of sibling combinators up to it.
     FStretch.assign(items.size(), 0);
-    for (size_t k = 1; k < items.size(); ++k) {
+    FTypes.resize(items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+      FTypes[k] = TypeNameOf(items[k], node.Document());
+      if (k == 0) continue;
       const TSelectorItemRelation relation = items[k].Relation;
       FStretch[k] = FStretch[k - 1] + (relation == sirYoungerBrother || relation == sirAllYoungerBrother);
     }
@@ -291,20 +317,14 @@ class TMatchWalk {
 
   struct TFrame {
     THtmlElement* Node;
-    const std::vector<Ref<THtmlElement>>* List;  // the list stepped through by the stage
+    THtmlElement* List;  // the node whose child slots the stage steps through
     uint32_t K;
-    uint32_t Index;  // next position in List
-    uint32_t End;    // end of the stretch of List to step through
+    uint32_t Index;  // next slot of List's children
+    uint32_t End;    // end of the stretch of slots to step through
     bool Only;       // the only-this-node flag of this walk
     bool CallOnly;   // the flag for the step-1 calls
     bool SkipKinds;  // step 1 passes over kind nodes (sibling combinators)
     TStage Stage;
-  };
-
-  // A node's place among its parent's children.
-  struct TSiblingPos {
-    uint32_t Index;        // first index holding the node
-    uint32_t NextElement;  // the first later index holding an element, or the count
   };
 
   // Starts the walk of a triple unless it has run before or an off walk of
@@ -328,25 +348,25 @@ class TMatchWalk {
     if (FListed.Insert(node)) FResult.Add(node);
   }
 
-  // The node's place in its parent's child list; false when it has no parent
-  // or the parent's list does not hold it.
-  bool SiblingPos(const THtmlElement* node, TSiblingPos& pos) {
-    const THtmlElement* parent = node->FOwner;
-    if (!parent) return false;
-    if (FIndexedParents.Insert(parent)) {
-      const auto& children = parent->FChildren;
-      uint32_t next = static_cast<uint32_t>(children.size());
-      // Backwards, so that a node listed twice keeps its first index.
-      for (size_t i = children.size(); i-- > 0;) {
-        *FSiblingPos.TryEmplace({parent, reinterpret_cast<uintptr_t>(children[i].Get())}, {}).first = {
-            static_cast<uint32_t>(i), next};
-        if (!IsKindNode(*children[i])) next = static_cast<uint32_t>(i);
+  // The slot of the first element (not a kind node) after `node` among its
+  // parent's children, or the slot count; nullopt when the node has no
+  // living parent or is not in its child list (then it has no siblings).
+  // Each parent's slots are indexed once, from the last to the first.
+  std::optional<uint32_t> NextElementSlot(const THtmlElement* node) {
+    const THtmlElement* parent = node->Parent();
+    if (!parent || !node->InChildList()) return std::nullopt;
+    const auto [base, fresh] = FNextElementBase.TryEmplace(parent, static_cast<uint32_t>(FNextElement.size()));
+    if (fresh) {
+      const uint32_t slots = parent->SlotCount();
+      FNextElement.resize(FNextElement.size() + slots);
+      uint32_t next = slots;
+      for (uint32_t i = slots; i-- > 0;) {
+        FNextElement[*base + i] = next;
+        const THtmlElement* child = parent->Slot(i);
+        if (child && !IsKindNode(*child)) next = i;
       }
     }
-    const TSiblingPos* found = FSiblingPos.Find({parent, reinterpret_cast<uintptr_t>(node)});
-    if (!found) return false;
-    pos = *found;
-    return true;
+    return FNextElement[*base + node->SlotIndex()];
   }
 
   // Advances the top frame by one move: its test, or one call of a loop, or
@@ -357,7 +377,7 @@ class TMatchWalk {
       case stTest: {
         f.Stage = stStep2Start;
         const TCSSSelectorItems& items = *FItems;
-        if (!MatchSelectorItem(*f.Node, items[f.K])) return;
+        if (!MatchCompound(*f.Node, items[f.K], FTypes[f.K])) return;
         if (f.K + 1 == items.size()) {
           Add(f.Node);
           return;
@@ -365,32 +385,31 @@ class TMatchWalk {
         switch (items[f.K + 1].Relation) {
           case sirDescendant:
           case sirChildren:
-            f.List = &f.Node->FChildren;
+            f.List = f.Node;
             f.Index = 0;
-            f.End = static_cast<uint32_t>(f.List->size());
+            f.End = f.Node->SlotCount();
             f.CallOnly = items[f.K + 1].Relation == sirChildren;
             f.SkipKinds = false;
             f.Stage = stStep1;
             return;
           case sirYoungerBrother: {
-            TSiblingPos pos;
-            if (!SiblingPos(f.Node, pos) || pos.NextElement >= f.Node->FOwner->FChildren.size()) return;
-            THtmlElement* next = f.Node->FOwner->FChildren[pos.NextElement].Get();
-            Call(next, f.K + 1, true);  // f is not used after this
+            const std::optional<uint32_t> next = NextElementSlot(f.Node);
+            if (!next || *next >= f.Node->Parent()->SlotCount()) return;
+            Call(f.Node->Parent()->Slot(*next), f.K + 1, true);  // f is not used after this
             return;
           }
           case sirAllYoungerBrother: {
-            TSiblingPos pos;
-            if (!SiblingPos(f.Node, pos)) return;
-            const THtmlElement* parent = f.Node->FOwner;
-            const auto [lowest, fresh] = FFollowingFrom.TryEmplace({parent, f.K}, pos.Index);
-            uint32_t end = static_cast<uint32_t>(parent->FChildren.size());
+            if (!NextElementSlot(f.Node)) return;  // no siblings
+            THtmlElement* parent = f.Node->Parent();
+            const uint32_t index = f.Node->SlotIndex();
+            const auto [lowest, fresh] = FFollowingFrom.TryEmplace({parent, f.K}, index);
+            uint32_t end = parent->SlotCount();
             if (!fresh) {
               end = std::min(end, *lowest + 1);  // the siblings after *lowest are done
-              *lowest = std::min(*lowest, pos.Index);
+              *lowest = std::min(*lowest, index);
             }
-            f.List = &parent->FChildren;
-            f.Index = pos.Index + 1;
+            f.List = parent;
+            f.Index = index + 1;
             f.End = std::max(end, f.Index);
             f.CallOnly = true;
             f.SkipKinds = true;
@@ -404,8 +423,8 @@ class TMatchWalk {
       }
       case stStep1:
         while (f.Index < f.End) {
-          THtmlElement* next = (*f.List)[f.Index++].Get();
-          if (f.SkipKinds && IsKindNode(*next)) continue;
+          THtmlElement* next = f.List->Slot(f.Index++);
+          if (!next || (f.SkipKinds && IsKindNode(*next))) continue;
           Call(next, f.K + 1, f.CallOnly);  // f is not used after this
           return;
         }
@@ -416,14 +435,15 @@ class TMatchWalk {
           FStack.pop_back();
           return;
         }
-        f.List = &f.Node->FChildren;
+        f.List = f.Node;
         f.Index = 0;
-        f.End = static_cast<uint32_t>(f.List->size());
+        f.End = f.Node->SlotCount();
         f.Stage = stStep2;
         return;
       case stStep2:
-        if (f.Index < f.End) {
-          THtmlElement* child = (*f.List)[f.Index++].Get();
+        while (f.Index < f.End) {
+          THtmlElement* child = f.List->Slot(f.Index++);
+          if (!child) continue;
           Call(child, f.K, false);  // f is not used after this
           return;
         }
@@ -437,12 +457,13 @@ class TMatchWalk {
   const TCSSSelectorItems* FItems = nullptr;
   uint32_t FStart = 0;  // the position at which the walk started
   std::vector<TFrame> FStack;
-  TFlatTable<TKey> FDone;                     // (node, 2k + 1) for on walks started past the start
-  TFlatTable<TKey, uint32_t> FHighestOff;     // (node, stretch) -> highest k of an off walk started there
-  std::vector<uint32_t> FStretch;             // per compound: sibling combinators up to it
-  TFlatTable<TKey, uint32_t> FFollowingFrom;  // (parent, k) -> lowest start of a following-siblings loop
-  TFlatTable<const void*> FIndexedParents;    // parents whose children are indexed
-  TFlatTable<TKey, TSiblingPos> FSiblingPos;  // (parent, node) -> the node's place
+  TFlatTable<TKey> FDone;                       // (node, 2k + 1) for on walks started past the start
+  TFlatTable<TKey, uint32_t> FHighestOff;       // (node, stretch) -> highest k of an off walk started there
+  std::vector<uint32_t> FStretch;               // per compound: sibling combinators up to it
+  std::vector<TNameId> FTypes;                  // per compound: its type name's number (TypeNameOf)
+  TFlatTable<TKey, uint32_t> FFollowingFrom;    // (parent, k) -> lowest start of a following-siblings loop
+  TFlatTable<const void*, uint32_t> FNextElementBase;  // parent -> where its slots start in FNextElement
+  std::vector<uint32_t> FNextElement;           // per indexed parent and slot: NextElementSlot
 };
 
 }  // namespace
@@ -463,58 +484,38 @@ std::vector<std::u16string_view> SplitWords(const TCharSet& separators, std::u16
 //  1. the compound's type name is empty, "*", or exactly the node name;
 //  2. every attribute test of the compound holds, in order.
 bool MatchSelectorItem(const THtmlElement& node, const TCSSSelectorItem& item) {
-  if (!item.szTag.empty() && item.szTag != u"*" && node.FTagName.View() != item.szTag) return false;
-  for (const TAttrSelectorItem& attr : item.Attributes)
-    if (!AttrTests[attr.AttrOperator](attr, node)) return false;
-  return true;
-}
-
-void CollectMatches(THtmlElement& node, const TCSSSelectorItems& items, size_t position, bool onlyThisNode,
-                    TIHtmlElementList& result) {
-  TMatchWalk walk(result);
-  walk.Run(node, items, position, onlyThisNode);
+  return MatchCompound(node, item, TypeNameOf(item, node.Document()));
 }
 
 namespace {
 
 // The walk of a selector of one compound (such as "a" or "img[src]") into an
-// empty list: the start node and its subtree in pre-order, each node that
-// matches appended. This is what the general walk does for such a selector
-// (with one compound, step 1 only lists a matching node, and step 2 goes on
-// to the children in order at the same position), minus its tables:
+// empty list: the start node and its subtree in pre-order (TreeWalker.h),
+// each node that matches appended. This is what the general walk does for
+// such a selector (with one compound, step 1 only lists a matching node, and
+// step 2 goes on to the children in order at the same position), minus its
+// tables:
 //  - no record of finished walks: every walk is at the start position;
 //  - no duplicate check: a pre-order walk from one node meets each node of
 //    its subtree once, because a node enters a child list only when it is
-//    made (AppendChild while parsing, AddChild) and leaves it only by
-//    DetachChild, so no node sits in two child lists or twice in one, and
-//    the child links form a tree. The list starts empty, so nothing found
-//    here was listed before.
-// The walk keeps its own stack of (node, next child) pairs.
+//    made (while parsing, or by AddChild) and leaves it only by DetachChild,
+//    so no node sits in two child lists or twice in one, and the child links
+//    form a tree. The list starts empty, so nothing found here was listed
+//    before.
 void CollectOneCompound(THtmlElement& start, const TCSSSelectorItem& item, TIHtmlElementList& result) {
-  struct TFrame {
-    THtmlElement* Node;
-    size_t Next;  // the next child to visit
-  };
-  const bool anyName = item.szTag.empty() || item.szTag == u"*";
-  const std::u16string_view name = item.szTag;
-  const bool noAttributes = item.Attributes.empty();
-  auto visit = [&](THtmlElement* node) {
-    if (!anyName && node->FTagName.View() != name) return;
-    if (noAttributes || MatchSelectorItem(*node, item)) result.Add(node);
-  };
-  visit(&start);
-  std::vector<TFrame> stack;
-  stack.push_back({&start, 0});
-  while (!stack.empty()) {
-    TFrame& top = stack.back();
-    if (top.Next == top.Node->FChildren.size()) {
-      stack.pop_back();
-      continue;
+  struct TCollector {
+    const TCSSSelectorItem& Item;
+    const TNameId Type;
+    TIHtmlElementList& Result;
+    bool Enter(THtmlElement& node, uint32_t) {
+      if ((Type == kAnyName || node.NameId() == Type) && (Item.Attributes.empty() || MatchCompound(node, Item, Type)))
+        Result.Add(&node);
+      return true;
     }
-    THtmlElement* child = top.Node->FChildren[top.Next++].Get();
-    visit(child);
-    if (!child->FChildren.empty()) stack.push_back({child, 0});
-  }
+    void Leave(THtmlElement&, uint32_t) {}
+  } collector{item, TypeNameOf(item, start.Document()), result};
+  if (collector.Type == kNoName) return;  // no node carries the name
+  WalkTree(start, collector);
 }
 
 // A text that two complex selectors share exactly when they are the same:

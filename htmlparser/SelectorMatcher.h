@@ -26,13 +26,6 @@ Ref<IHtmlElementList> SelectNodes(THtmlElement& start, std::u16string_view selec
 // from `start`, in group order; a node already listed is not added again.
 void CollectGroupMatches(THtmlElement& start, const TCSSSelectorItemGroup& group, TIHtmlElementList& result);
 
-// Appends to `result` the nodes found by the walk from `node` at compound
-// `position` (0-based) of `items`; with `onlyThisNode` the walk does not go
-// on to the node's children at that same position. Nodes already listed are
-// not added again.
-void CollectMatches(THtmlElement& node, const TCSSSelectorItems& items, size_t position, bool onlyThisNode,
-                    TIHtmlElementList& result);
-
 // Whether `node` matches the compound: its type name (unless empty or "*")
 // equals the node name exactly, and every attribute test holds.
 bool MatchSelectorItem(const THtmlElement& node, const TCSSSelectorItem& item);

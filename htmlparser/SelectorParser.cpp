@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "AsciiCase.h"
 #include "Entities.h"
-#include "HtmlElement.h"
 #include "HtmlError.h"
 #include "SourceContext.h"
 

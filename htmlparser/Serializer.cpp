@@ -3,24 +3,24 @@
 #include <string_view>
 #include <vector>
 
+#include "AsciiCase.h"
+#include "NodeWriter.h"
+#include "TreeWalker.h"
+
 namespace HtmlTree {
 
 namespace {
 
-// Appends `name` with the ASCII letters A-Z folded to lower case. Only ASCII
-// is folded: a locale-aware fold would turn "I" into a dotless i under a
-// Turkish locale and corrupt tag names.
 void AppendLowerAscii(std::u16string& builder, std::u16string_view name) {
-  for (char16_t c : name) builder += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+  for (char16_t c : name) builder += ToLowerAscii(c);
 }
 
-// Whether the node renders as its own text alone.
-bool RendersOwnText(std::u16string_view name) noexcept {
-  return name == u"#TEXT" || name == u"#SCRIPT" || name == u"#STYLE" || name == u"#COMMENT" ||
-         name == u"#DOCUMENT";
+// Whether a node of this name renders as its own text alone.
+bool RendersOwnText(TNameId name) noexcept {
+  return name == nmText || name == nmScript || name == nmStyle || name == nmComment || name == nmDocument;
 }
 
-// Appends NodeMarkup(node, asEndTag) to `builder`.
+// Appends the markup of a node with these parts (see NodeMarkup):
 //  1. Text, script, style, comment and document nodes: their own text.
 //  2. The document-type node: "<!DOCTYPE ", its own text, ">".
 //  3. As an end tag: "</" + name in lower case + ">".
@@ -32,15 +32,16 @@ bool RendersOwnText(std::u16string_view name) noexcept {
 //        blank followed by the text with every character up to U+0020
 //        removed from both ends.
 //     3. The whole: "<" + name in lower case + attribute text + ">" + own text.
-void AppendNodeMarkup(const THtmlElement& node, bool asEndTag, std::u16string& builder) {
-  const std::u16string_view name = node.FTagName.View();
-  if (RendersOwnText(name)) {  // 1
-    builder += node.FContent.View();
+void AppendMarkup(const TNameTable& names, TNameId nameId, std::u16string_view content,
+                  std::span<const TAttribute> attributes, bool asEndTag, std::u16string& builder) {
+  if (RendersOwnText(nameId)) {  // 1
+    builder += content;
     return;
   }
-  if (name == u"#DOCTYPE") {  // 2
+  const std::u16string_view name = names.Text(nameId);
+  if (nameId == nmDocType) {  // 2
     builder += u"<!DOCTYPE ";
-    builder += node.FContent.View();
+    builder += content;
     builder += u'>';
     return;
   }
@@ -55,10 +56,10 @@ void AppendNodeMarkup(const THtmlElement& node, bool asEndTag, std::u16string& b
   const size_t blankAt = builder.size();
   builder += u' ';
   const size_t attrBegin = builder.size();
-  for (const TAttributeMap::TEntry& entry : node.FAttributes.Entries()) {  // 4.1
-    const std::u16string_view value = entry.Value.View();
+  for (const TAttribute& attribute : attributes) {  // 4.1
+    const std::u16string_view value = attribute.Value();
     const char16_t quote = value.find(u'"') != std::u16string_view::npos ? u'\'' : u'"';
-    builder += entry.Key.View();
+    builder += attribute.Key();
     builder += u'=';
     builder += quote;
     builder += value;
@@ -76,28 +77,70 @@ void AppendNodeMarkup(const THtmlElement& node, bool asEndTag, std::u16string& b
     builder.erase(blankAt, 1);  // no attributes: no blank before ">"
   }
   builder += u'>';  // 4.3
-  builder += node.FContent.View();
+  builder += content;
 }
 
-// A node written with its own form, and where that form stands in the builder.
-struct TRendered {
-  THtmlElement* Node;
-  size_t Start;
-  size_t Length;
+void AppendNodeMarkup(const THtmlElement& node, bool asEndTag, std::u16string& builder) {
+  AppendMarkup(node.Document().Names(), node.NameId(), node.Content(), node.Attributes(), asEndTag, builder);
+}
+
+// The markup walk. Every node written gets its form as its source text:
+// nodes whose form is their own text take that text at once; for the others
+// the form's place in the builder is noted, and once the rendering is done
+// each takes a copy of its form, unless its source text reads the same
+// already (a form that did not change is not stored again, so rendering a
+// tree again and again takes no more memory). End tags whose node has not
+// been made are noted on their element, which gives the node its close form
+// when it is made.
+class TMarkupWriter {
+ public:
+  TMarkupWriter(bool includeSelf, std::u16string& builder) : FIncludeSelf(includeSelf), FBuilder(builder) {}
+
+  bool Enter(THtmlElement& node, uint32_t depth) {
+    if (depth > 0 || FIncludeSelf) Write(node, false);
+    return true;
+  }
+  void Leave(THtmlElement&, uint32_t) {}
+  bool EndTag(THtmlElement& element, THtmlElement* endTag, uint32_t depth) {
+    if (depth == 0 && !FIncludeSelf) return false;
+    if (endTag) {
+      Write(*endTag, true);
+      return true;
+    }
+    AppendMarkup(element.Document().Names(), element.NameId(), {}, {}, true, FBuilder);
+    TNodeWriter::NoteEndTagRendered(element);
+    return false;
+  }
+
+  // Gives every noted node its form.
+  void Finish() {
+    for (const TWritten& written : FWritten) {
+      const std::u16string_view form = std::u16string_view(FBuilder).substr(written.Start, written.Length);
+      if (form != written.Node->Source())
+        TNodeWriter::SetSource(*written.Node, written.Node->Document().Memory().Copy(form));
+    }
+  }
+
+ private:
+  struct TWritten {
+    THtmlElement* Node;
+    size_t Start;
+    size_t Length;
+  };
+
+  void Write(THtmlElement& node, bool asEndTag) {
+    const size_t start = FBuilder.size();
+    AppendNodeMarkup(node, asEndTag, FBuilder);
+    if (RendersOwnText(node.NameId()))
+      TNodeWriter::SetSource(node, node.Content());
+    else
+      FWritten.push_back({&node, start, FBuilder.size() - start});
+  }
+
+  const bool FIncludeSelf;
+  std::u16string& FBuilder;
+  std::vector<TWritten> FWritten;
 };
-
-// Appends the node's form. Nodes whose form is their own text take that text
-// as their source text at once; the others are noted in `rendered` and get
-// theirs when the whole rendering is done.
-void RenderNode(THtmlElement& node, bool asEndTag, std::u16string& builder,
-                std::vector<TRendered>& rendered) {
-  const size_t start = builder.size();
-  AppendNodeMarkup(node, asEndTag, builder);
-  if (RendersOwnText(node.FTagName.View()))
-    node.FOrignal = node.FContent;  // the same text: share it
-  else
-    rendered.push_back({&node, start, builder.size() - start});
-}
 
 }  // namespace
 
@@ -107,63 +150,28 @@ std::u16string NodeMarkup(const THtmlElement& node, bool asEndTag) {
   return text;
 }
 
-// Renders in document order without recursion:
+// Renders in document order:
 //  1. With includeSelf, write the node's open form.
 //  2. Write each child's markup in order (its form, its children, its end tag).
-//  3. With includeSelf and an end-tag node, write the end-tag node in the
-//     close form, then its own children and end tag, as for any node.
-//  4. Every node written gets its form as its new source text. The forms of
-//     elements and end tags become slices of one counted copy of the
-//     rendering, so a rendering makes one text buffer, not one per node.
-// A frame stands for a node whose children are being written; the child
-// count is read once when the frame starts.
+//  3. With includeSelf and an end tag, write the end tag in the close form,
+//     then the end-tag node's own children and end tag, as for any node.
+//  4. Every node written gets its form as its new source text.
 void RenderMarkup(THtmlElement& node, bool includeSelf, std::u16string& builder) {
-  struct TFrame {
-    THtmlElement* Node;
-    size_t Next;
-    size_t Count;
-    bool WithEndTag;
-  };
-  const size_t base = builder.size();
-  std::vector<TRendered> rendered;
-  std::vector<TFrame> stack;
-  if (includeSelf) RenderNode(node, false, builder, rendered);
-  stack.push_back({&node, 0, node.FChildren.size(), includeSelf});
-  while (!stack.empty()) {
-    TFrame& frame = stack.back();
-    if (frame.Next < frame.Count) {
-      THtmlElement* child = frame.Node->FChildren[frame.Next++].Get();
-      RenderNode(*child, false, builder, rendered);
-      stack.push_back({child, 0, child->FChildren.size(), true});
-      continue;
-    }
-    THtmlElement* done = frame.Node;
-    const bool withEndTag = frame.WithEndTag;
-    stack.pop_back();
-    if (withEndTag && done->FCloseTag) {
-      THtmlElement* endTag = done->FCloseTag.Get();
-      RenderNode(*endTag, true, builder, rendered);
-      stack.push_back({endTag, 0, endTag->FChildren.size(), true});
-    }
-  }
-  if (rendered.empty()) return;  // 4
-  TTextBuffer* buffer = TTextBuffer::Create(std::u16string_view(builder).substr(base));
-  buffer->AddRef();  // held while the slices are made
-  for (const TRendered& r : rendered)
-    r.Node->FOrignal = HtmlString(buffer, buffer->View().substr(r.Start - base, r.Length));
-  buffer->Release();
+  TMarkupWriter writer(includeSelf, builder);
+  WalkTree<twEndTags>(node, writer);
+  writer.Finish();
 }
 
-// Pre-order without recursion: children are pushed last-first so that they
-// come off the stack in order.
-void CollectText(const THtmlElement& node, std::u16string& builder) {
-  std::vector<const THtmlElement*> stack{&node};
-  while (!stack.empty()) {
-    const THtmlElement* next = stack.back();
-    stack.pop_back();
-    if (next->FTagName == u"#TEXT") builder += next->FContent.View();
-    for (auto it = next->FChildren.rbegin(); it != next->FChildren.rend(); ++it) stack.push_back(it->Get());
-  }
+void CollectText(THtmlElement& node, std::u16string& builder) {
+  struct TTextCollector {
+    std::u16string& Builder;
+    bool Enter(THtmlElement& visited, uint32_t) {
+      if (visited.NameId() == nmText) Builder += visited.Content();
+      return true;
+    }
+    void Leave(THtmlElement&, uint32_t) {}
+  } collector{builder};
+  WalkTree(node, collector);
 }
 
 }  // namespace HtmlTree

@@ -1,6 +1,6 @@
 #pragma once
-// Rendering nodes back to markup and plain text. Walks keep their own stack,
-// so any depth renders; each public call appends to one builder.
+// Rendering nodes back to markup and plain text, through the tree walk
+// (TreeWalker.h), so any depth renders; each public call appends to one builder.
 
 #include <string>
 
@@ -13,8 +13,8 @@ namespace HtmlTree {
 // - "#DOCTYPE": "<!DOCTYPE " followed by its own text and ">";
 // - with `asEndTag`: the close form "</name>" (name in lower case);
 // - any other node: the open form "<name attributes>" followed by its own text.
-// The renderer asks for the close form exactly for nodes it reaches through an
-// element's end-tag link (FCloseTag).
+// The renderer asks for the close form exactly for end tags it reaches through
+// an element.
 std::u16string NodeMarkup(const THtmlElement& node, bool asEndTag = false);
 
 // Appends the markup of `node` (when includeSelf) and of its subtree and end
@@ -23,7 +23,7 @@ std::u16string NodeMarkup(const THtmlElement& node, bool asEndTag = false);
 void RenderMarkup(THtmlElement& node, bool includeSelf, std::u16string& builder);
 
 // Appends the text of every "#TEXT" node of the subtree, in document order.
-// End-tag nodes are not visited.
-void CollectText(const THtmlElement& node, std::u16string& builder);
+// End tags are not visited.
+void CollectText(THtmlElement& node, std::u16string& builder);
 
 }  // namespace HtmlTree

@@ -1,57 +1,11 @@
 #include "SourceContext.h"
 
 #include <algorithm>
-#include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "TextScan.h"
 
 namespace HtmlTree {
 
-namespace {
-
-// The scanning kernels: eight characters at a time with SSE2 where the
-// compiler offers it, one at a time elsewhere. Both give the same answers.
-
-// The number of LFs in [first, last).
-size_t CountLineFeeds(const char16_t* first, const char16_t* last) noexcept {
-  size_t count = 0;
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi16(u'\n');
-  while (last - first >= 8) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, lf)));
-    if (mask != 0) count += static_cast<size_t>(__builtin_popcount(mask)) / 2;  // two bits per character
-    first += 8;
-  }
-#endif
-  for (; first < last; ++first) count += *first == u'\n';
-  return count;
-}
-
-// The first character in [first, last) equal to one of chars[0..K-1], or last.
-template <int K>
-const char16_t* FindFirstOf(const char16_t* first, const char16_t* last, const char16_t* chars) noexcept {
-#if defined(__SSE2__)
-  __m128i wanted[K];
-  for (int k = 0; k < K; ++k) wanted[k] = _mm_set1_epi16(static_cast<short>(chars[k]));
-  while (last - first >= 8) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
-    __m128i hits = _mm_cmpeq_epi16(block, wanted[0]);
-    for (int k = 1; k < K; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, wanted[k]));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return first + __builtin_ctz(mask) / 2;
-    first += 8;
-  }
-#endif
-  for (; first < last; ++first)
-    for (int k = 0; k < K; ++k)
-      if (*first == chars[k]) return first;
-  return last;
-}
-
-}  // namespace
 
 void TSourceContext::setCode(std::u16string_view ACode) noexcept {
   if (ACode.size() > static_cast<size_t>(kMaxSourceLength)) ACode = ACode.substr(0, kMaxSourceLength);

@@ -2,8 +2,13 @@
 
 #include <array>
 #include <iterator>
+#include <string>
+#include <unordered_map>
 
+#include "AsciiCase.h"
 #include "Entities.h"
+#include "NodeWriter.h"
+#include "TextScan.h"
 
 namespace HtmlTree {
 
@@ -13,13 +18,6 @@ namespace {
 constexpr TCharSet kNameStops{u'\0', u'\t', u'\n', u'\r', u' ', u'/', u'>'};
 constexpr TCharSet kKeyStops{u'\0', u'\t', u'\n', u'\r', u' ', u'='};
 constexpr TCharSet kValueStops{u'\0', u'\t', u'\n', u'\r', u' '};
-
-constexpr char16_t ToUpper(char16_t c) noexcept {
-  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
-constexpr char16_t ToLower(char16_t c) noexcept {
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
 
 // A fixed set of names, already folded, with a hash index built at compile
 // time. Find folds the looked-up name on the fly, so no copy is needed.
@@ -53,7 +51,7 @@ class TStaticNames {
   }
 
  private:
-  constexpr char16_t Fold(char16_t c) const noexcept { return FUpper ? ToUpper(c) : ToLower(c); }
+  constexpr char16_t Fold(char16_t c) const noexcept { return FUpper ? ToUpperAscii(c) : ToLowerAscii(c); }
   constexpr uint32_t Hash(std::u16string_view name) const noexcept {
     uint32_t h = 2166136261u;
     for (char16_t c : name) h = (h ^ Fold(c)) * 16777619u;
@@ -70,29 +68,6 @@ class TStaticNames {
   std::array<int16_t, kSlots> FSlots{};
   size_t FLongest = 0;
   bool FUpper;
-};
-
-constexpr std::u16string_view kTagNameList[] = {
-    u"A",       u"ABBR",       u"ACRONYM",  u"ADDRESS",  u"APPLET",     u"AREA",     u"ARTICLE",
-    u"ASIDE",   u"AUDIO",      u"B",        u"BASE",     u"BASEFONT",   u"BDI",      u"BDO",
-    u"BIG",     u"BLOCKQUOTE", u"BODY",     u"BR",       u"BUTTON",     u"CANVAS",   u"CAPTION",
-    u"CENTER",  u"CIRCLE",     u"CITE",     u"CLIPPATH", u"CODE",       u"COL",      u"COLGROUP",
-    u"COMMAND", u"DATA",       u"DATALIST", u"DD",       u"DEFS",       u"DEL",      u"DETAILS",
-    u"DEVICE",  u"DFN",        u"DIALOG",   u"DIR",      u"DIV",        u"DL",       u"DT",
-    u"ELLIPSE", u"EM",         u"EMBED",    u"FIELDSET", u"FIGCAPTION", u"FIGURE",   u"FONT",
-    u"FOOTER",  u"FORM",       u"FRAME",    u"FRAMESET", u"G",          u"H1",       u"H2",
-    u"H3",      u"H4",         u"H5",       u"H6",       u"HEAD",       u"HEADER",   u"HGROUP",
-    u"HR",      u"HTML",       u"I",        u"IFRAME",   u"IMG",        u"INPUT",    u"INS",
-    u"KBD",     u"KEYGEN",     u"LABEL",    u"LEGEND",   u"LI",         u"LINE",     u"LINEARGRADIENT",
-    u"LINK",    u"MAIN",       u"MAP",      u"MARK",     u"MASK",       u"MATH",     u"MENU",
-    u"META",    u"METER",      u"NAV",      u"NOBR",     u"NOFRAMES",   u"NOSCRIPT", u"OBJECT",
-    u"OL",      u"OPTGROUP",   u"OPTION",   u"OUTPUT",   u"P",          u"PARAM",    u"PATH",
-    u"PICTURE", u"POLYGON",    u"POLYLINE", u"PRE",      u"PROGRESS",   u"Q",        u"RECT",
-    u"RP",      u"RT",         u"RUBY",     u"S",        u"SAMP",       u"SCRIPT",   u"SECTION",
-    u"SELECT",  u"SMALL",      u"SOURCE",   u"SPAN",     u"STOP",       u"STRIKE",   u"STRONG",
-    u"STYLE",   u"SUB",        u"SUMMARY",  u"SUP",      u"SVG",        u"SYMBOL",   u"TABLE",
-    u"TBODY",   u"TD",         u"TEMPLATE", u"TEXT",     u"TEXTAREA",   u"TFOOT",    u"TH",
-    u"THEAD",   u"TIME",       u"TITLE",    u"TR",
 };
 
 constexpr std::u16string_view kAttributeKeyList[] = {
@@ -194,83 +169,127 @@ constexpr std::u16string_view kAttributeKeyList[] = {
     u"width",
 };
 
-constexpr TStaticNames<std::size(kTagNameList)> kTagNames(kTagNameList, true);
 constexpr TStaticNames<std::size(kAttributeKeyList)> kAttributeKeys(kAttributeKeyList, false);
 
-// Every listed name is stored folded and is found as itself (so none is listed twice).
-template <size_t N>
-constexpr bool FindsEachName(const TStaticNames<N>& table, const std::u16string_view (&names)[N],
-                             bool upper) {
-  for (size_t i = 0; i < N; ++i) {
-    for (char16_t c : names[i])
-      if (upper ? (c >= u'a' && c <= u'z') : (c >= u'A' && c <= u'Z')) return false;
-    if (table.Find(names[i]).data() != names[i].data()) return false;
-    for (size_t j = 0; j < i; ++j)
-      if (names[j] == names[i]) return false;
+// Every listed key is stored folded and is found as itself (so none is listed twice).
+static_assert([] {
+  for (size_t i = 0; i < std::size(kAttributeKeyList); ++i) {
+    if (HasUpperAscii(kAttributeKeyList[i])) return false;
+    if (kAttributeKeys.Find(kAttributeKeyList[i]).data() != kAttributeKeyList[i].data()) return false;
   }
   return true;
-}
-static_assert(FindsEachName(kTagNames, kTagNameList, true));
-static_assert(FindsEachName(kAttributeKeys, kAttributeKeyList, false));
+}());
 
-bool HasLowerAscii(std::u16string_view text) noexcept {
-  for (char16_t c : text)
-    if (c >= u'a' && c <= u'z') return true;
-  return false;
-}
-bool HasUpperAscii(std::u16string_view text) noexcept {
-  for (char16_t c : text)
-    if (c >= u'A' && c <= u'Z') return true;
-  return false;
-}
+// The characters of a tag as the reader sees them: 0-based positions, NUL
+// past the end, and ReadStr's rules on a bare position.
+class TTagText {
+ public:
+  explicit TTagText(std::u16string_view text, size_t at = 0) noexcept : FText(text), FAt(at) {}
 
-// A text stored on a node: a slice of `buffer` when given (the text must lie
-// inside it), else a copy.
-HtmlString Keep(TTextBuffer* buffer, std::u16string_view text) {
-  return buffer ? HtmlString(buffer, text) : HtmlString(text);
-}
+  size_t At() const noexcept { return FAt; }
+  char16_t Current() const noexcept { return FAt < FText.size() ? FText[FAt] : u'\0'; }
 
-// The tag name as stored: a static literal for common names, else the name
-// itself when it has no lower-case letter, else an upper-cased copy.
-HtmlString TagNameString(TTextBuffer* buffer, std::u16string_view name) {
-  if (std::u16string_view known = kTagNames.Find(name); !known.empty()) return HtmlString::Static(known);
-  if (!HasLowerAscii(name)) return Keep(buffer, name);
-  return HtmlString(UpperCaseAscii(name));
-}
+  void SkipBlank() noexcept {
+    while (FAt < FText.size() && IsBlank(FText[FAt])) ++FAt;
+  }
 
-// The attribute key as stored: the key itself when it has no upper-case
-// letter (and a buffer holds it), a static literal for common names, else a
-// lower-cased copy.
-HtmlString AttributeKeyString(TTextBuffer* buffer, std::u16string_view key) {
-  const bool folded = !HasUpperAscii(key);
-  if (folded && buffer) return HtmlString(buffer, key);
-  if (std::u16string_view known = kAttributeKeys.Find(key); !known.empty()) return HtmlString::Static(known);
-  if (folded) return HtmlString(key);
-  return HtmlString(LowerCaseAscii(key));
-}
+  // TSourceContext::ReadStr on the bare characters.
+  std::u16string_view ReadStr(const TCharSet& stops) noexcept {
+    SkipBlank();
+    const size_t start = FAt;
+    if (FAt >= FText.size()) return {};
+    const char16_t quote = (FText[FAt] == u'"' || FText[FAt] == u'\'') ? FText[FAt] : u'\0';
+    ++FAt;  // the first character, whatever it is
+    if (quote == u'\0') {
+      while (FAt < FText.size() && !stops.Contains(FText[FAt])) ++FAt;
+      return FText.substr(start, FAt - start);
+    }
+    const char16_t* const base = FText.data();
+    const size_t end = static_cast<size_t>(FindFirst(base + FAt, base + FText.size(), quote, u'\0') - base);
+    const std::u16string_view inside = FText.substr(start + 1, end - start - 1);
+    FAt = end < FText.size() && FText[end] == quote ? end + 1 : end;
+    return inside;
+  }
 
-// The attribute value as stored: decoded when it holds an "&", else as written.
-HtmlString AttributeValueString(TTextBuffer* buffer, std::u16string_view value) {
-  if (value.find(u'&') == std::u16string_view::npos) return Keep(buffer, value);
-  return HtmlString(DecodeEntities(value));
+  // ParseAttributes on the bare characters.
+  void ReadAttributes(TAttributeList& items) {
+    for (;;) {
+      SkipBlank();
+      if (Current() == u'\0') return;
+      TAttributeItem item;
+      item.Key = ReadStr(kKeyStops);
+      SkipBlank();
+      if (Current() == u'=') {
+        ++FAt;
+        SkipBlank();
+        item.Value = ReadStr(kValueStops);
+      }
+      items.push_back(item);
+    }
+  }
+
+ private:
+  std::u16string_view FText;
+  size_t FAt;
+};
+
+// Stores the attributes of `items` on `node`, the later of two equal keys
+// replacing the earlier value in place:
+// - a key without upper-case letters is the source slice itself; one with
+//   them is a static literal for common keys, else a lower-cased copy;
+// - a value with an "&" is decoded into the document's memory, else it is
+//   the source slice itself.
+void StoreAttributes(THtmlElement& node, const TAttributeList& items) {
+  TDocumentMemory& memory = node.Document().Memory();
+  TAttribute* const attributes = memory.AllocateArray<TAttribute>(items.size());
+  uint32_t count = 0;
+  static thread_local std::u16string scratch;
+  // Many attributes are matched through a hash index, few by comparing in turn.
+  constexpr size_t kIndexFrom = 16;
+  std::unordered_map<std::u16string_view, uint32_t> index;
+  if (items.size() >= kIndexFrom) index.reserve(items.size());
+  for (const TAttributeItem& item : items) {
+    std::u16string_view key = item.Key;
+    if (HasUpperAscii(key)) {
+      if (std::u16string_view known = kAttributeKeys.Find(key); !known.empty()) {
+        key = known;
+      } else {
+        auto* folded = memory.AllocateArray<char16_t>(key.size());
+        for (size_t i = 0; i < key.size(); ++i) folded[i] = ToLowerAscii(key[i]);
+        key = {folded, key.size()};
+      }
+    }
+    std::u16string_view value = item.Value;
+    if (value.find(u'&') != std::u16string_view::npos) {
+      scratch.clear();
+      AppendDecodedEntities(value, scratch);
+      value = memory.Copy(scratch);
+    }
+    TAttribute* slot = nullptr;
+    if (items.size() >= kIndexFrom) {
+      if (const auto [at, added] = index.try_emplace(key, count); !added) slot = &attributes[at->second];
+    } else {
+      for (uint32_t i = 0; i < count && !slot; ++i)
+        if (attributes[i].Key() == key) slot = &attributes[i];
+    }
+    if (!slot) {
+      slot = &attributes[count++];
+      slot->KeyData = key.data();
+      slot->KeySize = static_cast<uint32_t>(key.size());
+    }
+    slot->ValueData = value.data();
+    slot->ValueSize = static_cast<uint32_t>(value.size());
+  }
+  if (scratch.capacity() > 4096) std::u16string().swap(scratch);  // keep no giant text around
+  TNodeWriter::SetAttributes(node, attributes, count);
 }
 
 }  // namespace
 
 void ParseAttributes(TSourceContext& Ctx, TAttributeList& Items) {
-  for (;;) {
-    Ctx.SkipBlank();
-    if (Ctx.CurrentChar == u'\0') return;
-    TAttributeItem item;
-    item.Key = Ctx.ReadStr(kKeyStops);
-    Ctx.SkipBlank();
-    if (Ctx.CurrentChar == u'=') {
-      Ctx.IncSrc();
-      Ctx.SkipBlank();
-      item.Value = Ctx.ReadStr(kValueStops);
-    }
-    Items.push_back(item);
-  }
+  TTagText text(Ctx.Code, static_cast<size_t>(Ctx.CodeIndex - 1));
+  text.ReadAttributes(Items);
+  Ctx.AdvanceTo(static_cast<int32_t>(text.At()) + 1);
 }
 
 TAttributeList ParseAttributes(TSourceContext& Ctx) {
@@ -280,36 +299,72 @@ TAttributeList ParseAttributes(TSourceContext& Ctx) {
 }
 
 std::u16string_view ParseTagText(std::u16string_view Text, TAttributeList& Attributes) {
-  TSourceContext ctx;
-  ctx.setCode(Text);
-  ctx.SkipBlank();
-  const std::u16string_view name = ctx.ReadStr(kNameStops);
-  ParseAttributes(ctx, Attributes);
+  TTagText text(Text);
+  const std::u16string_view name = text.ReadStr(kNameStops);
+  text.ReadAttributes(Attributes);
   return name;
 }
 
-Ref<THtmlElement> CreateTagNode(std::u16string_view Text, int32_t Line, int32_t Col, TTextBuffer* Buffer) {
-  Ref<THtmlElement> node(new THtmlElement(nullptr, Keep(Buffer, Text), Line, Col));
-  std::u16string_view s = Text;
+namespace {
+
+// The inside of a tag token: the text between "<" and ">" with the slashes
+// of an end tag and of a self-closed tag dropped, and those two flags. A
+// token with nothing between "<" and ">" has an empty inside and no flags.
+struct TTagInside {
+  std::u16string_view Text;
+  bool Closed = false;
+  bool IsEndTag = false;
+};
+
+TTagInside InsideOf(std::u16string_view tag) noexcept {
+  TTagInside inside;
+  std::u16string_view s = tag;
   if (!s.empty() && s.front() == u'<') s.remove_prefix(1);
-  if (s.empty()) return node;
+  if (s.empty()) return inside;
   if (s.back() == u'>') s.remove_suffix(1);
-  if (s.empty()) return node;
-  node->FClosed = s.back() == u'/';
-  node->FIsCloseTag = s.front() == u'/';
-  if (node->FIsCloseTag) s.remove_prefix(1);
-  if (node->FClosed && !s.empty()) s.remove_suffix(1);
+  if (s.empty()) return inside;
+  inside.Closed = s.back() == u'/';
+  inside.IsEndTag = s.front() == u'/';
+  if (inside.IsEndTag) s.remove_prefix(1);
+  if (inside.Closed && !s.empty()) s.remove_suffix(1);
+  inside.Text = s;
+  return inside;
+}
+
+}  // namespace
+
+THtmlElement* ReadTagNode(THtmlDocument& Document, uint32_t Offset, uint32_t Length) {
+  const std::u16string_view tag = Document.Source().substr(Offset, Length);
+  THtmlElement* node = TNodeWriter::NewNode(Document, nmEmpty);
+  TNodeWriter::SetSource(*node, tag);
+  TNodeWriter::SetSourceOffset(*node, Offset);
+  const TTagInside inside = InsideOf(tag);
+  if (inside.Closed) TNodeWriter::SetClosed(*node);
+  if (inside.IsEndTag) TNodeWriter::SetIsEndTag(*node);
+  if (inside.Text.empty()) return node;
 
   // One list per thread, reused from tag to tag.
   static thread_local TAttributeList attributes;
   attributes.clear();
-  const std::u16string_view name = ParseTagText(s, attributes);
-  node->FTagName = TagNameString(Buffer, name);
-  if (!attributes.empty()) node->FAttributes.Reserve(attributes.size());
-  for (const TAttributeItem& item : attributes)
-    node->FAttributes.Set(AttributeKeyString(Buffer, item.Key), AttributeValueString(Buffer, item.Value));
+  const std::u16string_view name = ParseTagText(inside.Text, attributes);
+  TNodeWriter::SetName(*node, Document.Names().Intern(name));
+  if (!attributes.empty()) StoreAttributes(*node, attributes);
   if (attributes.capacity() > 4096) TAttributeList().swap(attributes);  // keep no giant list around
   return node;
+}
+
+bool IsEndTagToken(std::u16string_view Tag) noexcept { return InsideOf(Tag).IsEndTag; }
+
+TNameId ReadTagName(THtmlDocument& Document, std::u16string_view Tag) {
+  return Document.Names().Intern(TTagText(InsideOf(Tag).Text).ReadStr(kNameStops));
+}
+
+Ref<THtmlElement> CreateTagNode(std::u16string_view Text, int32_t Line, int32_t Col) {
+  THtmlDocument& document = *THtmlDocument::FromText(Text);
+  const TDocumentHold hold(document);
+  THtmlElement* node = ReadTagNode(document, 0, static_cast<uint32_t>(document.Source().size()));
+  TNodeWriter::SetPosition(*node, {Line, Col});
+  return Ref<THtmlElement>(node);
 }
 
 }  // namespace HtmlTree

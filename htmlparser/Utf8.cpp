@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace HtmlTree {
 
 namespace {
@@ -15,7 +19,8 @@ inline bool IsContinuation(uint8_t b) noexcept { return (b & 0xC0) == 0x80; }
 }  // namespace
 
 // Decodes one sequence at a time:
-// 1. ASCII bytes are copied, eight at a time while all eight are ASCII.
+// 1. ASCII bytes are copied, sixteen at a time (with SSE2) or eight at a time
+//    while all of them are ASCII.
 // 2. A lead byte C2..F4 fixes the sequence's length and the range its second
 //    byte must lie in (E0: A0..BF, ED: 80..9F, F0: 90..BF, F4: 80..8F,
 //    others 80..BF); later bytes must be 80..BF.
@@ -23,15 +28,25 @@ inline bool IsContinuation(uint8_t b) noexcept { return (b & 0xC0) == 0x80; }
 //    input) gives one U+FFFD for the bytes taken so far (its maximal
 //    ill-formed subpart); decoding goes on at the byte that broke it off.
 // 4. Any other byte (80..C1, F5..FF) gives one U+FFFD on its own.
-std::u16string Utf8ToUtf16(std::string_view bytes) {
-  std::u16string out;
-  out.resize(bytes.size());  // never more units than bytes
-  char16_t* const first = out.data();
-  char16_t* o = first;
+size_t DecodeUtf8(std::string_view bytes, char16_t* const out) noexcept {
+  char16_t* o = out;
   const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
   size_t i = 0;
   while (i < n) {
+#if defined(__SSE2__)
+    if (i + 16 <= n) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(block) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(block, zero));
+        o += 16;
+        i += 16;
+        continue;
+      }
+    }
+#endif
     if (i + 8 <= n) {
       uint64_t block;
       std::memcpy(&block, s + i, 8);
@@ -94,7 +109,13 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
     }
     i = j;
   }
-  out.resize(static_cast<size_t>(o - first));
+  return static_cast<size_t>(o - out);
+}
+
+std::u16string Utf8ToUtf16(std::string_view bytes) {
+  std::u16string out;
+  out.resize(bytes.size());  // never more units than bytes
+  out.resize(DecodeUtf8(bytes, out.data()));
   return out;
 }
 

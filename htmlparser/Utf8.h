@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between the parser's UTF-16 texts and UTF-8 bytes.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,11 @@ namespace HtmlTree {
 // ill-formed subpart (the Unicode standard's recommended practice). A leading
 // byte-order mark is kept as U+FEFF.
 std::u16string Utf8ToUtf16(std::string_view bytes);
+
+// The same decoding into `out`, which must have room for bytes.size() units
+// (a text never has more UTF-16 units than UTF-8 bytes). Answers the number
+// of units written.
+size_t DecodeUtf8(std::string_view bytes, char16_t* out) noexcept;
 
 // Encodes UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);

@@ -1,0 +1,61 @@
+#pragma once
+// ASCII case folding, the only folding the parser does: node names fold a-z
+// to A-Z, attribute and entity names fold A-Z to a-z, and every other
+// character stays as it is. (A locale's folding would, for instance, turn "I"
+// into a dotless i under a Turkish locale and corrupt names.)
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace HtmlTree {
+
+constexpr char16_t ToUpperAscii(char16_t c) noexcept {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
+constexpr char16_t ToLowerAscii(char16_t c) noexcept {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+constexpr bool HasLowerAscii(std::u16string_view text) noexcept {
+  for (char16_t c : text)
+    if (c >= u'a' && c <= u'z') return true;
+  return false;
+}
+
+constexpr bool HasUpperAscii(std::u16string_view text) noexcept {
+  for (char16_t c : text)
+    if (c >= u'A' && c <= u'Z') return true;
+  return false;
+}
+
+// Whether `text` equals `upper` once the ASCII letters of `text` are upper-cased.
+constexpr bool EqualsUpperAscii(std::u16string_view text, std::u16string_view upper) noexcept {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (ToUpperAscii(text[i]) != upper[i]) return false;
+  return true;
+}
+
+// Whether the two texts are equal once both are folded.
+constexpr bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
+  return true;
+}
+
+inline std::u16string UpperCaseAscii(std::u16string_view text) {
+  std::u16string result(text);
+  for (char16_t& c : result) c = ToUpperAscii(c);
+  return result;
+}
+
+inline std::u16string LowerCaseAscii(std::u16string_view text) {
+  std::u16string result(text);
+  for (char16_t& c : result) c = ToLowerAscii(c);
+  return result;
+}
+
+}  // namespace HtmlTree
