@@ -14,8 +14,8 @@ const char* const kPeerName = "ours";
 
 TJobResult ExtractLinks(const std::string& page, std::vector<std::string>* hrefs) {
   TJobResult result;
-  // The decoded text is a temporary: the tree keeps its own copy.
-  const HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(HtmlTree::Utf8ToUtf16(page));
+  // The bytes are decoded straight into the document's source.
+  const HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtmlUtf8(page);
   if (!document) throw std::runtime_error("the parse answered no document");
   const HtmlTree::Ref<HtmlTree::IHtmlElementList> anchors = document->Select(u"a");
   for (const HtmlTree::Ref<HtmlTree::IHtmlElement>& anchor : anchors) {

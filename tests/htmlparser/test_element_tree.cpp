@@ -4,15 +4,22 @@
 
 #include "HtmlElement.h"
 #include "HtmlError.h"
+#include "TreeBuilder.h"
 
 using namespace HtmlTree;
 
 namespace {
 
 Ref<THtmlElement> MakeNode(std::u16string_view name) {
-  Ref<THtmlElement> node(new THtmlElement(nullptr, {}, 0, 0));
-  node->FTagName = HtmlString(name);
+  Ref<THtmlElement> node = THtmlElement::Create(nullptr, {}, 0, 0);
+  node->SetNodeName(name);
   return node;
+}
+
+std::u16string ChildNames(const Ref<IHtmlElement>& parent) {
+  std::u16string names;
+  for (int32_t i = 0; i < parent->GetChildCount(); ++i) names += parent->GetChild(i)->GetNodeName();
+  return names;
 }
 
 }  // namespace
@@ -152,14 +159,71 @@ TEST(ElementTree, EnumeratorOverEmptyList) {
 }
 
 TEST(ElementTree, MillionDeepTreeReleasesWithoutRecursion) {
-  Ref<THtmlElement> root = MakeNode(u"#DOCUMENT");
-  THtmlElement* node = root.Get();
-  for (int i = 0; i < 1000000; ++i) {
-    auto* child = new THtmlElement(nullptr, {}, 0, 0);
-    node->AppendChild(child);
-    node = child;
-  }
-  Ref<IHtmlElement> leaf(node);
-  root.Reset();
+  Ref<IHtmlElement> root = MakeNode(u"#DOCUMENT");
+  Ref<IHtmlElement> leaf = root;
+  for (int i = 0; i < 1000000; ++i) leaf = leaf->AddChild(u"b");
+  root.Reset();  // the chain above the leaf dies: one walk, no recursion
   EXPECT_EQ(leaf->GetParent(), nullptr);
+  EXPECT_EQ(leaf->GetNodeName(), u"B");
+}
+
+TEST(ElementTree, DetachedChildrenLeaveTheOthersInOrder) {
+  Ref<IHtmlElement> root = MakeNode(u"#DOCUMENT");
+  for (auto name : {u"a", u"b", u"c", u"d", u"e"}) root->AddChild(name);
+  Ref<IHtmlElement> b = root->GetChild(1);
+  Ref<IHtmlElement> d = root->GetChild(3);
+  root->DetachChild(d);
+  b->Detach();
+  EXPECT_EQ(root->GetChildCount(), 3);
+  EXPECT_EQ(ChildNames(root), u"ACE");
+  root->AddChild(u"f");
+  EXPECT_EQ(ChildNames(root), u"ACEF");
+  root->GetChild(0)->Detach();  // after the gaps closed, indexes are right again
+  EXPECT_EQ(ChildNames(root), u"CEF");
+  EXPECT_EQ(b->GetParent(), root);
+  EXPECT_EQ(root->Select(u"b")->GetCount(), 0);
+}
+
+TEST(ElementTree, RemoveTakesTheFirstPlaceOfANodeListedTwice) {
+  Ref<IHtmlElement> root = MakeNode(u"#DOCUMENT");
+  Ref<TIHtmlElementList> list(new TIHtmlElementList);
+  for (auto name : {u"a", u"b", u"c"}) list->Add(THtmlElement::From(root->AddChild(name).Get()));
+  list->SetItems(2, THtmlElement::From(root->GetChild(0).Get()));  // A B A
+  list->Remove(root->GetChild(0));
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetItems(0)->GetNodeName(), u"B");
+  EXPECT_EQ(list->GetItems(1)->GetNodeName(), u"A");
+  list->Remove(root->GetChild(0));
+  list->Remove(root->GetChild(0));  // not listed any more: nothing
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->GetItems(0)->GetNodeName(), u"B");
+}
+
+TEST(ElementTree, EndTagNodeOfAParsedElementIsReadFromItsSource) {
+  Ref<IHtmlElement> document = ParseHtml(u"<div>x\n</div class=y>");
+  Ref<IHtmlElement> div = document->GetChild(0);
+  Ref<IHtmlElement> endTag = div->GetEndTag();
+  ASSERT_TRUE(endTag);
+  EXPECT_EQ(div->GetEndTag(), endTag);  // made once
+  EXPECT_EQ(endTag->GetNodeName(), u"DIV");
+  EXPECT_EQ(endTag->GetSourceText(), u"</div class=y>");
+  EXPECT_EQ(endTag->GetAttribute(u"class"), u"y");
+  EXPECT_EQ(endTag->GetSourceLine(), 2);
+  EXPECT_EQ(endTag->GetSourceCol(), 1);
+  EXPECT_EQ(endTag->GetParent(), nullptr);
+  EXPECT_EQ(document->GetOuterMarkup(), u"<div>x\n</div>");
+  EXPECT_EQ(endTag->GetSourceText(), u"</div>");
+
+  // Rendered before its node was made: the node then carries the close form.
+  Ref<IHtmlElement> other = ParseHtml(u"<P>a</P >");
+  EXPECT_EQ(other->GetOuterMarkup(), u"<p>a</p>");
+  EXPECT_EQ(other->GetChild(0)->GetEndTag()->GetSourceText(), u"</p>");
+}
+
+TEST(ElementTree, EndTagNodeLivesWithItsElement) {
+  Ref<IHtmlElement> div = ParseHtml(u"<div><b>x</b></div>")->GetChild(0);
+  Ref<IHtmlElement> endTag = div->GetChild(0)->GetEndTag();
+  EXPECT_EQ(endTag->GetNodeName(), u"B");
+  div.Reset();  // the document, the DIV and the B die; the end-tag node lives on
+  EXPECT_EQ(endTag->GetSourceText(), u"</b>");
 }

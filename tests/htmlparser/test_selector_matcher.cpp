@@ -25,21 +25,44 @@ namespace {
 
 using TAttrs = std::initializer_list<std::pair<std::u16string_view, std::u16string_view>>;
 
-Ref<THtmlElement> El(std::u16string_view name, TAttrs attrs = {},
-                     std::initializer_list<Ref<THtmlElement>> children = {}) {
-  Ref<THtmlElement> node(new THtmlElement(nullptr, {}, 0, 0));
-  node->FTagName = HtmlString(name);
-  node->FClosed = true;
-  for (const auto& [key, value] : attrs) node->FAttributes.Set(HtmlString(key), HtmlString(value));
-  for (const Ref<THtmlElement>& child : children) node->AppendChild(child.Get());
-  return node;
+// A node to be made: name, attributes, own text and children.
+struct TNodeSpec {
+  std::u16string_view Name;
+  std::vector<std::pair<std::u16string_view, std::u16string_view>> Attrs;
+  std::u16string_view Text;
+  std::vector<TNodeSpec> Children;
+};
+
+TNodeSpec El(std::u16string_view name, TAttrs attrs = {}, std::initializer_list<TNodeSpec> children = {}) {
+  return {name, attrs, {}, children};
 }
 
-Ref<THtmlElement> Kind(std::u16string_view name, std::u16string_view text = u"") {
-  Ref<THtmlElement> node = El(name);
-  node->FContent = HtmlString(text);
-  return node;
+TNodeSpec Kind(std::u16string_view name, std::u16string_view text = u"") { return {name, {}, text, {}}; }
+
+void Fill(IHtmlElement& node, const TNodeSpec& spec) {
+  for (const auto& [key, value] : spec.Attrs) node.SetAttribute(key, value);
+  if (!spec.Text.empty()) node.SetOwnText(spec.Text);
 }
+
+// The tree of `spec`, made top-down through AddChild.
+Ref<THtmlElement> Build(const TNodeSpec& spec) {
+  Ref<THtmlElement> root = THtmlElement::Create(nullptr, {}, 0, 0);
+  root->SetNodeName(spec.Name);
+  Fill(*root, spec);
+  std::vector<std::pair<Ref<IHtmlElement>, const TNodeSpec*>> pending{{root, &spec}};
+  while (!pending.empty()) {
+    const auto [node, nodeSpec] = pending.back();
+    pending.pop_back();
+    for (const TNodeSpec& childSpec : nodeSpec->Children) {
+      Ref<IHtmlElement> child = node->AddChild(childSpec.Name);
+      Fill(*child, childSpec);
+      pending.emplace_back(child, &childSpec);
+    }
+  }
+  return root;
+}
+
+Ref<IHtmlElement> Child(const Ref<IHtmlElement>& node, int32_t index) { return node->GetChild(index); }
 
 // The nodes of a list by their "id" attribute (or their name), blank-separated.
 std::string Ids(const Ref<IHtmlElementList>& list) {
@@ -55,36 +78,39 @@ std::string Ids(const Ref<IHtmlElementList>& list) {
 
 // DIV d1 (P p1, DIV d2 (P p2), P p3), then a sibling run with kind nodes.
 Ref<THtmlElement> SampleDocument() {
-  return El(u"#DOCUMENT", {},
+  return Build(El(u"#DOCUMENT", {},
             {El(u"DIV", {{u"id", u"d1"}},
                 {El(u"P", {{u"id", u"p1"}, {u"class", u"x"}}),
                  El(u"DIV", {{u"id", u"d2"}}, {El(u"P", {{u"id", u"p2"}, {u"class", u"x y"}})}),
                  El(u"P", {{u"id", u"p3"}})}),
              El(u"SPAN", {{u"id", u"s1"}}), Kind(u"#TEXT", u"t"), Kind(u"#COMMENT", u"<!--c-->"),
-             El(u"P", {{u"id", u"p4"}}), El(u"B", {{u"id", u"b1"}}), El(u"P", {{u"id", u"p5"}})});
+             El(u"P", {{u"id", u"p4"}}), El(u"B", {{u"id", u"b1"}}), El(u"P", {{u"id", u"p5"}})}));
 }
 
 // The walk as a plain recursion, with a linear duplicate check: the reference
 // for the differential test.
 void NaiveWalk(THtmlElement* node, const TCSSSelectorItems& items, size_t k, bool only,
                std::vector<THtmlElement*>& out) {
+  const auto children = [](const THtmlElement* parent) {
+    std::vector<THtmlElement*> list;
+    for (uint32_t i = 0; i < parent->SlotCount(); ++i)
+      if (parent->Slot(i)) list.push_back(parent->Slot(i));
+    return list;
+  };
   if (MatchSelectorItem(*node, items[k])) {
     if (k + 1 == items.size()) {
       if (std::find(out.begin(), out.end(), node) == out.end()) out.push_back(node);
     } else {
       const TSelectorItemRelation relation = items[k + 1].Relation;
       if (relation == sirDescendant || relation == sirChildren) {
-        for (size_t i = 0, n = node->FChildren.size(); i < n; ++i)
-          NaiveWalk(node->FChildren[i].Get(), items, k + 1, relation == sirChildren, out);
-      } else if ((relation == sirYoungerBrother || relation == sirAllYoungerBrother) && node->FOwner) {
-        const auto& siblings = node->FOwner->FChildren;
-        auto at = std::find_if(siblings.begin(), siblings.end(),
-                               [node](const Ref<THtmlElement>& c) { return c.Get() == node; });
+        for (THtmlElement* child : children(node)) NaiveWalk(child, items, k + 1, relation == sirChildren, out);
+      } else if ((relation == sirYoungerBrother || relation == sirAllYoungerBrother) && node->Parent()) {
+        const std::vector<THtmlElement*> siblings = children(node->Parent());
+        auto at = std::find(siblings.begin(), siblings.end(), node);
         if (at != siblings.end()) {
-          for (size_t i = static_cast<size_t>(at - siblings.begin()) + 1; i < siblings.size(); ++i) {
-            THtmlElement* s = siblings[i].Get();
-            if (!s->FTagName.Empty() && s->FTagName[0] == u'#') continue;
-            NaiveWalk(s, items, k + 1, true, out);
+          for (++at; at != siblings.end(); ++at) {
+            if ((*at)->Name().starts_with(u'#')) continue;
+            NaiveWalk(*at, items, k + 1, true, out);
             if (relation == sirYoungerBrother) break;
           }
         }
@@ -92,8 +118,7 @@ void NaiveWalk(THtmlElement* node, const TCSSSelectorItems& items, size_t k, boo
     }
   }
   if (!only)
-    for (size_t i = 0, n = node->FChildren.size(); i < n; ++i)
-      NaiveWalk(node->FChildren[i].Get(), items, k, false, out);
+    for (THtmlElement* child : children(node)) NaiveWalk(child, items, k, false, out);
 }
 
 std::vector<THtmlElement*> Naive(THtmlElement* start, const TCSSSelectorItemGroup& group) {
@@ -106,7 +131,7 @@ std::vector<THtmlElement*> Walked(THtmlElement* start, const TCSSSelectorItemGro
   Ref<TIHtmlElementList> list(new TIHtmlElementList);
   CollectGroupMatches(*start, group, *list);
   std::vector<THtmlElement*> out;
-  for (const Ref<THtmlElement>& item : list->Items()) out.push_back(item.Get());
+  for (THtmlElement* item : list->Items()) out.push_back(item);
   return out;
 }
 
@@ -182,8 +207,8 @@ TEST(SelectorMatcher, AttributeTests) {
       {"contains: absent", false, u"", aoContain, u"a", false},
   };
   for (const TCase& c : cases) {
-    Ref<THtmlElement> node = El(u"A");
-    if (c.Present) node->FAttributes.Set(HtmlString(u"k"), HtmlString(c.Attribute));
+    Ref<THtmlElement> node = Build(El(u"A"));
+    if (c.Present) node->SetAttribute(u"k", c.Attribute);
     const TAttrSelectorItem item{u"k", c.Operator, c.Value};
     EXPECT_EQ(AttrTests[c.Operator](item, *node), c.Expected) << c.Shows;
   }
@@ -233,15 +258,15 @@ TEST(SelectorMatcher, QueriesOnTheSampleDocument) {
 
 TEST(SelectorMatcher, EmptySelectorAndStarAnswerEveryNodeInPreOrder) {
   Ref<THtmlElement> doc =
-      El(u"#DOCUMENT", {},
-         {Kind(u"#DOCTYPE", u"html"), El(u"HTML", {},
-                                         {El(u"HEAD", {}, {El(u"SCRIPT", {}, {Kind(u"#SCRIPT", u"x")})}),
-                                          Kind(u"#COMMENT", u"<!--c-->"), Kind(u"#TEXT", u"t")})});
+      Build(El(u"#DOCUMENT", {},
+               {Kind(u"#DOCTYPE", u"html"), El(u"HTML", {},
+                                               {El(u"HEAD", {}, {El(u"SCRIPT", {}, {Kind(u"#SCRIPT", u"x")})}),
+                                                Kind(u"#COMMENT", u"<!--c-->"), Kind(u"#TEXT", u"t")})}));
   const std::string all = "#DOCUMENT #DOCTYPE HTML HEAD SCRIPT #SCRIPT #COMMENT #TEXT";
   EXPECT_EQ(Ids(doc->Select(u"")), all);
   EXPECT_EQ(Ids(doc->Select(u"*")), all);
   EXPECT_EQ(Ids(doc->Select(u" , *")), all);
-  Ref<IHtmlElement> text = doc->FChildren[1]->FChildren[2];
+  Ref<IHtmlElement> text = Child(Child(doc, 1), 2);
   EXPECT_EQ(Ids(text->Select(u"*")), "#TEXT");
 }
 
@@ -269,18 +294,18 @@ TEST(SelectorMatcher, ParseErrorsReachTheCaller) {
 
 TEST(SelectorMatcher, SiblingCombinatorsLeaveTheSubtree) {
   Ref<THtmlElement> doc = SampleDocument();
-  Ref<IHtmlElement> span = doc->FChildren[1];
+  Ref<IHtmlElement> span = Child(doc, 1);
   EXPECT_EQ(Ids(span->Select(u"span + p")), "p4");
   EXPECT_EQ(Ids(span->Select(u"span ~ p")), "p4 p5");
   EXPECT_EQ(Ids(span->Select(u"p")), "");  // one compound stays in the subtree
-  Ref<IHtmlElement> d1 = doc->FChildren[0];
+  Ref<IHtmlElement> d1 = Child(doc, 0);
   EXPECT_EQ(Ids(d1->Select(u"p")), "p1 p2 p3");
 }
 
 TEST(SelectorMatcher, NoSiblingsWithoutALiveParentOrOutsideItsList) {
   Ref<THtmlElement> doc = SampleDocument();
-  Ref<IHtmlElement> span = doc->FChildren[1];
-  Ref<IHtmlElement> d1 = doc->FChildren[0];
+  Ref<IHtmlElement> span = Child(doc, 1);
+  Ref<IHtmlElement> d1 = Child(doc, 0);
   Ref<IHtmlElement> p3 = d1->GetChild(2);
   // A detached node still names its parent but is no longer in its list.
   d1->DetachChild(p3);
@@ -306,21 +331,17 @@ TEST(SelectorMatcher, ResultsOutliveTheRoot) {
 
 TEST(SelectorMatcher, MillionDeepTree) {
   constexpr int kDepth = 1000000;
-  Ref<THtmlElement> doc = El(u"#DOCUMENT");
-  THtmlElement* node = doc.Get();
-  for (int i = 0; i < kDepth; ++i) {
-    Ref<THtmlElement> child = El(u"DIV");
-    node->AppendChild(child.Get());
-    node = child.Get();
-  }
-  node->AppendChild(El(u"P").Get());
-  node->AppendChild(Kind(u"#TEXT", u"t").Get());
-  node->AppendChild(El(u"B").Get());
+  Ref<THtmlElement> doc = Build(El(u"#DOCUMENT"));
+  Ref<IHtmlElement> node = doc;
+  for (int i = 0; i < kDepth; ++i) node = node->AddChild(u"DIV");
+  node->AddChild(u"P");
+  node->AddChild(u"#TEXT")->SetOwnText(u"t");
+  node->AddChild(u"B");
 
   Ref<IHtmlElementList> divs = doc->Select(u"div");
   ASSERT_EQ(divs->GetCount(), kDepth);
-  EXPECT_EQ(divs->GetItems(0), Ref<IHtmlElement>(doc->FChildren[0]));
-  EXPECT_EQ(divs->GetItems(kDepth - 1), Ref<IHtmlElement>(node));
+  EXPECT_EQ(divs->GetItems(0), Child(doc, 0));
+  EXPECT_EQ(divs->GetItems(kDepth - 1), node);
   EXPECT_EQ(doc->Select(u"div > div")->GetCount(), kDepth - 1);
   EXPECT_EQ(doc->Select(u"*")->GetCount(), kDepth + 4);
   EXPECT_EQ(Ids(doc->Select(u"div p + b")), "B");
@@ -330,29 +351,27 @@ TEST(SelectorMatcher, MillionDeepTree) {
 TEST(SelectorMatcher, RepeatedPathsDoNotMultiplyTheWork) {
   // 40 descendant compounds on a chain of 60 DIVs: a walk that tests every
   // path would run for ages; every node from depth 40 on is found, in order.
-  Ref<THtmlElement> doc = El(u"#DOCUMENT");
-  THtmlElement* node = doc.Get();
-  std::vector<THtmlElement*> chain;
+  Ref<THtmlElement> doc = Build(El(u"#DOCUMENT"));
+  Ref<IHtmlElement> node = doc;
+  std::vector<Ref<IHtmlElement>> chain;
   for (int i = 0; i < 60; ++i) {
-    Ref<THtmlElement> child = El(u"DIV");
-    node->AppendChild(child.Get());
-    node = child.Get();
+    node = node->AddChild(u"DIV");
     chain.push_back(node);
   }
   std::u16string selector = u"div";
   for (int i = 1; i < 40; ++i) selector += u" div";
   Ref<IHtmlElementList> found = doc->Select(selector);
   ASSERT_EQ(found->GetCount(), 21);
-  for (int i = 0; i < 21; ++i) EXPECT_EQ(found->GetItems(i), Ref<IHtmlElement>(chain[39 + i]));
+  for (int i = 0; i < 21; ++i) EXPECT_EQ(found->GetItems(i), chain[39 + i]);
 
   // Every DIV a following sibling of every earlier one: "div ~ div ~ div"
   // over 30,000 siblings.
-  Ref<THtmlElement> wide = El(u"BODY");
-  for (int i = 0; i < 30000; ++i) wide->AppendChild(El(u"DIV").Get());
+  Ref<THtmlElement> wide = Build(El(u"BODY"));
+  for (int i = 0; i < 30000; ++i) wide->AddChild(u"DIV");
   Ref<IHtmlElementList> later = wide->Select(u"div ~ div ~ div");
   ASSERT_EQ(later->GetCount(), 29998);
-  EXPECT_EQ(later->GetItems(0), Ref<IHtmlElement>(wide->FChildren[2]));
-  EXPECT_EQ(later->GetItems(29997), Ref<IHtmlElement>(wide->FChildren[29999]));
+  EXPECT_EQ(later->GetItems(0), Child(wide, 2));
+  EXPECT_EQ(later->GetItems(29997), Child(wide, 29999));
 }
 
 TEST(SelectorMatcher, AgreesWithAPlainRecursiveWalkOnRandomTrees) {
@@ -365,17 +384,17 @@ TEST(SelectorMatcher, AgreesWithAPlainRecursiveWalkOnRandomTrees) {
   for (int round = 0; round < 3000; ++round) {
     // A random tree: each new node goes under a random earlier element,
     // most often one of the latest, so that some trees grow deep.
-    std::vector<Ref<THtmlElement>> nodes{El(u"#DOCUMENT")};
+    std::vector<Ref<THtmlElement>> nodes{Build(El(u"#DOCUMENT"))};
     std::vector<THtmlElement*> containers{nodes[0].Get()};
     const size_t count = 1 + pick(30);
     for (size_t i = 0; i < count; ++i) {
-      Ref<THtmlElement> node = El(names[pick(std::size(names))]);
-      if (pick(3) == 0) node->FAttributes.Set(HtmlString(u"class"), HtmlString(classes[pick(3)]));
+      const std::u16string_view name = names[pick(std::size(names))];
       const size_t back = std::min(containers.size(), 1 + pick(4));
       THtmlElement* parent =
           pick(2) ? containers[containers.size() - back] : containers[pick(containers.size())];
-      parent->AppendChild(node.Get());
-      if (node->FTagName[0] != u'#') containers.push_back(node.Get());
+      Ref<THtmlElement> node(THtmlElement::From(parent->AddChild(name).Get()));
+      if (pick(3) == 0) node->SetAttribute(u"class", classes[pick(3)]);
+      if (name[0] != u'#') containers.push_back(node.Get());
       nodes.push_back(node);
     }
     // A random group of one to three complex selectors of one to five compounds.
@@ -427,15 +446,14 @@ TEST(SelectorMatcher, CorpusPagesListEveryLinkOnceInDocumentOrder) {
       continue;  // a page the lenient parser still refuses
     }
     ++pages;
-    // The A elements in document order, by a walk of our own.
+    // The A elements in document order, by a walk of our own over the interface.
     std::vector<THtmlElement*> expected;
-    std::vector<THtmlElement*> pending{THtmlElement::From(doc.Get())};
+    std::vector<Ref<IHtmlElement>> pending{doc};
     while (!pending.empty()) {
-      THtmlElement* node = pending.back();
+      Ref<IHtmlElement> node = pending.back();
       pending.pop_back();
-      if (node->FTagName == u"A") expected.push_back(node);
-      for (auto it = node->FChildren.rbegin(); it != node->FChildren.rend(); ++it)
-        pending.push_back(it->Get());
+      if (node->GetNodeName() == u"A") expected.push_back(THtmlElement::From(node.Get()));
+      for (int32_t i = node->GetChildCount(); i-- > 0;) pending.push_back(node->GetChild(i));
     }
     std::vector<THtmlElement*> found;
     for (const Ref<IHtmlElement>& a : doc->Select(u"a")) found.push_back(THtmlElement::From(a.Get()));

@@ -19,41 +19,23 @@ namespace {
 
 using TAttrs = std::initializer_list<std::pair<std::u16string_view, std::u16string_view>>;
 
-// An element as the tree builder leaves it: closed, with its children.
-Ref<THtmlElement> El(std::u16string_view name, TAttrs attrs = {},
-                     std::initializer_list<Ref<THtmlElement>> children = {}) {
-  Ref<THtmlElement> node(new THtmlElement(nullptr, HtmlString(u"<source>"), 1, 1));
-  node->FTagName = HtmlString(name);
-  node->FClosed = true;
-  for (const auto& [key, value] : attrs) node->FAttributes.Set(HtmlString(key), HtmlString(value));
-  for (const Ref<THtmlElement>& child : children) node->AppendChild(child.Get());
+// An element made by hand, with attributes in the given order.
+Ref<THtmlElement> El(std::u16string_view name, TAttrs attrs = {}) {
+  Ref<THtmlElement> node = THtmlElement::Create(nullptr, u"<source>", 1, 1);
+  node->SetNodeName(name);
+  for (const auto& [key, value] : attrs) node->SetAttribute(key, value);
   return node;
 }
 
-// The same, closed by a matched end tag.
-Ref<THtmlElement> Closed(Ref<THtmlElement> element) {
-  Ref<THtmlElement> endTag(new THtmlElement(nullptr, HtmlString(u"</source>"), 1, 1));
-  endTag->FTagName = element->FTagName;
-  endTag->FIsCloseTag = true;
-  element->FCloseTag = endTag;
-  return element;
-}
-
-Ref<THtmlElement> Kind(std::u16string_view name, std::u16string_view text) {
-  Ref<THtmlElement> node = El(name);
-  node->FContent = HtmlString(text);
-  node->FOrignal = HtmlString(text);
-  return node;
-}
-
-Ref<THtmlElement> Text(std::u16string_view text) { return Kind(u"#TEXT", text); }
+// The first node of a parsed text, which stays held through it.
+Ref<IHtmlElement> First(std::u16string_view source) { return ParseHtml(source)->GetChild(0); }
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 }  // namespace
 
 TEST(Serializer, ElementWithAttributeTextAndEndTag) {
-  Ref<IHtmlElement> div = Closed(El(u"DIV", {{u"id", u"x"}}, {Text(u"Hi")}));
+  Ref<IHtmlElement> div = First(u"<DIV ID=x>Hi</DIV>");
   EXPECT_EQ(Narrow(div->GetOuterMarkup()), "<div id=\"x\">Hi</div>");
   EXPECT_EQ(Narrow(div->GetInnerMarkup()), "Hi");
   EXPECT_EQ(Narrow(div->GetPlainText()), "Hi");
@@ -82,8 +64,9 @@ TEST(Serializer, OpenForms) {
       {"only ASCII letters are lowered", El(u"SVG:\u0130X"), u"<svg:\u0130x>"},
       {"own text follows the open tag",
        [] {
-         Ref<THtmlElement> p = El(u"P", {}, {Text(u"child")});
-         p->FContent = HtmlString(u"own");
+         Ref<THtmlElement> p = El(u"P");
+         p->SetOwnText(u"own");
+         p->AddChild(u"#text")->SetOwnText(u"child");
          return p;
        }(),
        u"<p>ownchild"},
@@ -92,38 +75,29 @@ TEST(Serializer, OpenForms) {
 }
 
 TEST(Serializer, KindNodes) {
-  Ref<THtmlElement> doc =
-      El(u"#DOCUMENT", {},
-         {Kind(u"#DOCTYPE", u"html"), Text(u"a &amp; b"), Kind(u"#COMMENT", u"<!-- c -->"),
-          Closed(El(u"SCRIPT", {{u"src", u"x.js"}}, {Kind(u"#SCRIPT", u"if (a<b) {}")})),
-          Closed(El(u"STYLE", {}, {Kind(u"#STYLE", u"p{}")}))});
-  doc->FClosed = true;
+  Ref<IHtmlElement> doc =
+      ParseHtml(u"<!DOCTYPE html>a &amp; b<!-- c --><script src=x.js>if (a<b) {}</script><style>p{}</style>");
   EXPECT_EQ(Narrow(doc->GetOuterMarkup()),
             "<!DOCTYPE html>a &amp; b<!-- c --><script src=\"x.js\">if (a<b) {}</script><style>p{}</style>");
   EXPECT_EQ(doc->GetOuterMarkup(), doc->GetInnerMarkup());  // the document adds nothing itself
-  Ref<IHtmlElement> text = doc->FChildren[1];
+  Ref<IHtmlElement> text = doc->GetChild(1);
   EXPECT_EQ(Narrow(text->GetOuterMarkup()), "a &amp; b");
   EXPECT_EQ(Narrow(text->GetPlainText()), "a &amp; b");  // references stay as written
   EXPECT_EQ(Narrow(text->GetInnerMarkup()), "");
 }
 
 TEST(Serializer, ImplicitlyClosedAndUnclosedElements) {
-  // <ul><li>a<li>b</ul>: the items have no end-tag node and come out without one.
-  Ref<IHtmlElement> ul = Closed(El(u"UL", {}, {El(u"LI", {}, {Text(u"a")}), El(u"LI", {}, {Text(u"b")})}));
-  EXPECT_EQ(Narrow(ul->GetOuterMarkup()), "<ul><li>a<li>b</ul>");
+  // The items have no end tag and come out without one.
+  EXPECT_EQ(Narrow(First(u"<ul><li>a<li>b</ul>")->GetOuterMarkup()), "<ul><li>a<li>b</ul>");
   // An element that nothing closed still renders in its open form, with its
   // attributes, followed by its children.
-  Ref<THtmlElement> open = El(u"DIV", {{u"class", u"c"}}, {Text(u"t"), El(u"IMG", {{u"src", u"i"}})});
-  open->FClosed = false;
-  open->FChildren[1]->FClosed = false;
-  Ref<THtmlElement> doc = El(u"#DOCUMENT", {}, {open});
+  Ref<IHtmlElement> doc = ParseHtml(u"<div class=c>t<img src=i>");
   EXPECT_EQ(Narrow(doc->GetOuterMarkup()), "<div class=\"c\">t<img src=\"i\">");
-  // An end-tag node comes out in the close form, whatever its flags say
-  // (here: written with a closing slash, so its closed flag is set).
-  Ref<THtmlElement> p = Closed(El(u"P", {{u"id", u"x"}}));
-  p->FCloseTag->FClosed = true;
+  // An end tag comes out in the close form, whatever its flags say (here:
+  // written with a closing slash, so its closed flag is set).
+  Ref<IHtmlElement> p = First(u"<p id=x></p/>");
   EXPECT_EQ(Narrow(p->GetOuterMarkup()), "<p id=\"x\"></p>");
-  EXPECT_EQ(Narrow(NodeMarkup(*p->FCloseTag, true)), "</p>");
+  EXPECT_EQ(Narrow(NodeMarkup(*THtmlElement::From(p->GetEndTag().Get()), true)), "</p>");
 }
 
 TEST(Serializer, AddChildRendersWithItsEndTag) {
@@ -135,61 +109,49 @@ TEST(Serializer, AddChildRendersWithItsEndTag) {
 }
 
 TEST(Serializer, RenderingReplacesSourceTexts) {
-  Ref<THtmlElement> inner = Closed(El(u"B", {}, {Text(u"x")}));
-  Ref<THtmlElement> div = Closed(El(u"DIV", {{u"id", u"d"}}, {inner}));
-  EXPECT_EQ(Narrow(div->GetSourceText()), "<source>");
+  Ref<IHtmlElement> div = First(u"<DIV  id=d><B >x</B ></DIV >");
+  Ref<IHtmlElement> inner = div->GetChild(0);
+  Ref<IHtmlElement> innerEnd = inner->GetEndTag();  // made before the rendering
+  EXPECT_EQ(Narrow(div->GetSourceText()), "<DIV  id=d>");
   div->GetInnerMarkup();
-  EXPECT_EQ(Narrow(div->GetSourceText()), "<source>");  // inner markup leaves the node itself
-  EXPECT_EQ(Narrow(div->FCloseTag->GetSourceText()), "</source>");
+  EXPECT_EQ(Narrow(div->GetSourceText()), "<DIV  id=d>");  // inner markup leaves the node itself
+  EXPECT_EQ(Narrow(div->GetEndTag()->GetSourceText()), "</DIV >");
   EXPECT_EQ(Narrow(inner->GetSourceText()), "<b>");
-  EXPECT_EQ(Narrow(inner->FCloseTag->GetSourceText()), "</b>");
-  EXPECT_EQ(Narrow(inner->FChildren[0]->GetSourceText()), "x");
+  EXPECT_EQ(Narrow(innerEnd->GetSourceText()), "</b>");
+  EXPECT_EQ(Narrow(inner->GetChild(0)->GetSourceText()), "x");
   div->GetOuterMarkup();
   EXPECT_EQ(Narrow(div->GetSourceText()), "<div id=\"d\">");
-  EXPECT_EQ(Narrow(div->FCloseTag->GetSourceText()), "</div>");
+  EXPECT_EQ(Narrow(div->GetEndTag()->GetSourceText()), "</div>");
   div->GetPlainText();  // changes nothing
   EXPECT_EQ(Narrow(div->GetSourceText()), "<div id=\"d\">");
 }
 
 TEST(Serializer, PlainTextSkipsCommentsScriptsAndStyles) {
-  Ref<THtmlElement> p = Closed(El(u"P", {}, {Text(u"A"), Kind(u"#COMMENT", u"<!--x-->"), Text(u"B")}));
+  Ref<IHtmlElement> doc =
+      ParseHtml(u"<!DOCTYPE html><script>s</script><p>A<!--x-->B</p><style>y</style><div> C <i>D</i></div>");
+  Ref<IHtmlElement> p = doc->GetChild(2);
   EXPECT_EQ(Narrow(p->GetPlainText()), "AB");
-  Ref<THtmlElement> doc = El(u"#DOCUMENT", {},
-                             {Kind(u"#DOCTYPE", u"html"), Closed(El(u"SCRIPT", {}, {Kind(u"#SCRIPT", u"s")})),
-                              p, Closed(El(u"STYLE", {}, {Kind(u"#STYLE", u"y")})),
-                              El(u"DIV", {}, {Text(u" C "), El(u"I", {}, {Text(u"D")})})});
   EXPECT_EQ(Narrow(doc->GetPlainText()), "AB C D");
   // A list joins its entries' texts with nothing between them.
   Ref<TIHtmlElementList> list(new TIHtmlElementList);
-  list->Add(p.Get());
-  list->Add(doc->FChildren[4].Get());
+  list->Add(THtmlElement::From(p.Get()));
+  list->Add(THtmlElement::From(doc->GetChild(4).Get()));
   EXPECT_EQ(Narrow(list->GetPlainText()), "AB C D");
 }
 
 TEST(Serializer, MillionDeepTree) {
   // B and I elements nested a million deep, every I closed by an end tag.
   constexpr int kDepth = 1000000;
-  Ref<THtmlElement> doc = El(u"#DOCUMENT");
-  THtmlElement* node = doc.Get();
-  for (int i = 0; i < kDepth; ++i) {
-    auto* child = new THtmlElement(nullptr, {}, 0, 0);
-    child->FTagName = HtmlString::Static(i % 2 ? u"I" : u"B");
-    child->FClosed = true;
-    if (i % 2) {
-      child->FCloseTag = new THtmlElement(nullptr, {}, 0, 0);
-      child->FCloseTag->FTagName = child->FTagName;
-      child->FCloseTag->FIsCloseTag = true;
-    }
-    node->AppendChild(child);
-    node = child;
-  }
-  node->AppendChild(Text(u"x").Get());
+  std::u16string source;
+  for (int i = 0; i < kDepth / 2; ++i) source += u"<b><i>";
+  source += u"x";
+  for (int i = 0; i < kDepth / 2; ++i) source += u"</i>";
+  Ref<IHtmlElement> doc = ParseHtml(source);
   const std::u16string outer = doc->GetOuterMarkup();
   ASSERT_EQ(outer.size(), kDepth * 3 + 1 + kDepth / 2 * 4);
   EXPECT_EQ(Narrow(outer.substr(0, 9)), "<b><i><b>");
   EXPECT_EQ(Narrow(outer.substr(kDepth * 3 - 3, 12)), "<i>x</i></i>");
   EXPECT_EQ(Narrow(outer.substr(outer.size() - 4)), "</i>");
-  EXPECT_EQ(Narrow(node->GetSourceText()), "<i>");
   EXPECT_EQ(doc->GetInnerMarkup(), outer);
   EXPECT_EQ(Narrow(doc->GetPlainText()), "x");
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "AsciiCase.h"
 #include "TagClasses.h"
 #include "TagReader.h"
 
@@ -13,14 +14,14 @@ namespace {
 
 // "NAME [end] [closed] key=value key=value" in map order.
 std::u16string Describe(const THtmlElement& node) {
-  std::u16string out(node.FTagName.View());
-  if (node.FIsCloseTag) out += u" end";
-  if (node.FClosed) out += u" closed";
-  for (const auto& entry : node.FAttributes.Entries()) {
+  std::u16string out(node.Name());
+  if (node.IsEndTag()) out += u" end";
+  if (node.IsClosed()) out += u" closed";
+  for (const TAttribute& attribute : node.Attributes()) {
     out += u' ';
-    out += entry.Key.View();
+    out += attribute.Key();
     out += u'=';
-    out += entry.Value.View();
+    out += attribute.Value();
   }
   return out;
 }
@@ -71,19 +72,12 @@ TEST(TagReader, Cases) {
       {"uncommon names keep the ASCII folding", u"<My-Widget Data-Foo=1>", u"MY-WIDGET data-foo=1"},
   };
   for (const TCase& c : cases) {
-    Ref<THtmlElement> withCopies = CreateTagNode(c.Tag, 3, 7);
-    EXPECT_EQ(Narrow(Describe(*withCopies)), Narrow(c.Description)) << c.Shows;
-    EXPECT_EQ(withCopies->FOrignal, c.Tag) << c.Shows;
-    EXPECT_EQ(withCopies->FSourceLine, 3);
-    EXPECT_EQ(withCopies->FSourceCol, 7);
-    EXPECT_TRUE(withCopies->FContent.Empty());
-
-    // Slices of a shared buffer give the same node.
-    TTextBuffer* buffer = TTextBuffer::Create(c.Tag);
-    buffer->AddRef();
-    Ref<THtmlElement> withSlices = CreateTagNode(buffer->View(), 3, 7, buffer);
-    buffer->Release();
-    EXPECT_EQ(Narrow(Describe(*withSlices)), Narrow(c.Description)) << c.Shows << " (slices)";
+    Ref<THtmlElement> node = CreateTagNode(c.Tag, 3, 7);
+    EXPECT_EQ(Narrow(Describe(*node)), Narrow(c.Description)) << c.Shows;
+    EXPECT_EQ(node->Source(), c.Tag) << c.Shows;
+    EXPECT_EQ(node->GetSourceLine(), 3);
+    EXPECT_EQ(node->GetSourceCol(), 7);
+    EXPECT_TRUE(node->Content().empty());
   }
 }
 

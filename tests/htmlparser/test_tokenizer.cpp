@@ -18,11 +18,11 @@ std::u16string Render(const TTokenList& list) {
   std::u16string out;
   for (const Ref<THtmlElement>& token : list) {
     if (!out.empty()) out += u" | ";
-    if (token->FIsCloseTag) out += u'/';
-    out += token->FTagName.View();
+    if (token->IsEndTag()) out += u'/';
+    out += token->Name();
     out += u':';
-    const bool showContent = token->FTagName == u"#DOCTYPE";
-    out += showContent ? token->FContent.View() : token->FOrignal.View();
+    const bool showContent = token->Name() == u"#DOCTYPE";
+    out += showContent ? token->Content() : token->Source();
   }
   return out;
 }
@@ -190,9 +190,9 @@ TEST(Tokenizer, Positions) {
   };
   ASSERT_EQ(list.size(), std::size(expected));
   for (size_t i = 0; i < list.size(); ++i) {
-    EXPECT_EQ(list[i]->FTagName, expected[i].Name) << i;
-    EXPECT_EQ(list[i]->FSourceLine, expected[i].Line) << i;
-    EXPECT_EQ(list[i]->FSourceCol, expected[i].Col) << i;
+    EXPECT_EQ(list[i]->Name(), expected[i].Name) << i;
+    EXPECT_EQ(list[i]->GetSourceLine(), expected[i].Line) << i;
+    EXPECT_EQ(list[i]->GetSourceCol(), expected[i].Col) << i;
   }
 }
 
@@ -201,21 +201,21 @@ TEST(Tokenizer, TokenKindsAndFlags) {
   Tokenize(u"<!DOCTYPE html>t<!--c--><br/><style>s</style>", list);
   ASSERT_EQ(list.size(), 7u);
   for (const Ref<THtmlElement>& token : list) {
-    EXPECT_EQ(token->FOwner, nullptr);
-    EXPECT_TRUE(token->FChildren.empty());
+    EXPECT_EQ(token->Parent(), nullptr);
+    EXPECT_TRUE(token->ChildCount() == 0);
   }
-  EXPECT_EQ(list[0]->FOrignal, u"<!DOCTYPE html>");
-  EXPECT_TRUE(list[0]->FClosed);
-  EXPECT_EQ(list[1]->FContent, u"t");
-  EXPECT_TRUE(list[1]->FClosed);
-  EXPECT_EQ(list[2]->FContent, u"<!--c-->");
-  EXPECT_TRUE(list[2]->FClosed);
-  EXPECT_TRUE(list[3]->FClosed);   // <br/>
-  EXPECT_FALSE(list[4]->FClosed);  // <style>
-  EXPECT_EQ(list[5]->FContent, u"s");
-  EXPECT_TRUE(list[5]->FClosed);
-  EXPECT_TRUE(list[6]->FIsCloseTag);
-  EXPECT_FALSE(list[6]->FClosed);
+  EXPECT_EQ(list[0]->Source(), u"<!DOCTYPE html>");
+  EXPECT_TRUE(list[0]->IsClosed());
+  EXPECT_EQ(list[1]->Content(), u"t");
+  EXPECT_TRUE(list[1]->IsClosed());
+  EXPECT_EQ(list[2]->Content(), u"<!--c-->");
+  EXPECT_TRUE(list[2]->IsClosed());
+  EXPECT_TRUE(list[3]->IsClosed());   // <br/>
+  EXPECT_FALSE(list[4]->IsClosed());  // <style>
+  EXPECT_EQ(list[5]->Content(), u"s");
+  EXPECT_TRUE(list[5]->IsClosed());
+  EXPECT_TRUE(list[6]->IsEndTag());
+  EXPECT_FALSE(list[6]->IsClosed());
 }
 
 TEST(Tokenizer, HelpersOnACursor) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -17,44 +18,53 @@
 #include "TagClasses.h"
 #include "Tokenizer.h"
 #include "TreeBuilder.h"
+#include "TreeWalker.h"
 #include "Utf8.h"
 
 using namespace HtmlTree;
 
 namespace {
 
+// A node as the description below sees it.
+struct TShape {
+  std::u16string Name;
+  bool Closed = false;
+  bool HasEndTag = false;
+  std::u16string Text;  // of a text node
+  std::vector<const TShape*> Children;
+};
+
 // A compact description of the children of `root`, walked without recursion:
 // elements as NAME, "~" when still open, "+" when an end tag matched them
 // directly, children in [ ]; text nodes as their text in quotes; other
 // nodes by name. Siblings are separated by one blank.
-std::string Render(const THtmlElement& root) {
+std::string Render(const TShape& root) {
   std::string out;
   struct TFrame {
-    const THtmlElement* Node;
+    const TShape* Node;
     size_t Next;
   };
   std::vector<TFrame> stack{{&root, 0}};
   while (!stack.empty()) {
     TFrame& frame = stack.back();
-    if (frame.Next == frame.Node->FChildren.size()) {
+    if (frame.Next == frame.Node->Children.size()) {
       stack.pop_back();
       if (!stack.empty()) out += ']';
       continue;
     }
-    const THtmlElement& child = *frame.Node->FChildren[frame.Next];
+    const TShape& child = *frame.Node->Children[frame.Next];
     if (frame.Next > 0) out += ' ';
     ++frame.Next;
-    const std::u16string_view name = child.FTagName.View();
-    if (name == u"#TEXT") {
+    if (child.Name == u"#TEXT") {
       out += '"';
-      for (char16_t c : child.FContent.View()) out += static_cast<char>(c);
+      for (char16_t c : child.Text) out += static_cast<char>(c);
       out += '"';
       continue;
     }
-    for (char16_t c : name) out += static_cast<char>(c);
-    if (!child.FClosed) out += '~';
-    if (child.FCloseTag) out += '+';
-    if (!child.FChildren.empty()) {
+    for (char16_t c : child.Name) out += static_cast<char>(c);
+    if (!child.Closed) out += '~';
+    if (child.HasEndTag) out += '+';
+    if (!child.Children.empty()) {
       out += '[';
       stack.push_back({&child, 0});
     }
@@ -62,61 +72,89 @@ std::string Render(const THtmlElement& root) {
   return out;
 }
 
+// The shapes of a built tree, read through the node view.
+std::string RenderTree(THtmlElement& root) {
+  std::vector<std::unique_ptr<TShape>> shapes;
+  std::vector<TShape*> open;
+  struct TReader {
+    std::vector<std::unique_ptr<TShape>>& Shapes;
+    std::vector<TShape*>& Open;
+    bool Enter(THtmlElement& node, uint32_t) {
+      auto shape = std::make_unique<TShape>();
+      shape->Name = node.Name();
+      shape->Closed = node.IsClosed();
+      shape->HasEndTag = node.HasEndTag();
+      shape->Text = node.Content();
+      if (!Open.empty()) Open.back()->Children.push_back(shape.get());
+      Open.push_back(shape.get());
+      Shapes.push_back(std::move(shape));
+      return true;
+    }
+    void Leave(THtmlElement&, uint32_t) { Open.pop_back(); }
+  } reader{shapes, open};
+  WalkTree(root, reader);
+  return Render(*shapes.front());
+}
+
 std::string Build(std::u16string_view source) {
   TTokenList list;
   Tokenize(source, list);
   Ref<THtmlElement> root = BuildTree(list);
-  return Render(*root);
+  return RenderTree(*root);
 }
 
 // The closing rules exactly as first written, looking back through the list
-// from every token (quadratic, kept only to check the builder against).
-Ref<THtmlElement> LookBackBuild(TTokenList& list) {
-  Ref<THtmlElement> root(new THtmlElement(nullptr, {}, 0, 0));
-  root->FTagName = HtmlString::Static(u"#DOCUMENT");
-  list.insert(list.begin(), root);
+// from every token (quadratic, kept only to check the builder against). It
+// works on shapes of its own, not on nodes.
+std::string LookBack(std::u16string_view source) {
+  TTokenList list;
+  Tokenize(source, list);
+  struct TToken {
+    TShape Shape;
+    bool IsEndTag;
+  };
+  std::vector<TToken> tokens(1);
+  tokens[0].Shape.Name = u"#DOCUMENT";
+  tokens[0].IsEndTag = false;
+  for (const Ref<THtmlElement>& token : list)
+    tokens.push_back({{std::u16string(token->Name()), token->IsClosed(), false, std::u16string(token->Content()), {}},
+                      token->IsEndTag()});
+  std::vector<size_t> order(tokens.size());  // indexes into tokens, as the list evolves
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   size_t i = 1;
-  while (i < list.size()) {
-    THtmlElement* e = list[i].Get();
-    if (e->FIsCloseTag) {
+  while (i < order.size()) {
+    TToken& e = tokens[order[i]];
+    if (e.IsEndTag) {
       size_t j = i;
       bool found = false;
       while (j-- > 0) {
-        const THtmlElement* p = list[j].Get();
-        if (!p->FClosed && !p->FIsCloseTag && p->FTagName == e->FTagName) {
+        const TToken& p = tokens[order[j]];
+        if (!p.Shape.Closed && !p.IsEndTag && p.Shape.Name == e.Shape.Name) {
           found = true;
           break;
         }
       }
       if (found && j >= 1) {
-        for (size_t k = j; k < i; ++k) list[k]->FClosed = true;
-        list[j]->FCloseTag = list[i];
+        for (size_t k = j; k < i; ++k) tokens[order[k]].Shape.Closed = true;
+        tokens[order[j]].Shape.HasEndTag = true;
       }
-      list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+      order.erase(order.begin() + static_cast<ptrdiff_t>(i));
       continue;
     }
     size_t j = i;
     while (j-- > 0) {
-      THtmlElement* p = list[j].Get();
-      if (p->FClosed) continue;
-      if (GetTagClass(p->FTagName.View()) & tcVoid) {
-        p->FClosed = true;
+      TToken& p = tokens[order[j]];
+      if (p.Shape.Closed) continue;
+      if (GetTagClass(p.Shape.Name) & tcVoid) {
+        p.Shape.Closed = true;
         continue;
       }
-      p->AppendChild(e);
+      p.Shape.Children.push_back(&e.Shape);
       break;
     }
     ++i;
   }
-  root->FClosed = true;
-  return root;
-}
-
-std::string LookBack(std::u16string_view source) {
-  TTokenList list;
-  Tokenize(source, list);
-  Ref<THtmlElement> root = LookBackBuild(list);
-  return Render(*root);
+  return Render(tokens[0].Shape);
 }
 
 std::u16string ReadCorpusFile(const std::filesystem::path& path) {
@@ -175,20 +213,20 @@ TEST(TreeBuilder, LinksAndListAfterBuilding) {
   Ref<THtmlElement> root = BuildTree(list);
   ASSERT_EQ(list.size(), 4u);  // the root, then DIV, P, text: no end tags
   EXPECT_EQ(list[0], root);
-  EXPECT_EQ(root->FTagName, u"#DOCUMENT");
-  EXPECT_TRUE(root->FClosed);
-  EXPECT_EQ(root->FOwner, nullptr);
-  EXPECT_EQ(root->FSourceLine, 0);
+  EXPECT_EQ(root->Name(), u"#DOCUMENT");
+  EXPECT_TRUE(root->IsClosed());
+  EXPECT_EQ(root->Parent(), nullptr);
+  EXPECT_EQ(root->GetSourceLine(), 0);
   THtmlElement* div = list[1].Get();
   THtmlElement* p = list[2].Get();
-  EXPECT_EQ(div->FOwner, root.Get());
-  EXPECT_EQ(p->FOwner, div);
-  EXPECT_EQ(list[3]->FOwner, p);
-  ASSERT_TRUE(p->FCloseTag);
-  EXPECT_TRUE(p->FCloseTag->FIsCloseTag);
-  EXPECT_EQ(p->FCloseTag->FOwner, nullptr);
-  EXPECT_EQ(p->FCloseTag->FOrignal, u"</p>");
-  EXPECT_EQ(div->FCloseTag->FOrignal, u"</div>");
+  EXPECT_EQ(div->Parent(), root.Get());
+  EXPECT_EQ(p->Parent(), div);
+  EXPECT_EQ(list[3]->Parent(), p);
+  ASSERT_TRUE(p->GetEndTag());
+  EXPECT_TRUE(THtmlElement::From(p->GetEndTag().Get())->IsEndTag());
+  EXPECT_EQ(p->GetEndTag()->GetParent(), nullptr);
+  EXPECT_EQ(p->GetEndTag()->GetSourceText(), u"</p>");
+  EXPECT_EQ(div->GetEndTag()->GetSourceText(), u"</div>");
 }
 
 TEST(TreeBuilder, MatchesTheLookBackRulesOnRandomTagSoup) {
@@ -260,13 +298,13 @@ TEST(ParseHtml, AMillionNestedDivsParseAndRelease) {
   Ref<IHtmlElement> document = ParseHtml(source);
   const THtmlElement* node = THtmlElement::From(document.Get());
   int depth = 0;
-  while (!node->FChildren.empty()) {
-    ASSERT_EQ(node->FChildren.size(), 1u);
-    node = node->FChildren[0].Get();
+  while (node->ChildCount() != 0) {
+    ASSERT_EQ(node->ChildCount(), 1u);
+    node = node->Slot(0);
     ++depth;
   }
   EXPECT_EQ(depth, kDepth + 1);  // the divs and the text
-  EXPECT_EQ(node->FContent, u"x");
+  EXPECT_EQ(node->Content(), u"x");
   document.Reset();  // releasing must not recurse
 
   // The same nest closed from the inside out, then many end tags matching nothing.
