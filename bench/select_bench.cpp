@@ -1,51 +1,33 @@
 // Select on generated pages: the time of Select("a") (and of a few other
 // selectors) should grow linearly with the number of links.
 //
-// The pages are built node by node as a parse would leave them: a document
-// holding HTML > BODY > one DIV per link, each DIV holding an A (with href
-// and class) and a text node.
+// The pages are parsed from generated text: a document holding HTML > BODY >
+// one DIV per link, each DIV holding an A (with href and class) and a text node.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "HtmlTree.h"
-#include "SelectorMatcher.h"
 
 using namespace HtmlTree;
 
 namespace {
 
-THtmlElement* AddElement(THtmlElement* parent, std::u16string_view name) {
-  auto* node = new THtmlElement(nullptr, {}, 0, 0);
-  node->FTagName = HtmlString(name);
-  node->FClosed = true;
-  parent->AppendChild(node);
-  return node;
-}
-
-Ref<THtmlElement> MakePage(int64_t links) {
-  Ref<THtmlElement> doc(new THtmlElement(nullptr, {}, 0, 0));
-  doc->FTagName = HtmlString::Static(u"#DOCUMENT");
-  THtmlElement* body = AddElement(AddElement(doc.Get(), u"HTML"), u"BODY");
+Ref<IHtmlElement> MakePage(int64_t links) {
+  std::u16string source = u"<html><body>";
   for (int64_t i = 0; i < links; ++i) {
-    THtmlElement* div = AddElement(body, u"DIV");
-    THtmlElement* a = AddElement(div, u"A");
-    const std::u16string n = [i] {
-      std::string s = std::to_string(i);
-      return std::u16string(s.begin(), s.end());
-    }();
-    a->FAttributes.Set(HtmlString::Static(u"href"), HtmlString(u"https://example.com/page/" + n));
-    a->FAttributes.Set(HtmlString::Static(u"class"), HtmlString(i % 2 ? u"link odd" : u"link"));
-    THtmlElement* text = AddElement(div, u"#TEXT");
-    text->FContent = HtmlString(u" item " + n);
+    const std::string digits = std::to_string(i);
+    const std::u16string n(digits.begin(), digits.end());
+    source += u"<div><a href=\"https://example.com/page/" + n + (i % 2 ? u"\" class=\"link odd\">" : u"\" class=link>");
+    source += u"</a> item " + n + u"</div>";
   }
-  return doc;
+  return ParseHtml(std::move(source));
 }
 
 void RunSelect(benchmark::State& state, std::u16string_view selector, int64_t expected) {
   const int64_t links = state.range(0);
-  Ref<THtmlElement> page = MakePage(links);
+  Ref<IHtmlElement> page = MakePage(links);
   for (auto _ : state) {
     Ref<IHtmlElementList> found = page->Select(selector);
     if (found->GetCount() != (expected < 0 ? links : expected)) state.SkipWithError("wrong count");
