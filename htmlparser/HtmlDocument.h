@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "DocumentMemory.h"
@@ -73,6 +74,15 @@ class THtmlDocument {
   uint32_t AddPosition(TSourcePosition position);
   TSourcePosition ExplicitPosition(uint32_t number) const noexcept { return FPositions[number]; }
 
+  // Nodes that nothing holds any more, waiting to be marked dead with
+  // everything only they held (THtmlElement settles them): marking walks the
+  // nodes, so it waits until a dead mark is read, and a document that dies
+  // first never walks at all.
+  bool HasDying() const noexcept { return !FDying.empty(); }
+  void NoteDying(THtmlElement* node) { FDying.push_back(node); }
+  std::vector<THtmlElement*> TakeDying() noexcept { return std::exchange(FDying, {}); }
+  size_t DyingCount() const noexcept { return FDying.size(); }
+
   // End-tag nodes, made when first asked for (THtmlElement::GetEndTag): the
   // one made for `element`, or nullptr; the element whose end tag `endTag` is.
   THtmlElement* EndTagOf(const THtmlElement* element) const noexcept;
@@ -99,6 +109,7 @@ class THtmlDocument {
   mutable std::vector<uint32_t> FLineFeeds;  // offsets of the source's LFs, once indexed
   mutable bool FLineFeedsIndexed = false;
   std::vector<TSourcePosition> FPositions;
+  std::vector<THtmlElement*> FDying;
   std::unordered_map<const THtmlElement*, THtmlElement*> FEndTags;  // element -> its end-tag node
   std::unordered_map<const THtmlElement*, THtmlElement*> FHolders;  // end-tag node -> element
 };

@@ -83,15 +83,32 @@ bool THtmlElement::QueryInterface(const TGUID& iid, void** obj) noexcept {
 // 1. Give up the reference, and the hold on the document that came with it.
 //    When that was the document's last hold, the document goes, with this
 //    node and every other.
-// 2. Otherwise, a node that no reference, list or element holds any more
-//    dies, with whatever only it held.
+// 2. Otherwise a node that no reference holds any more may have died (no
+//    living node holds it either), with whatever only it held: the document
+//    notes it, and the marks are set when next read (or when many wait).
 int32_t THtmlElement::_Release() noexcept {
   const uint32_t count = --FRefCount;
-  if (FDocument->Release()) return 0;  // 1
-  if (count == 0 && !IsHeld()) Die();  // 2
+  THtmlDocument& document = *FDocument;
+  if (document.Release()) return 0;  // 1
+  if (count == 0 && (document.HasDying() || !IsHeld())) {  // 2
+    constexpr size_t kMostWaiting = 4096;
+    document.NoteDying(this);
+    if (document.DyingCount() >= kMostWaiting) SettleDeaths(document);
+  }
   return static_cast<int32_t>(count);
 }
 
+// Each noted node that still has no reference and that no living node holds
+// dies now. A node noted before its ancestor is held by it at first, and
+// then marked by the ancestor's death.
+void THtmlElement::SettleDeaths(THtmlDocument& document) noexcept {
+  while (document.HasDying())
+    for (THtmlElement* node : document.TakeDying())
+      if (node->FRefCount == 0 && !(node->FFlags & efDead) && !node->IsHeld()) node->Die();
+}
+
+// (The marks of the owner or holder are settled: the caller saw no dying
+// nodes, or is settling them in order.)
 bool THtmlElement::IsHeld() const noexcept {
   if (FFlags & efHeldAsEndTag) {
     const THtmlElement* element = FDocument->HolderOf(this);
@@ -107,13 +124,13 @@ void THtmlElement::Die() noexcept {
   struct TDeath {
     const THtmlElement* Start;
     bool Enter(THtmlElement& node, uint32_t) {
-      if (&node != Start && node.FRefCount != 0) return false;
+      if (&node != Start && (node.FRefCount != 0 || (node.FFlags & efDead))) return false;
       node.FFlags |= efDead;
       return true;
     }
     void Leave(THtmlElement&, uint32_t) {}
     bool EndTag(THtmlElement&, THtmlElement* endTag, uint32_t) {
-      if (!endTag || endTag->FRefCount != 0) return false;
+      if (!endTag || endTag->FRefCount != 0 || (endTag->FFlags & efDead)) return false;
       endTag->FFlags |= efDead;
       return true;
     }

@@ -211,7 +211,10 @@ class THtmlElement final : public IHtmlElement {
   // The attribute whose key is `key` (lower case, compared exactly), or nullptr.
   const TAttribute* FindAttribute(std::u16string_view key) const noexcept;
   // The parent while it lives, else nullptr.
-  THtmlElement* Parent() const noexcept { return FOwner && !(FOwner->FFlags & efDead) ? FOwner : nullptr; }
+  THtmlElement* Parent() const noexcept {
+    if (FDocument->HasDying()) SettleDeaths(*FDocument);
+    return FOwner && !(FOwner->FFlags & efDead) ? FOwner : nullptr;
+  }
   uint32_t ChildCount() const noexcept { return FChildSlots - FEmptySlots; }
 
   // The child list as stored: detaching a child empties its slot (nullptr)
@@ -250,11 +253,14 @@ class THtmlElement final : public IHtmlElement {
   THtmlElement(THtmlDocument& document, TNameId name) noexcept : FDocument(&document), FNameId(name) {}
   ~THtmlElement() = default;  // never run: the document's memory goes in one piece
 
-  // Whether a living node or list keeps this node alive (references aside).
+  // Whether a living node keeps this node alive (references aside); the dead
+  // marks must be settled.
   bool IsHeld() const noexcept;
   // Marks this node and every node that dies with it (its children and
   // end-tag nodes that no reference holds, and theirs) as dead.
   void Die() noexcept;
+  // Marks the nodes that the document noted as dying, and all that die with them.
+  static void SettleDeaths(THtmlDocument& document) noexcept;
   // The end-tag node, made now if it was not made before.
   THtmlElement* EndTagNode();
   // Closes the gaps left by detached children.

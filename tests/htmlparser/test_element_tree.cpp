@@ -167,6 +167,24 @@ TEST(ElementTree, MillionDeepTreeReleasesWithoutRecursion) {
   EXPECT_EQ(leaf->GetNodeName(), u"B");
 }
 
+TEST(ElementTree, ManyNodesDyingWhileOthersLiveAnswerNoParent) {
+  std::u16string source = u"<div id=outer>";
+  for (int i = 0; i < 10000; ++i) source += u"<p><b>x</b></p>";
+  Ref<IHtmlElement> document = ParseHtml(source);
+  Ref<IHtmlElementList> bolds = document->Select(u"b");
+  Ref<IHtmlElement> outer = document->GetChild(0);
+  document.Reset();
+  // Thousands of nodes let go while their document lives on.
+  for (int32_t i = bolds->GetCount(); i-- > 1;) bolds->Remove(bolds->GetItems(i));
+  ASSERT_EQ(bolds->GetCount(), 1);
+  Ref<IHtmlElement> first = bolds->GetItems(0);
+  EXPECT_EQ(first->GetParent()->GetParent(), outer);  // the DIV is held, and holds its P
+  EXPECT_EQ(outer->GetParent(), nullptr);
+  outer.Reset();
+  EXPECT_EQ(first->GetParent(), nullptr);
+  EXPECT_EQ(first->GetPlainText(), u"x");
+}
+
 TEST(ElementTree, DetachedChildrenLeaveTheOthersInOrder) {
   Ref<IHtmlElement> root = MakeNode(u"#DOCUMENT");
   for (auto name : {u"a", u"b", u"c", u"d", u"e"}) root->AddChild(name);
