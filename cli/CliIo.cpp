@@ -22,8 +22,6 @@ std::string ReadInput(const std::string& path) {
   return bytes;
 }
 
-std::u16string ReadInputText(const std::string& path) { return HtmlTree::Utf8ToUtf16(ReadInput(path)); }
-
 void WriteUtf8(std::FILE* out, std::u16string_view text) {
   const std::string bytes = HtmlTree::Utf16ToUtf8(text);
   std::fwrite(bytes.data(), 1, bytes.size(), out);

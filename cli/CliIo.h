@@ -11,9 +11,6 @@ namespace QuorvaneCli {
 // Throws std::runtime_error naming the file when it cannot be read.
 std::string ReadInput(const std::string& path);
 
-// Reads the input as UTF-8 into UTF-16 (ill-formed sequences become U+FFFD).
-std::u16string ReadInputText(const std::string& path);
-
 // Writes `text` to `out` as UTF-8; a lone surrogate becomes U+FFFD.
 void WriteUtf8(std::FILE* out, std::u16string_view text);
 

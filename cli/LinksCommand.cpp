@@ -14,7 +14,7 @@
 namespace QuorvaneCli {
 
 // 1. Read KIND, then --base ADDRESS and at most one FILE, in any order.
-// 2. Read the input (FILE or standard input) as UTF-8.
+// 2. Read the input (FILE or standard input) and parse it as UTF-8.
 // 3. Run the link command with ADDRESS as the address box's text.
 // 4. Write every line and its line feed in one write.
 int RunLinks(const TArgs& args) {
@@ -38,8 +38,9 @@ int RunLinks(const TArgs& args) {
     }
   }
 
-  const std::u16string source = ReadInputText(path.value_or(std::string()));
-  const std::vector<std::u16string> lines = Quorvane::ExtractLinks(*kind, source, address);
+  Quorvane::TLinkList box;
+  Quorvane::ListLinks(*kind, HtmlTree::ParseHtmlUtf8(ReadInput(path.value_or(std::string()))), address, box);
+  const std::vector<std::u16string> lines = box.TakeLines();
 
   std::u16string text;
   size_t size = 0;

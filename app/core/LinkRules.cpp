@@ -20,6 +20,9 @@ using namespace std::string_view_literals;
 constexpr std::array kRepairsWithInfo = {u".com//"sv, u".net//"sv, u".cn//"sv,
                                          u".org//"sv, u".cc//"sv,  u".info//"sv};
 constexpr std::array kRepairsWithoutInfo = {u".com//"sv, u".net//"sv, u".cn//"sv, u".org//"sv, u".cc//"sv};
+// Every repair ends in "//" (NeedsRepair looks for them there).
+static_assert(std::ranges::all_of(kRepairsWithInfo, [](std::u16string_view r) { return r.ends_with(u"//"); }));
+static_assert(std::ranges::all_of(kRepairsWithoutInfo, [](std::u16string_view r) { return r.ends_with(u"//"); }));
 constexpr std::array kPageRemovals = {u"javascript:void(0)"sv, u"javascript:"sv};
 
 // Under join rule B a value containing one of these is left unjoined.
@@ -35,7 +38,18 @@ bool Contains(std::u16string_view text, std::u16string_view part) {
 }
 
 bool HasLineBreak(std::u16string_view text) {
-  return text.find_first_of(u"\r\n") != std::u16string_view::npos;
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
+}
+
+// Whether some repair of `repairs` (each ending in "//") occurs in `link`:
+// every occurrence of "//" is looked at once, instead of searching the whole
+// link for each repair (a link holds "//" once or twice, after its scheme).
+bool NeedsRepair(std::u16string_view link, std::span<const std::u16string_view> repairs) {
+  for (size_t at = link.find(u"//"); at != std::u16string_view::npos; at = link.find(u"//", at + 1)) {
+    for (std::u16string_view repair : repairs)
+      if (at + 2 >= repair.size() && link.substr(at + 2 - repair.size(), repair.size()) == repair) return true;
+  }
+  return false;
 }
 
 // Whether the join rule leaves `value` as it is.
@@ -155,8 +169,10 @@ std::u16string ApplyLinkRules(const TLinkParams& params, std::u16string_view val
     link.append(value);
   }
   // 2. Slash repairs in order: the listed text becomes itself less its last "/".
-  for (std::u16string_view repair : params.SlashRepairs) {
-    if (Contains(link, repair)) link = ReplaceAllOnce(link, repair, repair.substr(0, repair.size() - 1));
+  if (NeedsRepair(link, params.SlashRepairs)) {
+    for (std::u16string_view repair : params.SlashRepairs) {
+      if (Contains(link, repair)) link = ReplaceAllOnce(link, repair, repair.substr(0, repair.size() - 1));
+    }
   }
   // 3. Removals in order.
   for (std::u16string_view removal : params.Removals) {
@@ -258,9 +274,13 @@ void TLinkList::Rehash(size_t size) {
 }
 
 void ExtractLinks(TLinkKind kind, std::u16string_view source, std::u16string_view address, TLinkList& box) {
-  const TLinkParams& params = LinkParams(kind);
   // 1. Parse; a parse error propagates to the caller.
-  HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(source);
+  ListLinks(kind, HtmlTree::ParseHtml(source), address, box);
+}
+
+void ListLinks(TLinkKind kind, HtmlTree::Ref<HtmlTree::IHtmlElement> document, std::u16string_view address,
+               TLinkList& box) {
+  const TLinkParams& params = LinkParams(kind);
   if (!document) return;
   // 2. Select; the listed elements keep their attributes without the document.
   HtmlTree::Ref<HtmlTree::IHtmlElementList> elements = document->Select(params.Selector);

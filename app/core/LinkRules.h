@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "HtmlElement.h"
+
 namespace Quorvane {
 
 enum class TLinkKind { Page, Image, Script, Css };
@@ -133,6 +135,12 @@ class TLinkList {
 // Raises HtmlTree::Exception when the source does not parse; the lines
 // appended before an error stay in `box`.
 void ExtractLinks(TLinkKind kind, std::u16string_view source, std::u16string_view address, TLinkList& box);
+
+// Steps 2 and 3 of ExtractLinks on a page parsed already (for instance from
+// UTF-8 bytes with HtmlTree::ParseHtmlUtf8); the reference to `document` is
+// let go once its elements are listed.
+void ListLinks(TLinkKind kind, HtmlTree::Ref<HtmlTree::IHtmlElement> document, std::u16string_view address,
+               TLinkList& box);
 
 // The same, answering the link box's lines: each line once (letter case
 // ignored), in order of first appearance.
