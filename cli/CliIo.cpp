@@ -1,5 +1,6 @@
 #include "CliIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -12,10 +13,22 @@ std::string ReadInput(const std::string& path) {
   const bool useStdin = path.empty() || path == "-";
   std::FILE* in = useStdin ? stdin : std::fopen(path.c_str(), "rb");
   if (!in) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+  // Reads straight into the text, in room that doubles (a regular file's
+  // size is known at once, so it takes one read).
   std::string bytes;
-  char chunk[1 << 16];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, n);
+  size_t used = 0;
+  if (!useStdin && std::fseek(in, 0, SEEK_END) == 0) {
+    const long size = std::ftell(in);
+    if (size > 0) bytes.resize(static_cast<size_t>(size) + 1);
+    std::rewind(in);
+  }
+  for (;;) {
+    if (bytes.size() == used) bytes.resize(std::max<size_t>(used * 2, 1 << 16));
+    const size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, in);
+    used += n;
+    if (n == 0) break;
+  }
+  bytes.resize(used);
   const bool failed = std::ferror(in);
   if (!useStdin) std::fclose(in);
   if (failed) throw std::runtime_error("cannot read " + (useStdin ? std::string("standard input") : path));

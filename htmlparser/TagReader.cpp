@@ -260,7 +260,7 @@ void StoreAttributes(THtmlElement& node, const TAttributeList& items) {
       }
     }
     std::u16string_view value = item.Value;
-    if (value.find(u'&') != std::u16string_view::npos) {
+    if (FindFirst(value.data(), value.data() + value.size(), u'&') != value.data() + value.size()) {
       scratch.clear();
       AppendDecodedEntities(value, scratch);
       value = memory.Copy(scratch);
