@@ -1,7 +1,11 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compiler
 # (g++-mingw-w64-x86-64-posix, the POSIX thread model that std::thread needs):
 #
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUORVANE_CORE=OFF \
+#         -DQUORVANE_LINUX_CLI=$PWD/build/cli/quorvane-cli
+#
+# (Debian has no libcurl, ICU, PCRE2 or Qt for Windows: QUORVANE_CORE=OFF; the
+# tests compare the Windows cli with a Linux one. make test-windows does all this.)
 #
 # The programs are linked statically, so each .exe runs with no compiler
 # library beside it. Test programs run under wine64 through
