@@ -1,12 +1,13 @@
 # make run   installs what is missing, builds, starts the window
 # make test  installs what is missing, builds, runs every test
+# make test-windows  the same for the Windows build, under wine
 
 BUILD    ?= build
 ASAN_BUILD ?= build-asan
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-asan fuzz clean
+.PHONY: all deps build run test test-asan fuzz test-windows clean
 
 all: build
 
@@ -39,5 +40,18 @@ fuzz:
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The parser and its tests, the cli's parser commands and the platform file as
+# Windows programs (MinGW-w64), run under wine in a wine prefix inside
+# WINDOWS_BUILD; the cli's output is compared with the Linux build's.
+WINDOWS_BUILD ?= build-windows
+test-windows:
+	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 googletest
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target quorvane-cli
+	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DQUORVANE_CORE=OFF -DQUORVANE_LINUX_CLI=$(abspath $(BUILD))/cli/quorvane-cli >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

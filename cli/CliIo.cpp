@@ -6,12 +6,13 @@
 #include <stdexcept>
 
 #include "HtmlTree.h"
+#include "Platform.h"
 
 namespace QuorvaneCli {
 
 std::string ReadInput(const std::string& path) {
   const bool useStdin = path.empty() || path == "-";
-  std::FILE* in = useStdin ? stdin : std::fopen(path.c_str(), "rb");
+  std::FILE* in = useStdin ? stdin : Quorvane::OpenFile(path, "rb");
   if (!in) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
   // Reads straight into the text, in room that doubles (a regular file's
   // size is known at once, so it takes one read).

@@ -1,9 +1,13 @@
 #pragma once
-// The commands of quorvane-cli. Each takes its own arguments (the command
-// name removed) and answers the process's exit code.
+// The commands of quorvane-cli. Each command's source file adds its command
+// to the tool with a namespace-scope TCommandRegistration, so a build that
+// leaves a command's file out leaves the command out (the Windows build has no
+// links or fetch). The files are compiled into the program itself: in a static
+// library nothing would pull them in and their commands would be lost.
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QuorvaneCli {
@@ -16,11 +20,21 @@ class EUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-int RunDump(const TArgs& args);    // dump [FILE|-]
-int RunSelect(const TArgs& args);  // select SELECTOR [FILE|-]
-int RunMarkup(const TArgs& args);  // markup [FILE|-]
-int RunText(const TArgs& args);    // text [FILE|-]
-int RunLinks(const TArgs& args);   // links KIND [--base ADDRESS] [FILE|-]
-int RunFetch(const TArgs& args);   // fetch URL
+struct TCommand {
+  std::string_view Name;   // the first argument that picks it
+  std::string_view Usage;  // its line of the usage text, after "quorvane-cli "
+  // Takes the command's own arguments (the command name removed) and answers
+  // the process's exit code.
+  int (*Run)(const TArgs& args);
+};
+
+// Adds `command` to the tool while the program starts.
+class TCommandRegistration {
+ public:
+  explicit TCommandRegistration(const TCommand& command);
+};
+
+// The commands of this build, ordered by name.
+const std::vector<TCommand>& Commands();
 
 }  // namespace QuorvaneCli

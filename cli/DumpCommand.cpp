@@ -85,4 +85,6 @@ int RunDump(const TArgs& args) {
   return 0;
 }
 
+const TCommandRegistration kDumpCommand({"dump", "dump [FILE|-]", RunDump});
+
 }  // namespace QuorvaneCli

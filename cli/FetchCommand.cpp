@@ -42,4 +42,6 @@ int RunFetch(const TArgs& args) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+const TCommandRegistration kFetchCommand({"fetch", "fetch URL", RunFetch});
+
 }  // namespace QuorvaneCli

@@ -55,4 +55,7 @@ int RunLinks(const TArgs& args) {
   return 0;
 }
 
+const TCommandRegistration kLinksCommand({"links", "links page|image|script|css [--base ADDRESS] [FILE|-]",
+                                          RunLinks});
+
 }  // namespace QuorvaneCli

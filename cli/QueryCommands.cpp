@@ -154,4 +154,8 @@ int RunText(const TArgs& args) {
   return 0;
 }
 
+const TCommandRegistration kSelectCommand({"select", "select SELECTOR [FILE|-]", RunSelect});
+const TCommandRegistration kMarkupCommand({"markup", "markup [FILE|-]", RunMarkup});
+const TCommandRegistration kTextCommand({"text", "text [FILE|-]", RunText});
+
 }  // namespace QuorvaneCli

@@ -7,42 +7,38 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Platform.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quorvane-cli dump [FILE|-]\n"
-    "       quorvane-cli select SELECTOR [FILE|-]\n"
-    "       quorvane-cli markup [FILE|-]\n"
-    "       quorvane-cli text [FILE|-]\n"
-    "       quorvane-cli links page|image|script|css [--base ADDRESS] [FILE|-]\n"
-    "       quorvane-cli fetch URL\n";
-
-struct TCommand {
-  std::string_view Name;
-  int (*Run)(const QuorvaneCli::TArgs&);
-};
-
-constexpr TCommand kCommands[] = {
-    {"dump", QuorvaneCli::RunDump},     {"select", QuorvaneCli::RunSelect},
-    {"markup", QuorvaneCli::RunMarkup}, {"text", QuorvaneCli::RunText},
-    {"links", QuorvaneCli::RunLinks},   {"fetch", QuorvaneCli::RunFetch},
-};
+// "usage: quorvane-cli <first command's usage>", then one line per command.
+void PrintUsage() {
+  std::string usage;
+  for (const QuorvaneCli::TCommand& command : QuorvaneCli::Commands()) {
+    usage += usage.empty() ? "usage: quorvane-cli " : "       quorvane-cli ";
+    usage.append(command.Usage);
+    usage += '\n';
+  }
+  std::fputs(usage.c_str(), stderr);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
+  // Pages, selectors, file names and output are UTF-8 bytes on every system.
+  Quorvane::UseBinaryStandardStreams();
+  const std::vector<std::string> args = Quorvane::ProgramArguments(argc, argv);
+  if (args.size() < 2) {
+    PrintUsage();
     return 2;
   }
-  const std::string_view name = argv[1];
-  for (const TCommand& command : kCommands) {
+  const std::string_view name = args[1];
+  for (const QuorvaneCli::TCommand& command : QuorvaneCli::Commands()) {
     if (command.Name != name) continue;
     try {
-      return command.Run(QuorvaneCli::TArgs(argv + 2, argv + argc));
+      return command.Run(QuorvaneCli::TArgs(args.begin() + 2, args.end()));
     } catch (const QuorvaneCli::EUsageError&) {
-      std::fputs(kUsage, stderr);
+      PrintUsage();
       return 2;
     } catch (const std::exception& e) {
       // Errors a user can cause: a parse error, an unreadable file, a failed fetch.
@@ -50,6 +46,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::fputs(kUsage, stderr);
+  PrintUsage();
   return 2;
 }

@@ -3,7 +3,11 @@
 #include <string>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+// windows.h first: shellapi.h needs its types.
+#include <shellapi.h>
 #else
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,6 +20,33 @@
 #endif
 
 namespace Quorvane {
+
+#ifdef _WIN32
+
+namespace {
+
+// UTF-8 to UTF-16 and back; an ill-formed sequence becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+std::string WideToUtf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr,
+                      nullptr);
+  return utf8;
+}
+
+}  // namespace
+
+#endif
 
 // ---- The single-instance guard ----
 
@@ -100,45 +131,41 @@ bool ClaimSingleInstance(std::u16string_view name) {
 
 namespace {
 
-std::wstring Utf8ToWide(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-// The system's text for the last error of this thread, in UTF-8, without
-// the line break Windows ends it with.
-std::string LastErrorText() {
-  const DWORD code = GetLastError();
+// The system's text for the error `code`, in UTF-8, without the line break
+// Windows ends it with. The text's "%1" (the file the error is about, as in
+// "%1 is not a valid Win32 application.") becomes `fileName`; the system's
+// other inserts are left as they are, never read from memory that is not there.
+std::string SystemErrorText(DWORD code, std::string_view fileName) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
       code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   if (length == 0 || text == nullptr) return "error " + std::to_string(code);
-  std::wstring_view wide(text, length);
-  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
-    wide.remove_suffix(1);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr,
-                      nullptr);
+  std::wstring wide(text, length);
   LocalFree(text);
-  return utf8;
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
+    wide.pop_back();
+  const std::wstring wideFileName = Utf8ToWide(fileName);
+  for (size_t at = wide.find(L"%1"); at != std::wstring::npos;
+       at = wide.find(L"%1", at + wideFileName.size()))
+    wide.replace(at, 2, wideFileName);
+  return WideToUtf8(wide);
 }
 
 }  // namespace
 
 // Searched in the program's own folder and the system folders, never in the
-// current folder (where anyone could leave a file of that name).
+// current folder (where anyone could leave a file of that name). A file that
+// is there but is no library fails with its message like any other: the
+// system's error box ("Bad Image") is turned off while it loads.
 TSharedLibrary::TSharedLibrary(std::string_view fileName) : FFileName(fileName) {
+  DWORD errorMode = 0;
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS, &errorMode);
   FHandle = LoadLibraryExW(Utf8ToWide(fileName).c_str(), nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-  if (FHandle == nullptr) {
-    const std::string reason = LastErrorText();
-    throw ELibraryError("Cannot load " + FFileName + ": " + reason);
-  }
+  const DWORD error = GetLastError();
+  SetThreadErrorMode(errorMode, nullptr);
+  if (FHandle == nullptr)
+    throw ELibraryError("Cannot load " + FFileName + ": " + SystemErrorText(error, FFileName));
 }
 
 void* TSharedLibrary::Function(const char* name) const {
@@ -179,6 +206,47 @@ void* TSharedLibrary::Function(const char* name) const {
     throw ELibraryError("Cannot find the function " + std::string(name) + " in " + FFileName);
   return address;
 }
+
+#endif
+
+// ---- Arguments, files and standard streams ----
+
+#ifdef _WIN32
+
+// The command line as the system holds it, split by the system's own rules.
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);  // out of memory: what main got
+  std::vector<std::string> arguments;
+  arguments.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) arguments.push_back(WideToUtf8(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+std::FILE* OpenFile(const std::string& fileName, const char* mode) {
+  return _wfopen(Utf8ToWide(fileName).c_str(), Utf8ToWide(mode).c_str());
+}
+
+void UseBinaryStandardStreams() {
+  for (std::FILE* stream : {stdin, stdout, stderr}) {
+    const int descriptor = _fileno(stream);
+    if (descriptor >= 0) _setmode(descriptor, _O_BINARY);  // negative: started without this stream
+  }
+}
+
+#else
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::FILE* OpenFile(const std::string& fileName, const char* mode) {
+  return std::fopen(fileName.c_str(), mode);
+}
+
+void UseBinaryStandardStreams() {}  // no text mode: bytes pass unchanged already
 
 #endif
 

@@ -1,12 +1,17 @@
 #pragma once
 // What the program asks of the operating system beyond standard C++: the
-// one-instance-per-logon guard of the window program, and libraries loaded
-// while the program runs. Everything that differs between Windows and the
+// one-instance-per-logon guard of the window program, libraries loaded while
+// the program runs, and the arguments, files and standard streams of a
+// command-line program. Everything that differs between Windows and the
 // other systems lives in Platform.cpp and nowhere else.
+//
+// Texts handed in or out as std::string are UTF-8.
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Quorvane {
 
@@ -58,5 +63,23 @@ class TSharedLibrary {
   std::string FFileName;  // as given to the constructor, for messages
   void* FHandle;          // the system's handle; never released
 };
+
+// ---- Arguments, files and standard streams ----
+
+// The program's arguments as UTF-8, its own name first. `argc` and `argv` are
+// main's. Windows hands main its arguments in the ANSI code page, which loses
+// every character outside it, so there they are read again as the system holds
+// them (UTF-16); elsewhere the system's bytes are taken as they are.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Opens the file named `fileName` (UTF-8) with the std::fopen mode `mode`.
+// Answers nullptr with errno set when it cannot; the caller closes the file.
+std::FILE* OpenFile(const std::string& fileName, const char* mode);
+
+// Makes standard input, output and error carry bytes unchanged. Windows would
+// otherwise write "\r\n" for "\n", read a "\r\n" of the input as "\n" and
+// end the input at the first Ctrl-Z byte. A stream the process was started
+// without is left alone.
+void UseBinaryStandardStreams();
 
 }  // namespace Quorvane
