@@ -355,6 +355,12 @@ THtmlElement* ReadTagNode(THtmlDocument& Document, uint32_t Offset, uint32_t Len
 
 bool IsEndTagToken(std::u16string_view Tag) noexcept { return InsideOf(Tag).IsEndTag; }
 
+TAttributeList ReadAttributesAsWritten(std::u16string_view Tag) {
+  TAttributeList attributes;
+  ParseTagText(InsideOf(Tag).Text, attributes);
+  return attributes;
+}
+
 TNameId ReadTagName(THtmlDocument& Document, std::u16string_view Tag) {
   return Document.Names().Intern(TTagText(InsideOf(Tag).Text).ReadStr(kNameStops));
 }

@@ -58,6 +58,11 @@ Ref<THtmlElement> CreateTagNode(std::u16string_view Text, int32_t Line, int32_t 
 // name, keys and values are slices of the source wherever no change is needed.
 THtmlElement* ReadTagNode(THtmlDocument& Document, uint32_t Offset, uint32_t Length);
 
+// The attributes of the tag token `Tag` ("<a href=...>") as written: keys
+// as written, values with their quotes removed and references not decoded,
+// in source order, duplicates included. Slices of `Tag`.
+TAttributeList ReadAttributesAsWritten(std::u16string_view Tag);
+
 // Whether the tag token `Tag` is an end tag (FIsCloseTag of its node).
 bool IsEndTagToken(std::u16string_view Tag) noexcept;
 

@@ -93,6 +93,16 @@ TEST(TagReader, ParseTagTextAnswersTheNameAsWrittenAndTheAttributesInOrder) {
   EXPECT_EQ(attributes[3].Value, u"2");
 }
 
+TEST(TagReader, AttributesAsWrittenKeepCaseQuotesOffAndReferences) {
+  const TAttributeList attributes = ReadAttributesAsWritten(u"<A HREF='x&amp;y' id=z HREF=2/>");
+  ASSERT_EQ(attributes.size(), 3u);
+  EXPECT_EQ(attributes[0].Key, u"HREF");
+  EXPECT_EQ(attributes[0].Value, u"x&amp;y");
+  EXPECT_EQ(attributes[2].Value, u"2");
+  EXPECT_TRUE(ReadAttributesAsWritten(u"<br>").empty());
+  EXPECT_TRUE(ReadAttributesAsWritten(u"<>").empty());
+}
+
 TEST(TagReader, ParseAttributesAdvancesTheCallersCursor) {
   TSourceContext ctx;
   ctx.setCode(u"a=1 b");
