@@ -314,7 +314,6 @@ class TIHtmlElementList final : public IHtmlElementList {
   // The first index holding `item`, or -1.
   int32_t IndexOf(const THtmlElement* item);
   void SetItems(int32_t index, THtmlElement* value);
-  void Reserve(size_t count) { FList.reserve(count); }
   // The entries in order.
   std::span<THtmlElement* const> Items();
 
