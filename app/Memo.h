@@ -34,6 +34,10 @@ class TMemo : public QPlainTextEdit {
   void SetText(const QString& text);
   // Replaces the whole text by `lines`, each followed by CR LF, in one go.
   void SetLines(const QStringList& lines);
+  // Selects the whole text and copies it to the clipboard; the text stays
+  // selected. An empty box empties the clipboard, so that nothing copied
+  // before is pasted in its place.
+  void CopyAll();
 
  protected:
   // Copies (Ctrl+C, the copy buttons, the X11 selection) carry the exact text.

@@ -22,6 +22,7 @@
 using namespace Quorvane;
 using QuorvaneTest::THostileConnection;
 using QuorvaneTest::THostileServer;
+using QuorvaneTest::ResponseHead;
 using namespace std::chrono_literals;
 
 namespace {
@@ -37,15 +38,6 @@ std::string FetchError(std::u16string_view url, const TFetchOptions& options = {
     return e.what();
   }
   return {};
-}
-
-// A response head: status 200, text/html, the given length (none: npos)
-// and extra header lines.
-std::string Head(size_t contentLength = std::string::npos, std::string_view extra = "") {
-  std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
-  if (contentLength != std::string::npos) head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
-  head += extra;
-  return head + "\r\n";
 }
 
 // `size` bytes of zeros packed as one gzip member.
@@ -67,78 +59,7 @@ std::string GzipZeros(size_t size) {
 // Servers that break off or garble the response: each fetch fails at once
 // with curl's message for what happened (or ours, where curl's would mislead).
 TEST(HostileServer, BrokenResponsesFailWithTheirReason) {
-  struct TRow {
-    const char* Name;
-    THostileServer::TScript Script;
-    std::string Message;
-  };
-  const std::vector<TRow> rows = {
-      {"connection reset halfway through the body",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(100) + std::string(10, 'x'));
-         c.Pause(100ms);  // the client reads those bytes first
-         c.Reset();
-       },
-       "Failure when receiving data from the peer: Recv failure: Connection reset by peer"},
-      {"connection closed halfway through the body",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(100) + std::string(10, 'x'));
-         c.Close();
-       },
-       "Transferred a partial file: transfer closed with 90 bytes remaining to read"},
-      {"connection closed in the middle of a chunk",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(std::string::npos, "Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n10\r\nhal");
-         c.Close();
-       },
-       "Transferred a partial file: transfer closed with outstanding read data remaining"},
-      {"a chunk size that is no number",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(std::string::npos, "Transfer-Encoding: chunked\r\n") + "zz\r\nhello\r\n0\r\n\r\n");
-         c.HoldUntilClosed();
-       },
-       "Failure when receiving data from the peer: Illegal or missing hexadecimal sequence in "
-       "chunked-encoding"},
-      {"a page without status line or headers",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send("<html>no headers</html>");
-         c.Close();
-       },
-       "Unsupported protocol: Received HTTP/0.9 when not allowed"},
-      {"connection closed before any answer",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Close();
-       },
-       "Server returned nothing (no headers, no data): Empty reply from server"},
-      {"a header line of 1 MB",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\nContent-Length: 2\r\n\r\nok");
-         c.HoldUntilClosed();
-       },
-       "Response header too large: a header line is longer than 100 KB"},
-      {"a status line of 1 MB",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send("HTTP/1.1 200 " + std::string(1 << 20, 'O') + "\r\nContent-Length: 2\r\n\r\nok");
-         c.HoldUntilClosed();
-       },
-       "Response header too large: a header line is longer than 100 KB"},
-      {"a body announced above the limit",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(kMaxBodyBytes + 1));
-         c.HoldUntilClosed();
-       },
-       "Maximum file size exceeded: the page is larger than 256 MB"},
-  };
-  for (const TRow& row : rows) {
+  for (const QuorvaneTest::TBrokenServerCase& row : QuorvaneTest::BrokenServerCases()) {
     SCOPED_TRACE(row.Name);
     THostileServer server(row.Script);
     EXPECT_EQ(FetchError(server.Url16("/")), row.Message);
@@ -178,7 +99,7 @@ TEST(HostileServer, EndlessBodiesEndAtTheLimit) {
   THostileServer endless([](THostileConnection& c) {
     c.ReadRequest();
     const std::string piece(64 * 1024, 'x');
-    c.Send(Head());  // no length: the body runs until the connection ends
+    c.Send(ResponseHead());  // no length: the body runs until the connection ends
     while (c.Send(piece)) {
     }
   });
@@ -189,7 +110,7 @@ TEST(HostileServer, EndlessBodiesEndAtTheLimit) {
   ASSERT_LT(bomb.size(), 10000u);
   THostileServer packed([&bomb](THostileConnection& c) {
     c.ReadRequest();
-    c.Send(Head(bomb.size(), "Content-Encoding: gzip\r\n") + bomb);
+    c.Send(ResponseHead(bomb.size(), "Content-Encoding: gzip\r\n") + bomb);
     c.HoldUntilClosed();
   });
   EXPECT_EQ(FetchError(packed.Url16("/"), limited),
@@ -219,7 +140,7 @@ TEST(HostileServer, A200MegabytePageComesWhole) {
   piece.resize(1u << 20);
   THostileServer server([&piece](THostileConnection& c) {
     c.ReadRequest();
-    if (!c.Send(Head(kSize))) return;
+    if (!c.Send(ResponseHead(kSize))) return;
     for (size_t sent = 0; sent < kSize; sent += piece.size())
       if (!c.Send(piece)) return;
     c.HoldUntilClosed();
@@ -239,7 +160,7 @@ TEST(HostileServer, A200MegabytePageComesWhole) {
 TEST(HostileServer, TrickleOfAByteEveryFourSecondsFinishes) {
   THostileServer server([](THostileConnection& c) {
     c.ReadRequest();
-    c.Send(Head(3));
+    c.Send(ResponseHead(3));
     for (const char* byte : {"a", "b", "c"})
       if (!c.Pause(4s) || !c.Send(byte)) return;
     c.HoldUntilClosed();
@@ -252,7 +173,7 @@ TEST(HostileServer, TrickleOfAByteEveryFourSecondsFinishes) {
 TEST(HostileServer, SilenceInTheMiddleOfTheBodyTimesOut) {
   THostileServer server([](THostileConnection& c) {
     c.ReadRequest();
-    c.Send(Head(10) + "12345");
+    c.Send(ResponseHead(10) + "12345");
     if (c.Pause(6s)) c.Send("67890");
     c.HoldUntilClosed();
   });
