@@ -14,6 +14,7 @@
 #include <chrono>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PageFetch.h"
@@ -166,6 +167,47 @@ TEST(HostileServer, TrickleOfAByteEveryFourSecondsFinishes) {
     c.HoldUntilClosed();
   });
   EXPECT_EQ(FetchPage(server.Url16("/"), 2), u"abc");
+}
+
+// The cancel flag, set by another thread while the server holds back its
+// answer, ends the fetch at once (within kCancelWaitMs, here with ample
+// slack) and closes the connection; a flag set before the call ends it too.
+TEST(HostileServer, CancelEndsTheFetchAtOnce) {
+  struct TRow {
+    const char* Name;
+    std::string Sent;  // what the server sends before it holds back the rest
+    std::chrono::milliseconds CancelAfter;
+  };
+  const TRow rows[] = {
+      {"waiting for the answer", "", 300ms},
+      {"in the middle of the body", ResponseHead(100) + "<p>", 300ms},
+      {"flag set before the call", "", 0ms},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::atomic<bool> peerClosed = false;
+    THostileServer server([&row, &peerClosed](THostileConnection& c) {
+      c.ReadRequest();
+      c.Send(row.Sent);
+      c.HoldUntilClosed();
+      peerClosed = true;
+    });
+    std::atomic<bool> cancel = row.CancelAfter == 0ms;
+    TFetchOptions options;
+    options.Cancel = &cancel;
+    std::thread canceller([&cancel, &row] {
+      std::this_thread::sleep_for(row.CancelAfter);
+      cancel = true;
+    });
+    const auto start = TClock::now();
+    EXPECT_EQ(FetchError(server.Url16("/"), options),
+              "Operation was aborted by an application callback: the fetch was cancelled");
+    EXPECT_LT(TClock::now() - start, row.CancelAfter + 1000ms);
+    canceller.join();
+    const auto deadline = TClock::now() + 1s;
+    while (server.Connections() > 0 && !peerClosed && TClock::now() < deadline) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(server.Connections() == 0 || peerClosed) << "the connection stays open";
+  }
 }
 
 // Half the body, then six seconds of silence: the response wait ends the
