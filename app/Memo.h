@@ -28,8 +28,6 @@ class TMemo : public QPlainTextEdit {
 
   // The box's whole text, each line break as it came.
   QString Text() const;
-  // The text between document positions `from` and `to` (from <= to), breaks as they came.
-  QString TextBetween(int from, int to) const;
   // Replaces the whole text; every line break in `text` is kept.
   void SetText(const QString& text);
   // Replaces the whole text by `lines`, each followed by CR LF, in one go.
@@ -44,6 +42,8 @@ class TMemo : public QPlainTextEdit {
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
+  // The text between document positions `from` and `to` (from <= to), breaks as they came.
+  QString TextBetween(int from, int to) const;
   // Keeps FBreaks in step with an edit of the document.
   void NoteChange(int position, int removed, int added);
   // The break that precedes `block` (CR LF for the first, which has none).

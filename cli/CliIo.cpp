@@ -8,6 +8,9 @@
 
 namespace QuorvaneCli {
 
+namespace {
+
+// The bytes of FILE, or of standard input when `path` is empty or "-".
 std::string ReadInput(const std::string& path) {
   const bool useStdin = path.empty() || path == "-";
   std::FILE* in = useStdin ? stdin : std::fopen(path.c_str(), "rb");
@@ -21,6 +24,8 @@ std::string ReadInput(const std::string& path) {
   if (failed) throw std::runtime_error("cannot read " + (useStdin ? std::string("standard input") : path));
   return bytes;
 }
+
+}  // namespace
 
 std::u16string ReadInputText(const std::string& path) { return HtmlTree::Utf8ToUtf16(ReadInput(path)); }
 

@@ -9,11 +9,9 @@
 
 namespace QuorvaneCli {
 
-// The bytes of FILE, or of standard input when `path` is empty or "-".
-// Throws std::runtime_error naming the file when it cannot be read.
-std::string ReadInput(const std::string& path);
-
-// Reads the input as UTF-8 into UTF-16 (ill-formed sequences become U+FFFD).
+// The text of FILE, or of standard input when `path` is empty or "-", read
+// as UTF-8 into UTF-16 (ill-formed sequences become U+FFFD). Throws
+// std::runtime_error naming the file when it cannot be read.
 std::u16string ReadInputText(const std::string& path);
 
 // Writes `text` to `out` as UTF-8; a lone surrogate becomes U+FFFD.

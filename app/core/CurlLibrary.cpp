@@ -7,9 +7,11 @@
 
 namespace Quorvane {
 
-const char* const kCurlLibraryFile = QUORVANE_CURL_LIBRARY_FILE;
-
 namespace {
+
+// The file libcurl is loaded from, as the build names it for this system
+// (app/core/CMakeLists.txt), for instance "libcurl.so.4".
+constexpr const char* kCurlLibraryFile = QUORVANE_CURL_LIBRARY_FILE;
 
 // The address of libcurl's function `name`, as the type `TFunction`.
 template <class TFunction>

@@ -10,10 +10,6 @@
 
 namespace Quorvane {
 
-// The file libcurl is loaded from, as the build names it for this system
-// (app/core/CMakeLists.txt), for instance "libcurl.so.4".
-extern const char* const kCurlLibraryFile;
-
 // The libcurl functions the fetch calls, each of the type libcurl's header
 // declares for it. Pointers into the loaded library, valid for the life of
 // the process.
