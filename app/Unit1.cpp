@@ -17,6 +17,8 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "FetchRules.h"
 #include "Memo.h"

@@ -130,7 +130,7 @@ class TForm1 : public QWidget {
   bool FFetching = false;  // from the address check's pass to the outcome shown
   // Numbers the fetches: an outcome whose number is no longer this one is dropped.
   std::uint64_t FFetchSerial = 0;
-  std::thread FFetchThread;  // the running fetch's thread, until its outcome is shown
+  std::thread FFetchThread;                // the running fetch's thread, until its outcome is shown
   std::atomic<bool> FCancelFetch = false;  // the running fetch's cancel flag
 };
 

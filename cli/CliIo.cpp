@@ -40,7 +40,8 @@ void Flush(std::string& out) {
 }
 
 void FinishOutput() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw std::runtime_error("cannot write standard output");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw std::runtime_error("cannot write standard output");
 }
 
 void WriteError(const std::exception& error) {

@@ -251,7 +251,8 @@ CURLcode Perform(CURL* easy) {
   std::unique_ptr<CURLM, TMultiCleanup> multi(curl.MultiInit());
   if (!multi) throw EFetchError(curl.EasyStrerror(CURLE_OUT_OF_MEMORY));
   CURLMcode code = curl.MultiAddHandle(multi.get(), easy);
-  if (code != CURLM_OK) throw EFetchError(std::string("Cannot start the transfer: ") + curl.MultiStrerror(code));
+  if (code != CURLM_OK)
+    throw EFetchError(std::string("Cannot start the transfer: ") + curl.MultiStrerror(code));
   int running = 1;
   while (code == CURLM_OK) {
     code = curl.MultiPerform(multi.get(), &running);
@@ -263,7 +264,8 @@ CURLcode Perform(CURL* easy) {
   while (const CURLMsg* message = curl.MultiInfoRead(multi.get(), &queued))
     if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
   curl.MultiRemoveHandle(multi.get(), easy);
-  if (code != CURLM_OK) throw EFetchError(std::string("Cannot run the transfer: ") + curl.MultiStrerror(code));
+  if (code != CURLM_OK)
+    throw EFetchError(std::string("Cannot run the transfer: ") + curl.MultiStrerror(code));
   return result;
 }
 
@@ -355,7 +357,8 @@ std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetch
   // 5. GET, no body, no extra headers.
   const CURLcode code = Perform(easy);
   if (transfer.FCancelled)
-    throw EFetchError(std::string(curl.EasyStrerror(CURLE_ABORTED_BY_CALLBACK)) + ": the fetch was cancelled");
+    throw EFetchError(std::string(curl.EasyStrerror(CURLE_ABORTED_BY_CALLBACK)) +
+                      ": the fetch was cancelled");
   if (transfer.FStalled)
     throw EFetchError("Operation timed out: no data received for " + std::to_string(kResponseTimeoutMs) +
                       " ms");

@@ -66,7 +66,8 @@ TCliRun RunCli(const std::vector<std::string>& args, const TCliOptions& options)
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   TCliRun run;
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, QUORVANE_CLI, &actions, nullptr, argPointers.data(), envPointers.data());
+  const int spawned =
+      posix_spawn(&pid, QUORVANE_CLI, &actions, nullptr, argPointers.data(), envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << QUORVANE_CLI;
@@ -91,7 +92,8 @@ TCliRun RunCli(const std::vector<std::string>& args, const std::string& input) {
 
 std::string TempPath(const std::string& name) {
   static std::atomic<int> counter{0};
-  return testing::TempDir() + "cli_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + name;
+  return testing::TempDir() + "cli_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
+         name;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

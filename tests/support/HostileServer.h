@@ -249,14 +249,16 @@ inline const std::vector<TBrokenServerCase>& BrokenServerCases() {
       {"connection closed in the middle of a chunk",
        [](THostileConnection& c) {
          c.ReadRequest();
-         c.Send(ResponseHead(std::string::npos, "Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n10\r\nhal");
+         c.Send(ResponseHead(std::string::npos, "Transfer-Encoding: chunked\r\n") +
+                "5\r\nhello\r\n10\r\nhal");
          c.Close();
        },
        "Transferred a partial file: transfer closed with outstanding read data remaining"},
       {"a chunk size that is no number",
        [](THostileConnection& c) {
          c.ReadRequest();
-         c.Send(ResponseHead(std::string::npos, "Transfer-Encoding: chunked\r\n") + "zz\r\nhello\r\n0\r\n\r\n");
+         c.Send(ResponseHead(std::string::npos, "Transfer-Encoding: chunked\r\n") +
+                "zz\r\nhello\r\n0\r\n\r\n");
          c.HoldUntilClosed();
        },
        "Failure when receiving data from the peer: Illegal or missing hexadecimal sequence in "
@@ -318,7 +320,8 @@ inline const std::vector<TBrokenServerCase>& BrokenServerCases() {
       {"an unknown charset",
        [](THostileConnection& c) {
          c.ReadRequest();
-         c.Send("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=x-martian\r\nContent-Length: 2\r\n\r\nhi");
+         c.Send(
+             "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=x-martian\r\nContent-Length: 2\r\n\r\nhi");
          c.HoldUntilClosed();
        },
        "Unknown charset: x-martian"},

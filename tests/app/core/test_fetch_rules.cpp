@@ -15,7 +15,8 @@ using namespace Quorvane;
 namespace {
 
 TEST(FetchRules, RefusesEmptyAndMalformedAddressesWithTheirMessages) {
-  const std::u16string invalid = std::u16string(u"请输入正确的URL链接. 如: ") + Settings::kExampleAddress + u" ";
+  const std::u16string invalid =
+      std::u16string(u"请输入正确的URL链接. 如: ") + Settings::kExampleAddress + u" ";
   ASSERT_EQ(invalid, u"请输入正确的URL链接. 如: http://www.example.com ");
   struct TRow {
     const char* Shows;

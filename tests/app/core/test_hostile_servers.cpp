@@ -21,9 +21,9 @@
 #include "support/HostileServer.h"
 
 using namespace Quorvane;
+using QuorvaneTest::ResponseHead;
 using QuorvaneTest::THostileConnection;
 using QuorvaneTest::THostileServer;
-using QuorvaneTest::ResponseHead;
 using namespace std::chrono_literals;
 
 namespace {
@@ -202,10 +202,11 @@ TEST(HostileServer, CancelEndsTheFetchAtOnce) {
     const auto start = TClock::now();
     EXPECT_EQ(FetchError(server.Url16("/"), options),
               "Operation was aborted by an application callback: the fetch was cancelled");
-    EXPECT_LT(TClock::now() - start, row.CancelAfter + 1000ms);
+    EXPECT_LT(TClock::now() - start, row.CancelAfter + 500ms);
     canceller.join();
     const auto deadline = TClock::now() + 1s;
-    while (server.Connections() > 0 && !peerClosed && TClock::now() < deadline) std::this_thread::sleep_for(10ms);
+    while (server.Connections() > 0 && !peerClosed && TClock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(server.Connections() == 0 || peerClosed) << "the connection stays open";
   }
 }

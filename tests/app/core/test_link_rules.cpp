@@ -213,7 +213,8 @@ TEST(LinkList, ListsEachLineOnceInTheFirstFormMet) {
   EXPECT_TRUE(box.Contains(u"STRAßE"));
   EXPECT_FALSE(box.Contains(u"http://a.com"));
 
-  EXPECT_EQ(Utf8(box.TakeLines()), (std::vector<std::string>{"http://A.com/X", "http://a.com/y", "Straße", ""}));
+  EXPECT_EQ(Utf8(box.TakeLines()),
+            (std::vector<std::string>{"http://A.com/X", "http://a.com/y", "Straße", ""}));
   EXPECT_EQ(box.Count(), 0u);
   EXPECT_FALSE(box.Contains(u"straße"));
 }

@@ -77,7 +77,8 @@ class TFormTest : public testing::Test {
   // shown its outcome: the button then takes clicks again.
   void ClickFetchAndWait() {
     QTest::mouseClick(FForm->Button3, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return FForm->Button3->isEnabled(); }, 60000)) << "the fetch never ended";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return FForm->Button3->isEnabled(); }, 60000))
+        << "the fetch never ended";
   }
 
   TRecordingDialogs FDialogs;

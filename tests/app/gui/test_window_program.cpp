@@ -64,8 +64,8 @@ class TVncClient {
     if (security != std::string("\0\0\0\1", 4) || !Send(std::string(1, '\1'))) return false;
     const std::string init = Receive(24);  // size, pixel format, name length
     if (init.size() != 24) return false;
-    const uint32_t nameLength = (uint8_t(init[20]) << 24) | (uint8_t(init[21]) << 16) | (uint8_t(init[22]) << 8) |
-                                uint8_t(init[23]);
+    const uint32_t nameLength =
+        (uint8_t(init[20]) << 24) | (uint8_t(init[21]) << 16) | (uint8_t(init[22]) << 8) | uint8_t(init[23]);
     return Receive(nameLength).size() == nameLength;
   }
 
