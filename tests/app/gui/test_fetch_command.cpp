@@ -104,15 +104,19 @@ TEST_F(TFetchCommandTest, BodyIsShownAsItCameFollowedByOneCrLf) {
   }
 }
 
-// While a server takes a second to answer, the window answers: a timer
-// fires, the About page can be opened and is painted. A second click on
-// "抓取" (by mouse or queued) sends no second request, and a link button
-// takes no click. Then the page comes as usual.
+// While a server holds back its answer (until the test lets it go, at most
+// four seconds), the window answers: a timer fires, the About page can be
+// opened and is painted. A second click on "抓取" (by mouse or queued) sends
+// no second request, and a link button takes no click. Then the page comes
+// as usual.
 TEST_F(TFetchCommandTest, WindowAnswersDuringASlowFetchAndTakesNoSecondFetchOrLinkCommand) {
-  THostileServer server([](THostileConnection& c) {
+  std::atomic<bool> answer = false;
+  THostileServer server([&answer](THostileConnection& c) {
     c.ReadRequest();
+    for (int waited = 0; waited < 400 && !answer; ++waited)
+      if (!c.Pause(10ms)) return;
     const std::string page = "<a href=x>a</a>";
-    if (c.Pause(1000ms)) c.Send(ResponseHead(page.size()) + page);
+    c.Send(ResponseHead(page.size()) + page);
     c.HoldUntilClosed();
   });
   FForm->EditUrl->setText(QString::fromStdString(server.Url("/")));
@@ -142,6 +146,7 @@ TEST_F(TFetchCommandTest, WindowAnswersDuringASlowFetchAndTakesNoSecondFetchOrLi
   EXPECT_EQ(FForm->Memo2->Text(), QStringLiteral("listed before"));
   EXPECT_EQ(FForm->StatusText(), "正在抓取请稍后...");
   EXPECT_TRUE(fired && FForm->Memo1->Text().isEmpty()) << "all of this happened during the fetch";
+  answer = true;
 
   EXPECT_TRUE(QTest::qWaitFor([this] { return FForm->Button3->isEnabled(); }, 10000));
   EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("<a href=x>a</a>\r\n"));

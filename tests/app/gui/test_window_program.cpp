@@ -27,6 +27,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long the program may take from the click on "退出" to its end: at once,
+// as a person sees it; under the sanitizers the process's end adds their own
+// work (the leak scan of the whole heap).
+#ifdef QUORVANE_SANITIZED
+constexpr qint64 kExitWithinMs = 3000;
+#else
+constexpr qint64 kExitWithinMs = 1000;
+#endif
+
 // The screen the program is shown on, at 96 dots per inch (the window's
 // design resolution: no scaling); the window is centred on it.
 constexpr int kScreenWidth = 1024;
@@ -193,9 +202,9 @@ TEST(TWindowProgramTest, ExitDuringAFetchEndsTheProgramAtOnce) {
   ASSERT_TRUE(program.waitForFinished(60000));
   const qint64 exitMs = exiting.elapsed();
   std::cout << "from the click on 退出 to the program's end: " << exitMs << " ms\n";
-  EXPECT_LT(exitMs, 1000);
+  EXPECT_LT(exitMs, kExitWithinMs);
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
 
 }  // namespace
