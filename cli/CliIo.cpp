@@ -9,6 +9,9 @@
 
 namespace QuorvaneCli {
 
+namespace {
+
+// The bytes of FILE, or of standard input when `path` is empty or "-".
 std::string ReadInput(const std::string& path) {
   const bool useStdin = path.empty() || path == "-";
   std::FILE* in = useStdin ? stdin : Quorvane::OpenFile(path, "rb");
@@ -23,11 +26,32 @@ std::string ReadInput(const std::string& path) {
   return bytes;
 }
 
+}  // namespace
+
 std::u16string ReadInputText(const std::string& path) { return HtmlTree::Utf8ToUtf16(ReadInput(path)); }
 
 void WriteUtf8(std::FILE* out, std::u16string_view text) {
   const std::string bytes = HtmlTree::Utf16ToUtf8(text);
   std::fwrite(bytes.data(), 1, bytes.size(), out);
+}
+
+void Flush(std::string& out) {
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  out.clear();
+}
+
+void FinishOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw std::runtime_error("cannot write standard output");
+}
+
+void WriteError(const std::exception& error) {
+  if (const auto* parserError = dynamic_cast<const HtmlTree::Exception*>(&error)) {
+    WriteUtf8(stderr, parserError->Message());
+  } else {
+    std::fputs(error.what(), stderr);
+  }
+  std::fputc('\n', stderr);
 }
 
 void AppendJsonString(std::string& out, std::u16string_view text) {

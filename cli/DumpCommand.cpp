@@ -2,8 +2,6 @@
 // object per line, in pre-order from the "#DOCUMENT" node.
 
 #include <charconv>
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,8 +15,6 @@ namespace QuorvaneCli {
 namespace {
 
 using HtmlTree::THtmlElement;
-
-constexpr size_t kFlushAt = 1 << 20;  // write out in chunks of about a megabyte
 
 void AppendNumber(std::string& out, int32_t value) {
   char digits[16];
@@ -75,15 +71,12 @@ int RunDump(const TArgs& args) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
     AppendNode(out, *node, depth);
-    if (out.size() >= kFlushAt) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
-    }
+    if (out.size() >= kFlushAt) Flush(out);
     for (auto it = node->FChildren.rbegin(); it != node->FChildren.rend(); ++it)
       pending.emplace_back(it->Get(), depth + 1);
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write standard output");
+  Flush(out);
+  FinishOutput();
   return 0;
 }
 
