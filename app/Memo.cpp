@@ -1,5 +1,7 @@
 #include "Memo.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -139,6 +141,15 @@ void TMemo::SetLines(const QStringList& lines) {
     text += QStringLiteral("\r\n");
   }
   SetText(text);
+}
+
+void TMemo::CopyAll() {
+  selectAll();
+  if (document()->isEmpty()) {
+    QGuiApplication::clipboard()->clear();
+  } else {
+    copy();
+  }
 }
 
 QMimeData* TMemo::createMimeDataFromSelection() const {

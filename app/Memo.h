@@ -28,18 +28,22 @@ class TMemo : public QPlainTextEdit {
 
   // The box's whole text, each line break as it came.
   QString Text() const;
-  // The text between document positions `from` and `to` (from <= to), breaks as they came.
-  QString TextBetween(int from, int to) const;
   // Replaces the whole text; every line break in `text` is kept.
   void SetText(const QString& text);
   // Replaces the whole text by `lines`, each followed by CR LF, in one go.
   void SetLines(const QStringList& lines);
+  // Selects the whole text and copies it to the clipboard; the text stays
+  // selected. An empty box empties the clipboard, so that nothing copied
+  // before is pasted in its place.
+  void CopyAll();
 
  protected:
   // Copies (Ctrl+C, the copy buttons, the X11 selection) carry the exact text.
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
+  // The text between document positions `from` and `to` (from <= to), breaks as they came.
+  QString TextBetween(int from, int to) const;
   // Keeps FBreaks in step with an edit of the document.
   void NoteChange(int position, int removed, int added);
   // The break that precedes `block` (CR LF for the first, which has none).

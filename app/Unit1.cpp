@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGroupBox>
@@ -13,13 +14,16 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QUrl>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "FetchRules.h"
 #include "Memo.h"
-#include "PageFetch.h"
 #include "QtText.h"
 #include "Settings.h"
-#include "UrlCheck.h"
 #include "UserDialogs.h"
 
 namespace Quorvane {
@@ -115,7 +119,7 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { StopFetch(); }
 
 void TForm1::CreateControls() {
   PageControl1 = new QTabWidget(this);
@@ -264,18 +268,17 @@ void TForm1::Button1Click() {
   Guard([this] { close(); });
 }
 
+void TForm1::closeEvent(QCloseEvent* event) {
+  StopFetch();
+  QWidget::closeEvent(event);
+}
+
 void TForm1::Button10Click() {
-  Guard([this] {
-    Memo1->selectAll();
-    Memo1->copy();
-  });
+  Guard([this] { Memo1->CopyAll(); });
 }
 
 void TForm1::Button9Click() {
-  Guard([this] {
-    Memo2->selectAll();
-    Memo2->copy();
-  });
+  Guard([this] { Memo2->CopyAll(); });
 }
 
 void TForm1::EditUrlDblClick() {
@@ -295,36 +298,91 @@ void TForm1::Button5Click() {
   Guard([this] { OpenMakerPage(Settings::kTextToolPageBase); });
 }
 
+struct TForm1::TFetchOutcome {
+  QString Page;
+  std::exception_ptr Error;  // set when the fetch failed
+};
+
 // The fetch:
-// 1. An empty address box: the information box "空空如也"; end.
-// 2. An address that fails the check: the information box with the example; end.
-// 3. Empty the source box.
-// 4. Status "正在抓取请稍后...", pending events processed once.
-// 5. Read the address box again and fetch it, following at most 2 redirects.
-// 6. Put the body into the source box as one line: the box then holds the
-//    body, its line breaks as they came, followed by CR LF. (The box is set,
-//    not appended to: a fetch started by queued input during step 4 has
-//    filled it already, and its page must not stand twice in the box.)
-// 7. Status "...", pending events processed once.
+// 1. An address the fetch command refuses (an empty one, one that fails the
+//    check): the information box with the refusal; end.
+// 2. Empty the source box; "抓取" and the link buttons take no clicks.
+// 3. Status "正在抓取请稍后...", pending events processed once. (Should they
+//    close the window, the fetch is called off here.)
+// 4. Read the address box again and fetch it, following at most 2
+//    redirects, on the fetch thread; the window goes on answering.
+// Then, in FetchDone:
+// 5. The buttons take clicks again.
+// 6. A failed fetch: the error box with the client's message; end (the
+//    status keeps "正在抓取请稍后...").
+// 7. Put the body into the source box as one line: the box then holds the
+//    body, its line breaks as they came, followed by CR LF.
+// 8. Status "...", pending events processed once.
 void TForm1::Button3Click() {
   Guard([this] {
+    if (FFetching) return;
     const QString checked = EditUrl->text();
-    if (checked.isEmpty()) {
-      FDialogs.ShowInformation(QStringLiteral("空空如也"));
-      return;
-    }
-    if (!IsValidUrl(ToU16View(checked))) {
-      FDialogs.ShowInformation(QStringLiteral("请输入正确的URL链接. 如: ") +
-                               ToQString(Settings::kExampleAddress) + QStringLiteral(" "));
+    if (const std::optional<std::u16string> refusal = AddressRefusal(ToU16View(checked))) {
+      FDialogs.ShowInformation(ToQString(*refusal));
       return;
     }
     Memo1->clear();
+    SetFetching(true);
+    const std::uint64_t serial = ++FFetchSerial;
     SetStatusText(QStringLiteral("正在抓取请稍后..."));
-    const QString address = EditUrl->text();
-    const std::u16string body = FetchPage(ToU16View(address), 2);
-    Memo1->SetText(ToQString(body) + QStringLiteral("\r\n"));
+    if (serial != FFetchSerial) return;  // the window was closed meanwhile
+    StartFetch(serial, EditUrl->text());
+  });
+}
+
+void TForm1::SetFetching(bool fetching) {
+  FFetching = fetching;
+  for (QPushButton* button : {Button3, Button6, Button4, Button7, Button8}) button->setEnabled(!fetching);
+}
+
+// The fetch thread touches no widget: it fetches, turns the body into a
+// QString, and posts FetchDone to the window's thread. The window outlives
+// the thread (StopFetch joins it), so `this` stays valid for the post; a post
+// that arrives after StopFetch is dropped by its number.
+void TForm1::StartFetch(std::uint64_t serial, const QString& address) {
+  try {
+    auto outcome = std::make_shared<TFetchOutcome>();
+    FCancelFetch = false;
+    FFetchThread = std::thread([this, serial, outcome, address = std::u16string(ToU16View(address))] {
+      try {
+        TFetchOptions options;
+        options.Cancel = &FCancelFetch;
+        outcome->Page = ToQString(FetchAddress(address, options));
+      } catch (...) {
+        outcome->Error = std::current_exception();
+      }
+      QMetaObject::invokeMethod(
+          this, [this, serial, outcome] { FetchDone(serial, *outcome); }, Qt::QueuedConnection);
+    });
+  } catch (...) {
+    SetFetching(false);  // no thread: the buttons must not stay dead
+    throw;
+  }
+}
+
+void TForm1::FetchDone(std::uint64_t serial, const TFetchOutcome& outcome) {
+  if (serial != FFetchSerial || !FFetchThread.joinable()) return;
+  FFetchThread.join();  // its last act was the post that called this
+  SetFetching(false);
+  Guard([this, &outcome] {
+    if (outcome.Error) std::rethrow_exception(outcome.Error);
+    Memo1->SetText(outcome.Page + QStringLiteral("\r\n"));
     SetStatusText(QStringLiteral("..."));
   });
+}
+
+void TForm1::StopFetch() {
+  ++FFetchSerial;
+  if (FFetchThread.joinable()) {
+    FCancelFetch = true;
+    FFetchThread.join();
+  }
+  if (FFetching) SetFetching(false);
 }
 
 // A link command:

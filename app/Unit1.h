@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <thread>
 
 #include "LinkRules.h"
 
@@ -31,6 +34,12 @@ void FinalizeUnit1();
 // centred on the screen; every control sits where the window designer put it.
 // Every handler runs inside one guard: an error that escapes it ends the
 // handler and goes to the error box; Qt never sees it.
+//
+// Everything runs on the window's thread but the download of a fetch, which
+// runs on a thread of its own so that the window keeps answering; its outcome
+// comes back as a queued call. While it runs, "抓取" and the four link
+// buttons take no clicks. Closing the window ends a running fetch (within
+// kCancelWaitMs) and waits for its thread; so does the destructor.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -85,6 +94,7 @@ class TForm1 : public QWidget {
  protected:
   void FormCreate();
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -102,9 +112,26 @@ class TForm1 : public QWidget {
   // The link command of `kind`.
   void RunLinkCommand(TLinkKind kind);
 
+  // What the fetch thread hands back: the page or the error that ended it.
+  struct TFetchOutcome;
+  // Enables or disables "抓取" and the four link buttons; notes whether a fetch is under way.
+  void SetFetching(bool fetching);
+  // Starts fetch number `serial` of `address` on the fetch thread.
+  void StartFetch(std::uint64_t serial, const QString& address);
+  // Shows the outcome of fetch number `serial`, unless it was stopped.
+  void FetchDone(std::uint64_t serial, const TFetchOutcome& outcome);
+  // Cancels the running fetch, if any, and waits for its thread; its outcome
+  // is dropped. A fetch being started is called off.
+  void StopFetch();
+
   IUserDialogs& FDialogs;  // not owned
   QLabel* FStatusPanel;    // the status bar's only panel; owned by StatusBar1
   bool FShown = false;     // shown once already
+  bool FFetching = false;  // from the address check's pass to the outcome shown
+  // Numbers the fetches: an outcome whose number is no longer this one is dropped.
+  std::uint64_t FFetchSerial = 0;
+  std::thread FFetchThread;                // the running fetch's thread, until its outcome is shown
+  std::atomic<bool> FCancelFetch = false;  // the running fetch's cancel flag
 };
 
 }  // namespace Quorvane

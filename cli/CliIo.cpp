@@ -41,6 +41,25 @@ void WriteUtf8(std::FILE* out, std::u16string_view text) {
   std::fwrite(bytes.data(), 1, bytes.size(), out);
 }
 
+void Flush(std::string& out) {
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  out.clear();
+}
+
+void FinishOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw std::runtime_error("cannot write standard output");
+}
+
+void WriteError(const std::exception& error) {
+  if (const auto* parserError = dynamic_cast<const HtmlTree::Exception*>(&error)) {
+    WriteUtf8(stderr, parserError->Message());
+  } else {
+    std::fputs(error.what(), stderr);
+  }
+  std::fputc('\n', stderr);
+}
+
 void AppendJsonString(std::string& out, std::u16string_view text) {
   static const char kHex[] = "0123456789abcdef";
   auto appendEscape = [&out](char16_t c) {

@@ -1,7 +1,9 @@
 #pragma once
 // Input and output helpers shared by the commands.
 
+#include <cstddef>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,23 @@ std::string ReadInput(const std::string& path);
 
 // Writes `text` to `out` as UTF-8; a lone surrogate becomes U+FFFD.
 void WriteUtf8(std::FILE* out, std::u16string_view text);
+
+// Output is gathered as UTF-8 in a text and written to standard output
+// whenever the text reaches kFlushAt bytes (see Flush).
+inline constexpr std::size_t kFlushAt = 1 << 20;
+
+// Writes `out` to standard output and empties it.
+void Flush(std::string& out);
+
+// Ends a command's output: flushes standard output. Throws
+// std::runtime_error("cannot write standard output") when any write to it
+// failed (a full disk, a closed pipe ...).
+void FinishOutput();
+
+// Prints the message of `error` and a line feed on standard error, whole:
+// the parser's UTF-16 message (which may hold any character, U+0000 too) as
+// UTF-8, any other error's what().
+void WriteError(const std::exception& error);
 
 // Appends `text` as a JSON string literal (quotes included) to `out`:
 // UTF-8, with a lone surrogate written as a \uXXXX escape.

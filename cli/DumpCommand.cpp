@@ -2,8 +2,6 @@
 // object per line, in pre-order from the "#DOCUMENT" node.
 
 #include <charconv>
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 
 #include "CliIo.h"
@@ -15,8 +13,6 @@ namespace QuorvaneCli {
 namespace {
 
 using HtmlTree::THtmlElement;
-
-constexpr size_t kFlushAt = 1 << 20;  // write out in chunks of about a megabyte
 
 void AppendNumber(std::string& out, int32_t value) {
   char digits[16];
@@ -69,19 +65,15 @@ int RunDump(const TArgs& args) {
     std::string Out;
     bool Enter(THtmlElement& node, uint32_t depth) {
       AppendNode(Out, node, depth);
-      if (Out.size() >= kFlushAt) {
-        std::fwrite(Out.data(), 1, Out.size(), stdout);
-        Out.clear();
-      }
+      if (Out.size() >= kFlushAt) Flush(Out);
       return true;
     }
     void Leave(THtmlElement&, uint32_t) {}
   } dumper;
   dumper.Out.reserve(kFlushAt + 4096);
   HtmlTree::WalkTree(*THtmlElement::From(document.Get()), dumper);
-  std::string& out = dumper.Out;
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write standard output");
+  Flush(dumper.Out);
+  FinishOutput();
   return 0;
 }
 

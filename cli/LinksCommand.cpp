@@ -51,7 +51,7 @@ int RunLinks(const TArgs& args) {
     text += u'\n';
   }
   WriteUtf8(stdout, text);
-  if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write standard output");
+  FinishOutput();
   return 0;
 }
 

@@ -21,17 +21,6 @@ using HtmlTree::IHtmlElementList;
 using HtmlTree::Ref;
 using HtmlTree::THtmlElement;
 
-constexpr size_t kFlushAt = 1 << 20;  // write out in chunks of about a megabyte
-
-void Flush(std::string& out) {
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  out.clear();
-}
-
-void FinishOutput() {
-  if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write standard output");
-}
-
 // Parses the input named by `path` (FILE, "-" or empty for standard input).
 // The whole parse ends before anything is written, so a parse error leaves
 // standard output empty.

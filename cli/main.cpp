@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CliIo.h"
 #include "Commands.h"
 #include "Platform.h"
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
       return 2;
     } catch (const std::exception& e) {
       // Errors a user can cause: a parse error, an unreadable file, a failed fetch.
-      std::fprintf(stderr, "%s\n", e.what());
+      QuorvaneCli::WriteError(e);
       return 1;
     }
   }

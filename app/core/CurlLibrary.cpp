@@ -2,14 +2,16 @@
 
 #include <string>
 
-#include "PageFetch.h"
+#include "FetchError.h"
 #include "Platform.h"
 
 namespace Quorvane {
 
-const char* const kCurlLibraryFile = QUORVANE_CURL_LIBRARY_FILE;
-
 namespace {
+
+// The file libcurl is loaded from, as the build names it for this system
+// (app/core/CMakeLists.txt), for instance "libcurl.so.4".
+constexpr const char* kCurlLibraryFile = QUORVANE_CURL_LIBRARY_FILE;
 
 // The address of libcurl's function `name`, as the type `TFunction`.
 template <class TFunction>
@@ -28,7 +30,6 @@ TCurlLibrary LoadCurl() {
     Find(library, curl.GlobalInit, "curl_global_init");
     Find(library, curl.EasyInit, "curl_easy_init");
     Find(library, curl.EasySetopt, "curl_easy_setopt");
-    Find(library, curl.EasyPerform, "curl_easy_perform");
     Find(library, curl.EasyCleanup, "curl_easy_cleanup");
     Find(library, curl.EasyStrerror, "curl_easy_strerror");
     Find(library, curl.Url, "curl_url");
@@ -37,6 +38,14 @@ TCurlLibrary LoadCurl() {
     Find(library, curl.UrlCleanup, "curl_url_cleanup");
     Find(library, curl.UrlStrerror, "curl_url_strerror");
     Find(library, curl.Free, "curl_free");
+    Find(library, curl.MultiInit, "curl_multi_init");
+    Find(library, curl.MultiAddHandle, "curl_multi_add_handle");
+    Find(library, curl.MultiRemoveHandle, "curl_multi_remove_handle");
+    Find(library, curl.MultiPerform, "curl_multi_perform");
+    Find(library, curl.MultiPoll, "curl_multi_poll");
+    Find(library, curl.MultiInfoRead, "curl_multi_info_read");
+    Find(library, curl.MultiCleanup, "curl_multi_cleanup");
+    Find(library, curl.MultiStrerror, "curl_multi_strerror");
   } catch (const ELibraryError& e) {
     throw EFetchError(e.what());
   }

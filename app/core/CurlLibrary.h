@@ -10,10 +10,6 @@
 
 namespace Quorvane {
 
-// The file libcurl is loaded from, as the build names it for this system
-// (app/core/CMakeLists.txt), for instance "libcurl.so.4".
-extern const char* const kCurlLibraryFile;
-
 // The libcurl functions the fetch calls, each of the type libcurl's header
 // declares for it. Pointers into the loaded library, valid for the life of
 // the process.
@@ -21,7 +17,6 @@ struct TCurlLibrary {
   decltype(&curl_global_init) GlobalInit;
   decltype(&curl_easy_init) EasyInit;
   decltype(&curl_easy_setopt) EasySetopt;
-  decltype(&curl_easy_perform) EasyPerform;
   decltype(&curl_easy_cleanup) EasyCleanup;
   decltype(&curl_easy_strerror) EasyStrerror;
   decltype(&curl_url) Url;
@@ -30,6 +25,14 @@ struct TCurlLibrary {
   decltype(&curl_url_cleanup) UrlCleanup;
   decltype(&curl_url_strerror) UrlStrerror;
   decltype(&curl_free) Free;
+  decltype(&curl_multi_init) MultiInit;
+  decltype(&curl_multi_add_handle) MultiAddHandle;
+  decltype(&curl_multi_remove_handle) MultiRemoveHandle;
+  decltype(&curl_multi_perform) MultiPerform;
+  decltype(&curl_multi_poll) MultiPoll;
+  decltype(&curl_multi_info_read) MultiInfoRead;
+  decltype(&curl_multi_cleanup) MultiCleanup;
+  decltype(&curl_multi_strerror) MultiStrerror;
 };
 
 // libcurl, ready for use. The first call loads it, looks up its functions and

@@ -91,6 +91,13 @@ void FoldCaseInto(std::u16string_view text, std::u16string& out) {
   }
 }
 
+// The folded form of `text`.
+std::u16string FoldCase(std::u16string_view text) {
+  std::u16string folded;
+  FoldCaseInto(text, folded);
+  return folded;
+}
+
 size_t HashOf(std::u16string_view text) noexcept { return std::hash<std::u16string_view>{}(text); }
 
 // Whether `a` and `b` fold to the same text.
@@ -117,6 +124,25 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
 
 constexpr size_t kFirstTableSize = 64;
 
+// Replaces every occurrence of `from` in `text` by `to` in one left-to-right
+// pass over non-overlapping occurrences; the text a replacement writes is not
+// searched again. An empty `from` leaves the text as it is.
+std::u16string ReplaceAllOnce(std::u16string_view text, std::u16string_view from, std::u16string_view to) {
+  size_t found = from.empty() ? std::u16string_view::npos : text.find(from);
+  if (found == std::u16string_view::npos) return std::u16string(text);
+  std::u16string out;
+  out.reserve(text.size());
+  size_t copied = 0;  // text[0, copied) has been written out
+  while (found != std::u16string_view::npos) {
+    out.append(text.substr(copied, found - copied));
+    out.append(to);
+    copied = found + from.size();
+    found = text.find(from, copied);
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
 }  // namespace
 
 std::optional<TLinkKind> LinkKindFromName(std::string_view name) {
@@ -139,22 +165,6 @@ const TLinkParams& LinkParams(TLinkKind kind) {
       break;
   }
   return kPageParams;
-}
-
-std::u16string ReplaceAllOnce(std::u16string_view text, std::u16string_view from, std::u16string_view to) {
-  size_t found = from.empty() ? std::u16string_view::npos : text.find(from);
-  if (found == std::u16string_view::npos) return std::u16string(text);
-  std::u16string out;
-  out.reserve(text.size());
-  size_t copied = 0;  // text[0, copied) has been written out
-  while (found != std::u16string_view::npos) {
-    out.append(text.substr(copied, found - copied));
-    out.append(to);
-    copied = found + from.size();
-    found = text.find(from, copied);
-  }
-  out.append(text.substr(copied));
-  return out;
 }
 
 std::u16string ApplyLinkRules(const TLinkParams& params, std::u16string_view value,
@@ -183,12 +193,6 @@ std::u16string ApplyLinkRules(const TLinkParams& params, std::u16string_view val
 
 bool HasRequiredText(const TLinkParams& params, std::u16string_view link) {
   return params.RequiredText.empty() || Contains(link, params.RequiredText);
-}
-
-std::u16string FoldCase(std::u16string_view text) {
-  std::u16string folded;
-  FoldCaseInto(text, folded);
-  return folded;
 }
 
 bool TLinkList::Contains(std::u16string_view text) const {

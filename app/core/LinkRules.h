@@ -52,15 +52,12 @@ struct TLinkParams {
 // The parameters of `kind`; the reference stays valid for the whole program.
 const TLinkParams& LinkParams(TLinkKind kind);
 
-// Replaces every occurrence of `from` in `text` by `to` in one left-to-right
-// pass over non-overlapping occurrences; the text a replacement writes is not
-// searched again. An empty `from` leaves the text as it is.
-std::u16string ReplaceAllOnce(std::u16string_view text, std::u16string_view from, std::u16string_view to);
-
 // Turns one attribute value into the text the command would list:
 //   1. join it to `address` by the command's join rule;
 //   2. apply the slash repairs in order;
 //   3. apply the removals in order.
+// Each repair and each removal is one left-to-right pass over the
+// non-overlapping occurrences; the text it writes is not searched again.
 // The address is used as given (no trimming, no slash added or removed).
 std::u16string ApplyLinkRules(const TLinkParams& params, std::u16string_view value,
                               std::u16string_view address);
@@ -69,40 +66,34 @@ std::u16string ApplyLinkRules(const TLinkParams& params, std::u16string_view val
 // command's required text, when the command names one.
 bool HasRequiredText(const TLinkParams& params, std::u16string_view link);
 
-// Folds `text` for a comparison that ignores letter case: Unicode full case
-// folding (ICU's default folding), so "STRASSE" and "straße" fold alike.
-std::u16string FoldCase(std::u16string_view text);
-
 // The link box: a list of lines, each without line breaks, with a hash set of
 // the distinct lines keyed by their case-folded forms, so that the duplicate
-// test takes constant time.
+// test takes constant time. Letter case is folded fully (Unicode full case
+// folding, ICU's default), so "STRASSE" and "straße" are the same line.
 class TLinkList {
  public:
   // Whether some line equals `text`, letter case ignored. A text holding a
   // line break (CR LF, LF or CR) never equals a single line.
   bool Contains(std::u16string_view text) const;
 
-  // Appends `text` as new last lines: it is cut at each line break (CR LF,
-  // LF or CR), and each piece becomes a line. A text ending in a line break
-  // ends with an empty line; the empty text is one empty line.
-  void Append(std::u16string_view text);
-
   // Appends `text` unless Contains(text); answers whether it appended. The
-  // first form met of a line is the one kept.
+  // first form met of a line is the one kept. A text is cut at each line
+  // break (CR LF, LF or CR), and each piece becomes a line: a text ending in
+  // a line break ends with an empty line; the empty text is one empty line.
   bool AppendUnlessListed(std::u16string_view text);
-
-  void Clear();
 
   // Makes room for `lines` more lines without growing on the way.
   void Reserve(size_t lines);
 
   // The number of lines.
   size_t Count() const noexcept { return FLines.size(); }
-  const std::vector<std::u16string>& Lines() const noexcept { return FLines; }
   // Hands the lines over, leaving the list empty.
   std::vector<std::u16string> TakeLines();
 
  private:
+  // Appends `text` as new last lines, cut at its line breaks.
+  void Append(std::u16string_view text);
+  void Clear();
   static constexpr size_t kFreeSlot = static_cast<size_t>(-1);
   // One entry of the set of distinct lines: open addressing, linear probing.
   struct TSlot {

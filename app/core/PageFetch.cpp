@@ -35,6 +35,8 @@ struct TTransfer {
   // True while a response's header lines are being read (from the request
   // to the blank line that ends them).
   bool FInHeaders = false;
+  const std::atomic<bool>* FCancel = nullptr;  // the caller's cancel flag, or null
+  bool FCancelled = false;                     // ended by the cancel flag
 };
 
 void Touch(TTransfer& transfer) { transfer.FLastData = TClock::now(); }
@@ -123,10 +125,15 @@ int OnConnectionReady(void* user, char*, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
-// Called by curl at least once a second during the transfer: ends it when
-// the response wait has seen no data for kResponseTimeoutMs.
+// Called by curl each time Perform lets it work (at least every
+// kCancelWaitMs): ends the transfer when the cancel flag is set, or when the
+// response wait has seen no data for kResponseTimeoutMs.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   TTransfer& transfer = *static_cast<TTransfer*>(user);
+  if (transfer.FCancel != nullptr && transfer.FCancel->load()) {
+    transfer.FCancelled = true;
+    return 1;  // abort
+  }
   if (!transfer.FAwaitingData) return 0;
   if (TClock::now() - transfer.FLastData < std::chrono::milliseconds(kResponseTimeoutMs)) return 0;
   transfer.FStalled = true;
@@ -230,6 +237,38 @@ std::string CurlMessage(CURLcode code, const char* errorBuffer) {
   return message;
 }
 
+struct TMultiCleanup {
+  void operator()(CURLM* multi) const { Curl().MultiCleanup(multi); }
+};
+
+// Runs the transfer of `easy` to its end and answers its result, as
+// curl_easy_perform does, but with a multi handle of its own whose waits for
+// the sockets last at most kCancelWaitMs (curl_easy_perform waits up to a
+// second): curl runs the progress callback after each wait, so a cancel is
+// seen that soon. Raises EFetchError when the multi handle fails.
+CURLcode Perform(CURL* easy) {
+  const TCurlLibrary& curl = Curl();
+  std::unique_ptr<CURLM, TMultiCleanup> multi(curl.MultiInit());
+  if (!multi) throw EFetchError(curl.EasyStrerror(CURLE_OUT_OF_MEMORY));
+  CURLMcode code = curl.MultiAddHandle(multi.get(), easy);
+  if (code != CURLM_OK)
+    throw EFetchError(std::string("Cannot start the transfer: ") + curl.MultiStrerror(code));
+  int running = 1;
+  while (code == CURLM_OK) {
+    code = curl.MultiPerform(multi.get(), &running);
+    if (code != CURLM_OK || running == 0) break;
+    code = curl.MultiPoll(multi.get(), nullptr, 0, static_cast<int>(kCancelWaitMs), nullptr);
+  }
+  CURLcode result = CURLE_OK;
+  int queued = 0;
+  while (const CURLMsg* message = curl.MultiInfoRead(multi.get(), &queued))
+    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
+  curl.MultiRemoveHandle(multi.get(), easy);
+  if (code != CURLM_OK)
+    throw EFetchError(std::string("Cannot run the transfer: ") + curl.MultiStrerror(code));
+  return result;
+}
+
 // Raises when an option is refused: every option set here is one this curl
 // must honour, or the fetch would run with weaker rules than intended.
 void Require(CURLcode code, const char* what) {
@@ -238,10 +277,6 @@ void Require(CURLcode code, const char* what) {
 }
 
 }  // namespace
-
-std::u16string FetchPage(std::u16string_view url, int maxRedirects) {
-  return FetchPage(url, maxRedirects, TFetchOptions());
-}
 
 std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options) {
   const TCurlLibrary& curl = Curl();  // loads libcurl on the first fetch
@@ -257,6 +292,7 @@ std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetch
   CURL* easy = handle.get();
   TTransfer transfer;
   transfer.FMaxBody = options.MaxBodyBytes;
+  transfer.FCancel = options.Cancel;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   // Option values pass through curl's variadic setopt unchecked: numbers are
@@ -272,7 +308,8 @@ std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetch
   Require(curl.EasySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"), "the redirect protocols");
 
   // 2. The connection time-out, and the response wait watched by the
-  //    progress callback (no data for kResponseTimeoutMs ends the request).
+  //    progress callback (no data for kResponseTimeoutMs ends the request),
+  //    which also watches the cancel flag.
   Require(curl.EasySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs), "the connection time-out");
   Require(curl.EasySetopt(easy, CURLOPT_SOCKOPTFUNCTION, static_cast<curl_sockopt_callback>(OnSocketOpened)),
           "the socket callback");
@@ -318,7 +355,10 @@ std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetch
   Require(curl.EasySetopt(easy, CURLOPT_WRITEDATA, &transfer), "the body callback");
 
   // 5. GET, no body, no extra headers.
-  const CURLcode code = curl.EasyPerform(easy);
+  const CURLcode code = Perform(easy);
+  if (transfer.FCancelled)
+    throw EFetchError(std::string(curl.EasyStrerror(CURLE_ABORTED_BY_CALLBACK)) +
+                      ": the fetch was cancelled");
   if (transfer.FStalled)
     throw EFetchError("Operation timed out: no data received for " + std::to_string(kResponseTimeoutMs) +
                       " ms");

@@ -1,19 +1,14 @@
 #pragma once
 // The page fetch: one HTTP(S) GET under a random browser identity.
 
+#include <atomic>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace Quorvane {
+#include "FetchError.h"
 
-// A failed fetch. what() is the HTTP client's message (UTF-8), for instance
-// "Couldn't connect to server: Failed to connect to 127.0.0.1 port 1: ...".
-class EFetchError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace Quorvane {
 
 // The waits of one request: the connection (TCP and TLS), and the response,
 // which fails when no data arrives for this long (a slow but steady download
@@ -27,8 +22,14 @@ inline constexpr long kResponseTimeoutMs = 5000;
 // can make the program hold, far above any real page.
 inline constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
 
-// Settings only tests change; the fetch command uses the defaults.
+// How one fetch runs besides its address and redirect limit. The defaults
+// serve the command-line tool; the window sets Cancel; tests change the rest.
 struct TFetchOptions {
+  // Set (to true) by another thread to end the fetch: it then stops within
+  // about kCancelWaitMs and raises EFetchError ("Operation was aborted by an
+  // application callback: the fetch was cancelled"). Not owned; it must
+  // outlive the call. Null: the fetch runs to its end.
+  const std::atomic<bool>* Cancel = nullptr;
   // A PEM file of the certificates to trust in place of the system's store,
   // so a test can trust its own self-signed server. Empty: the system's store.
   // The usual checks (chain and host name) stay on either way.
@@ -36,6 +37,9 @@ struct TFetchOptions {
   // The body limit in bytes, lowered by tests to spare the transfer.
   std::size_t MaxBodyBytes = kMaxBodyBytes;
 };
+
+// The longest a fetch goes on after its cancel flag is set.
+inline constexpr long kCancelWaitMs = 100;
 
 // Downloads `url` (http or https only) with one GET, following at most
 // `maxRedirects` redirects (a negative limit counts as 0; one redirect more is
@@ -46,8 +50,8 @@ struct TFetchOptions {
 // or once unpacked) is an error. The HTTP client, libcurl, is loaded by the
 // first call (CurlLibrary.h); a call that cannot load it raises EFetchError
 // naming it ("Cannot load libcurl.so.4: ..."), and the next call tries again.
+// Any thread may fetch; calls share nothing but the loaded library.
 // Raises EFetchError.
-std::u16string FetchPage(std::u16string_view url, int maxRedirects);
-std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options);
+std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options = {});
 
 }  // namespace Quorvane

@@ -1,73 +1,19 @@
 // quorvane-cli dump: the real program on small inputs, from a file and from
 // standard input, with its exit codes.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/CliRunner.h"
 
 namespace {
 
-struct TRun {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string TempPath(const std::string& name) {
-  static std::atomic<int> counter{0};
-  return testing::TempDir() + "dump_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
-         name;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs "quorvane-cli dump ARGS" with `input` on its standard input.
-TRun RunDump(const std::vector<std::string>& args, const std::string& input = "") {
-  const std::string inPath = TempPath("in"), outPath = TempPath("out"), errPath = TempPath("err");
-  WriteFile(inPath, input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{QUORVANE_CLI, "dump"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  TRun run;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, QUORVANE_CLI, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadFile(outPath);
-    run.Err = ReadFile(errPath);
-  }
-  for (const std::string& path : {inPath, outPath, errPath}) std::remove(path.c_str());
-  return run;
-}
+using QuorvaneTest::RunCli;
+using QuorvaneTest::TCliRun;
+using QuorvaneTest::TempPath;
+using QuorvaneTest::WriteFile;
 
 const std::string kPage =
     "<!DOCTYPE html>\n<a href=\"x&amp;y\" Title=t>\xE4\xB8\xAD</a><br>\n<script>if(a<b)</script>";
@@ -98,7 +44,7 @@ const std::string kPageDump =
 TEST(DumpCommand, PrintsEveryNodeInPreOrderFromAFile) {
   const std::string path = TempPath("page.html");
   WriteFile(path, kPage);
-  const TRun run = RunDump({path});
+  const TCliRun run = RunCli({"dump", path});
   std::remove(path.c_str());
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out, kPageDump);
@@ -106,8 +52,9 @@ TEST(DumpCommand, PrintsEveryNodeInPreOrderFromAFile) {
 }
 
 TEST(DumpCommand, ReadsStandardInput) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"-"}}) {
-    const TRun run = RunDump(args, kPage);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"dump"}, std::vector<std::string>{"dump", "-"}}) {
+    const TCliRun run = RunCli(args, kPage);
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, kPageDump);
   }
@@ -116,7 +63,7 @@ TEST(DumpCommand, ReadsStandardInput) {
 TEST(DumpCommand, OpenElementsLoneSurrogatesAndIllFormedBytes) {
   // "&#xD800;" decodes to a lone surrogate in an attribute value: it comes out
   // as an escape. The ill-formed byte becomes U+FFFD.
-  const TRun run = RunDump({}, "<p x=\"&#xD800;\tq\"><img>\xFF");
+  const TCliRun run = RunCli({"dump"}, "<p x=\"&#xD800;\tq\"><img>\xFF");
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(
       run.Out,
@@ -132,7 +79,7 @@ TEST(DumpCommand, OpenElementsLoneSurrogatesAndIllFormedBytes) {
 }
 
 TEST(DumpCommand, EmptyInputGivesTheDocumentAlone) {
-  const TRun run = RunDump({}, "");
+  const TCliRun run = RunCli({"dump"}, "");
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(
       run.Out,
@@ -151,7 +98,7 @@ TEST(DumpCommand, ParseErrorsGoToStandardErrorWithExitCodeOne) {
       {"<style><!--", "未完结的Style行:1;列:12;\n"},
   };
   for (const TCase& c : cases) {
-    const TRun run = RunDump({}, c.Input);
+    const TCliRun run = RunCli({"dump"}, c.Input);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, c.Message);
@@ -159,12 +106,12 @@ TEST(DumpCommand, ParseErrorsGoToStandardErrorWithExitCodeOne) {
 }
 
 TEST(DumpCommand, WrongUsageExitsWithTwoAndAMissingFileWithOne) {
-  const TRun extra = RunDump({"a.html", "b.html"});
+  const TCliRun extra = RunCli({"dump", "a.html", "b.html"});
   EXPECT_EQ(extra.ExitCode, 2);
   EXPECT_EQ(extra.Out, "");
   EXPECT_NE(extra.Err.find("usage:"), std::string::npos);
 
-  const TRun missing = RunDump({TempPath("no-such-file.html")});
+  const TCliRun missing = RunCli({"dump", TempPath("no-such-file.html")});
   EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_EQ(missing.Out, "");
   EXPECT_NE(missing.Err.find("no-such-file.html"), std::string::npos);
@@ -173,7 +120,7 @@ TEST(DumpCommand, WrongUsageExitsWithTwoAndAMissingFileWithOne) {
 TEST(DumpCommand, AMillionNestedDivs) {
   std::string source;
   for (int i = 0; i < 1000000; ++i) source += "<div>";
-  const TRun run = RunDump({}, source);
+  const TCliRun run = RunCli({"dump"}, source);
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   size_t lines = 0;
   for (char c : run.Out) lines += c == '\n';

@@ -2,36 +2,21 @@
 // start without it. A broken "libcurl.so.4" placed first on the library path
 // shows it: a program that loaded it at start-up could not start at all.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/CliRunner.h"
 #include "support/LocalServer.h"
-
-extern char** environ;
 
 namespace {
 
-struct TRun {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using QuorvaneTest::TCliRun;
 
 // A folder holding an empty file named as libcurl's, first on the library
 // path of the programs that Run starts. Removed when the fixture ends.
@@ -45,46 +30,18 @@ class BrokenLibcurl : public ::testing::Test {
     std::ofstream(FLibrary, std::ios::binary).flush();
   }
   void TearDown() override {
-    for (const char* name : {"/libcurl.so.4", "/in", "/out", "/err"}) std::remove((FFolder + name).c_str());
+    std::remove(FLibrary.c_str());
     rmdir(FFolder.c_str());
   }
 
   // Runs quorvane-cli with `args`, `input` on its standard input, the folder
   // first on LD_LIBRARY_PATH.
-  TRun Run(std::vector<std::string> args, const std::string& input = "") {
-    const std::string inPath = FFolder + "/in", outPath = FFolder + "/out", errPath = FFolder + "/err";
-    std::ofstream(inPath, std::ios::binary) << input;
-    std::vector<std::string> environment;
+  TCliRun Run(const std::vector<std::string>& args, const std::string& input = "") {
+    QuorvaneTest::TCliOptions options;
+    options.Input = input;
     const char* oldPath = std::getenv("LD_LIBRARY_PATH");
-    environment.push_back("LD_LIBRARY_PATH=" + FFolder + (oldPath ? std::string(":") + oldPath : ""));
-    for (char** entry = environ; *entry != nullptr; ++entry)
-      if (std::string(*entry).rfind("LD_LIBRARY_PATH=", 0) != 0) environment.push_back(*entry);
-    args.insert(args.begin(), QUORVANE_CLI);
-    std::vector<char*> argv, envp;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    TRun run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, QUORVANE_CLI, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << QUORVANE_CLI;
-      return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadFile(outPath);
-    run.Err = ReadFile(errPath);
-    return run;
+    options.Environment = {"LD_LIBRARY_PATH=" + FFolder + (oldPath ? std::string(":") + oldPath : "")};
+    return QuorvaneTest::RunCli(args, options);
   }
 
   std::string FFolder;
@@ -97,7 +54,7 @@ TEST_F(BrokenLibcurl, CommandsThatNeverFetchRunWithoutIt) {
       {"dump", "-"}, {"select", "a", "-"}, {"markup", "-"}, {"text", "-"}, {"links", "page", "-"},
   };
   for (const std::vector<std::string>& command : commands) {
-    const TRun run = Run(command, page);
+    const TCliRun run = Run(command, page);
     EXPECT_EQ(run.ExitCode, 0) << command[0] << ": " << run.Err;
     EXPECT_EQ(run.Err, "") << command[0];
     EXPECT_NE(run.Out, "") << command[0];
@@ -107,7 +64,7 @@ TEST_F(BrokenLibcurl, CommandsThatNeverFetchRunWithoutIt) {
 // The fetch command names the library it could not load, and the system's
 // reason, as any failed fetch does: exit code 1, nothing on standard output.
 TEST_F(BrokenLibcurl, FetchNamesTheLibraryItCannotLoad) {
-  const TRun run = Run({"fetch", "http://127.0.0.1:" + std::to_string(QuorvaneTest::ClosedPort()) + "/"});
+  const TCliRun run = Run({"fetch", "http://127.0.0.1:" + std::to_string(QuorvaneTest::ClosedPort()) + "/"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err.rfind("Cannot load libcurl.so.4: ", 0), 0u) << run.Err;
@@ -116,7 +73,7 @@ TEST_F(BrokenLibcurl, FetchNamesTheLibraryItCannotLoad) {
 
 // The address check comes first and needs no HTTP client.
 TEST_F(BrokenLibcurl, FetchChecksTheAddressWithoutIt) {
-  const TRun run = Run({"fetch", "ftp://example.com"});
+  const TCliRun run = Run({"fetch", "ftp://example.com"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Err, "请输入正确的URL链接. 如: http://www.example.com \n");
 }

@@ -1,72 +1,18 @@
 // quorvane-cli links: the real program on small pages and a saved real page.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/CliRunner.h"
 
 namespace {
 
-struct TRun {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string TempPath(const std::string& name) {
-  static std::atomic<int> counter{0};
-  return testing::TempDir() + "links_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
-         name;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs quorvane-cli with `args`, `input` on its standard input.
-TRun RunCli(const std::vector<std::string>& args, const std::string& input = "") {
-  const std::string inPath = TempPath("in"), outPath = TempPath("out"), errPath = TempPath("err");
-  WriteFile(inPath, input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{QUORVANE_CLI, "links"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  TRun run;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, QUORVANE_CLI, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadFile(outPath);
-    run.Err = ReadFile(errPath);
-  }
-  for (const std::string& path : {inPath, outPath, errPath}) std::remove(path.c_str());
-  return run;
-}
+using QuorvaneTest::RunCli;
+using QuorvaneTest::TCliRun;
+using QuorvaneTest::TempPath;
+using QuorvaneTest::WriteFile;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -104,7 +50,7 @@ TEST(LinksCommand, EachKindOnASmallPage) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Kind);
-    const TRun run = RunCli({row.Kind, "--base", "http://www.example.com/", file});
+    const TCliRun run = RunCli({"links", row.Kind, "--base", "http://www.example.com/", file});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Out, row.Out);
     EXPECT_EQ(run.Err, "");
@@ -113,15 +59,15 @@ TEST(LinksCommand, EachKindOnASmallPage) {
 }
 
 TEST(LinksCommand, ReadsStandardInputAndTakesTheBaseAnywhere) {
-  const TRun dash = RunCli({"css", "-", "--base", "http://www.example.com/"}, kSmallPage);
+  const TCliRun dash = RunCli({"links", "css", "-", "--base", "http://www.example.com/"}, kSmallPage);
   EXPECT_EQ(dash.ExitCode, 0);
   EXPECT_EQ(dash.Out, "http://www.example.com/main.css\n");
   // No --base: the address text is empty.
-  const TRun bare = RunCli({"css"}, kSmallPage);
+  const TCliRun bare = RunCli({"links", "css"}, kSmallPage);
   EXPECT_EQ(bare.ExitCode, 0);
   EXPECT_EQ(bare.Out, "/main.css\n");
   // An empty source lists nothing.
-  const TRun empty = RunCli({"page", "--base", "http://x.de/"}, "");
+  const TCliRun empty = RunCli({"links", "page", "--base", "http://x.de/"}, "");
   EXPECT_EQ(empty.ExitCode, 0);
   EXPECT_EQ(empty.Out, "");
 }
@@ -132,7 +78,7 @@ TEST(LinksCommand, TextsOutsideAsciiAndLineBreaks) {
       "<a href=\"\xE6\x96\xB0\xE9\x97\xBB\">1</a>"
       "<a href=\"http://x.de/a&#13;&#10;http://x.de/b\">2</a>"
       "<a href=\"http://x.de/&#xD800;\">3</a>";
-  const TRun run = RunCli({"page", "--base", "http://\xE4\xB8\xAD.cn/"}, page);
+  const TCliRun run = RunCli({"links", "page", "--base", "http://\xE4\xB8\xAD.cn/"}, page);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(SplitLines(run.Out),
             (std::vector<std::string>{"http://\xE4\xB8\xAD.cn/\xE6\x96\xB0\xE9\x97\xBB", "http://x.de/a",
@@ -143,7 +89,7 @@ TEST(LinksCommand, SavedRealPage) {
   const std::string file = std::string(QUORVANE_CORPUS_DIR) + "/hacker_news.html";
   const std::string base = "https://news.ycombinator.com/";
 
-  const TRun page = RunCli({"page", "--base", base, file});
+  const TCliRun page = RunCli({"links", "page", "--base", base, file});
   ASSERT_EQ(page.ExitCode, 0) << page.Err;
   const std::vector<std::string> lines = SplitLines(page.Out);
   // 173 links, one of which appears twice.
@@ -171,45 +117,45 @@ TEST(LinksCommand, SavedRealPage) {
                       "http://www.ycombinator.com/apply/", "http://www.ycombinator.com/resources/",
                       "http://www.ycombinator.com/contact/"}));
 
-  const TRun image = RunCli({"image", "--base", base, file});
+  const TCliRun image = RunCli({"links", "image", "--base", base, file});
   EXPECT_EQ(image.ExitCode, 0);
   EXPECT_EQ(image.Out, base + "y18.gif\n" + base + "s.gif\n");
 
-  const TRun script = RunCli({"script", "--base", base, file});
+  const TCliRun script = RunCli({"links", "script", "--base", base, file});
   EXPECT_EQ(script.ExitCode, 0);
   EXPECT_EQ(script.Out, "");  // one inline script, and the address holds no ".js"
 
-  const TRun css = RunCli({"css", "--base", base, file});
+  const TCliRun css = RunCli({"links", "css", "--base", base, file});
   EXPECT_EQ(css.ExitCode, 0);
   EXPECT_EQ(css.Out, base + "news.css?SNUAvmQJKiQ0dluCDSIq\n");
 }
 
 TEST(LinksCommand, ParseErrorAndUnreadableFileExitWithOne) {
-  const TRun parse = RunCli({"page"}, "<a href=\"x\">ok</a>\n<a href=\"y\"");
+  const TCliRun parse = RunCli({"links", "page"}, "<a href=\"x\">ok</a>\n<a href=\"y\"");
   EXPECT_EQ(parse.ExitCode, 1);
   EXPECT_EQ(parse.Out, "");
   EXPECT_NE(parse.Err, "");
 
-  const TRun missing = RunCli({"page", TempPath("no-such-file.html")});
+  const TCliRun missing = RunCli({"links", "page", TempPath("no-such-file.html")});
   EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_NE(missing.Err.find("no-such-file.html"), std::string::npos);
 }
 
 TEST(LinksCommand, WrongUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> rows = {
-      {},                                  // no KIND
-      {"pages"},                           // unknown KIND
-      {"Page"},                            // KIND is case-sensitive
-      {"page", "--base"},                  // --base without its ADDRESS
-      {"page", "a.html", "b.html"},        // two files
-      {"page", "--verbose"},               // unknown option
-      {"--base", "http://x.de/", "page"},  // KIND must come first
+      {"links"},                                    // no KIND
+      {"links", "pages"},                           // unknown KIND
+      {"links", "Page"},                            // KIND is case-sensitive
+      {"links", "page", "--base"},                  // --base without its ADDRESS
+      {"links", "page", "a.html", "b.html"},        // two files
+      {"links", "page", "--verbose"},               // unknown option
+      {"links", "--base", "http://x.de/", "page"},  // KIND must come first
   };
   for (const std::vector<std::string>& args : rows) {
     std::string joined;
     for (const std::string& arg : args) joined += arg + " ";
     SCOPED_TRACE(joined);
-    const TRun run = RunCli(args, "<a href=x>");
+    const TCliRun run = RunCli(args, "<a href=x>");
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find("usage:"), std::string::npos);

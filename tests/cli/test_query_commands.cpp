@@ -1,73 +1,19 @@
 // quorvane-cli select, markup and text: the real program on small pages,
 // from a file and from standard input, with exact outputs and exit codes.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/CliRunner.h"
 
 namespace {
 
-struct TRun {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string TempPath(const std::string& name) {
-  static std::atomic<int> counter{0};
-  return testing::TempDir() + "query_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
-         name;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs "quorvane-cli ARGS" with `input` on its standard input.
-TRun RunCli(const std::vector<std::string>& args, const std::string& input = "") {
-  const std::string inPath = TempPath("in"), outPath = TempPath("out"), errPath = TempPath("err");
-  WriteFile(inPath, input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{QUORVANE_CLI};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  TRun run;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, QUORVANE_CLI, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadFile(outPath);
-    run.Err = ReadFile(errPath);
-  }
-  for (const std::string& path : {inPath, outPath, errPath}) std::remove(path.c_str());
-  return run;
-}
+using QuorvaneTest::RunCli;
+using QuorvaneTest::TCliRun;
+using QuorvaneTest::TempPath;
+using QuorvaneTest::WriteFile;
 
 // Pre-order numbers: 0 #DOCUMENT, 1 #DOCTYPE, 2 DIV, 3 P, 4 #TEXT, 5 B, 6 #TEXT,
 // 7 #COMMENT, 8 DIV, 9 P, 10 #TEXT, 11 SCRIPT, 12 #SCRIPT, 13 P, 14 #TEXT.
@@ -100,7 +46,7 @@ TEST(QueryCommands, SelectPrintsOneLinePerListedNode) {
       {"span", ""},
   };
   for (const TCase& c : cases) {
-    const TRun run = RunCli({"select", c.Selector, path});
+    const TCliRun run = RunCli({"select", c.Selector, path});
     EXPECT_EQ(run.ExitCode, 0) << c.Selector << ": " << run.Err;
     EXPECT_EQ(run.Out, c.Expected) << c.Selector;
     EXPECT_EQ(run.Err, "");
@@ -112,12 +58,12 @@ TEST(QueryCommands, SelectReadsStandardInputAndUtf8Selectors) {
   const std::string page = "<a class=\"\xE4\xB8\xAD x\">1</a><a>2</a>";
   for (const std::vector<std::string>& args : {std::vector<std::string>{"select", ".\xE4\xB8\xAD"},
                                                std::vector<std::string>{"select", ".\xE4\xB8\xAD", "-"}}) {
-    const TRun run = RunCli(args, page);
+    const TCliRun run = RunCli(args, page);
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, "{\"n\":1,\"name\":\"A\",\"text\":\"1\"}\n");
   }
   // The whole document when the selector is empty.
-  const TRun all = RunCli({"select", ""}, "x");
+  const TCliRun all = RunCli({"select", ""}, "x");
   EXPECT_EQ(all.Out,
             "{\"n\":0,\"name\":\"#DOCUMENT\",\"text\":\"x\"}\n{\"n\":1,\"name\":\"#TEXT\",\"text\":\"x\"}\n");
 }
@@ -138,7 +84,7 @@ TEST(QueryCommands, ParseErrorsGoToStandardErrorWithExitCodeOne) {
       {"text of a bad page", {"text"}, "<style><!--", "未完结的Style行:1;列:12;\n"},
   };
   for (const TCase& c : cases) {
-    const TRun run = RunCli(c.Args, c.Input);
+    const TCliRun run = RunCli(c.Args, c.Input);
     EXPECT_EQ(run.ExitCode, 1) << c.Shows;
     EXPECT_EQ(run.Out, "") << c.Shows;
     EXPECT_EQ(run.Err, c.Message) << c.Shows;
@@ -148,21 +94,21 @@ TEST(QueryCommands, ParseErrorsGoToStandardErrorWithExitCodeOne) {
 TEST(QueryCommands, MarkupAndText) {
   const std::string path = TempPath("page.html");
   WriteFile(path, kPage);
-  const TRun markup = RunCli({"markup", path});
+  const TCliRun markup = RunCli({"markup", path});
   EXPECT_EQ(markup.ExitCode, 0) << markup.Err;
   EXPECT_EQ(markup.Out,
             "<!DOCTYPE html><div id=\"a\"><p class=\"x\">Hi <b>\xE4\xB8\xAD</b></p><!--c-->"
             "<div><p>say \"q\"\n</p></div><script>var s='<p>'</script></div><p>last\n");
-  const TRun text = RunCli({"text", path});
+  const TCliRun text = RunCli({"text", path});
   EXPECT_EQ(text.ExitCode, 0) << text.Err;
   EXPECT_EQ(text.Out, "Hi \xE4\xB8\xADsay \"q\"\nlast\n");
   std::remove(path.c_str());
 
   // Standard input; an attribute value quoted by its content; a lone
   // surrogate from a character reference comes out as U+FFFD.
-  const TRun fromStdin = RunCli({"markup", "-"}, "<A TITLE='say \"x\"' x=\"&#xD800;\">t</A>");
+  const TCliRun fromStdin = RunCli({"markup", "-"}, "<A TITLE='say \"x\"' x=\"&#xD800;\">t</A>");
   EXPECT_EQ(fromStdin.Out, "<a title='say \"x\"' x=\"\xEF\xBF\xBD\">t</a>\n");
-  const TRun empty = RunCli({"text"}, "");
+  const TCliRun empty = RunCli({"text"}, "");
   EXPECT_EQ(empty.ExitCode, 0);
   EXPECT_EQ(empty.Out, "\n");
 }
@@ -171,12 +117,12 @@ TEST(QueryCommands, WrongUsageExitsWithTwoAndAMissingFileWithOne) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"select"}, std::vector<std::string>{"select", "p", "a.html", "b.html"},
         std::vector<std::string>{"markup", "a.html", "b.html"}, std::vector<std::string>{"text", "a", "b"}}) {
-    const TRun run = RunCli(args);
+    const TCliRun run = RunCli(args);
     EXPECT_EQ(run.ExitCode, 2) << args[0];
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find("usage:"), std::string::npos);
   }
-  const TRun missing = RunCli({"select", "p", TempPath("no-such-file.html")});
+  const TCliRun missing = RunCli({"select", "p", TempPath("no-such-file.html")});
   EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_EQ(missing.Out, "");
   EXPECT_NE(missing.Err.find("no-such-file.html"), std::string::npos);
@@ -186,15 +132,15 @@ TEST(QueryCommands, AMillionNestedDivs) {
   std::string source;
   for (int i = 0; i < 1000000; ++i) source += "<div>";
   source += "x";
-  const TRun select = RunCli({"select", "div div div > div"}, source);
+  const TCliRun select = RunCli({"select", "div div div > div"}, source);
   ASSERT_EQ(select.ExitCode, 0) << select.Err;
   size_t lines = 0;
   for (char c : select.Out) lines += c == '\n';
   EXPECT_EQ(lines, 999997u);
   EXPECT_EQ(select.Out.substr(0, 33), "{\"n\":4,\"name\":\"DIV\",\"text\":\"x\"}\n{");
-  const TRun markup = RunCli({"markup"}, source);
+  const TCliRun markup = RunCli({"markup"}, source);
   ASSERT_EQ(markup.ExitCode, 0) << markup.Err;
   EXPECT_EQ(markup.Out, source + "\n");
-  const TRun text = RunCli({"text"}, source);
+  const TCliRun text = RunCli({"text"}, source);
   EXPECT_EQ(text.Out, "x\n");
 }

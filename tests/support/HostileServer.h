@@ -14,6 +14,10 @@
 // Every wait of a script (Pause, HoldUntilClosed, ReadRequest) ends at once
 // when the server stops, so a test never waits for a script's long pause:
 // the destructor stops the server, wakes the scripts and joins every thread.
+//
+// BrokenServerCases() is the table of servers that break off or garble their
+// answer, with the message the fetch fails with, for the tests of the fetch
+// and of the window's fetch command alike.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,6 +34,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace QuorvaneTest {
 
@@ -202,5 +207,126 @@ class THostileServer {
   std::mutex FMutex;  // guards FConnectionThreads
   std::list<std::thread> FConnectionThreads;
 };
+
+// A response head: status 200, text/html, the given Content-Length (none:
+// npos) and `extra` header lines (each ending in CR LF).
+inline std::string ResponseHead(size_t contentLength = std::string::npos, std::string_view extra = "") {
+  std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
+  if (contentLength != std::string::npos) head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
+  head += extra;
+  return head + "\r\n";
+}
+
+// A server that breaks off or garbles its answer, and the fetch's message
+// for it (curl's, or the fetch's own where curl's would mislead).
+struct TBrokenServerCase {
+  const char* Name;
+  THostileServer::TScript Script;
+  std::string Message;
+};
+
+inline const std::vector<TBrokenServerCase>& BrokenServerCases() {
+  using namespace std::chrono_literals;
+  // "<p>packed</p>" packed by gzip, cut after its first 20 bytes.
+  static const std::string kCutGzip(
+      "\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\xB3\x29\xB0\x2B\x48\x4C\xCE\x4E\x4D\xB1", 20);
+  static const std::vector<TBrokenServerCase> cases = {
+      {"connection reset halfway through the body",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send(ResponseHead(100) + std::string(10, 'x'));
+         c.Pause(100ms);  // the client reads those bytes first
+         c.Reset();
+       },
+       "Failure when receiving data from the peer: Recv failure: Connection reset by peer"},
+      {"connection closed halfway through the body",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send(ResponseHead(100) + std::string(10, 'x'));
+         c.Close();
+       },
+       "Transferred a partial file: transfer closed with 90 bytes remaining to read"},
+      {"connection closed in the middle of a chunk",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send(ResponseHead(std::string::npos, "Transfer-Encoding: chunked\r\n") +
+                "5\r\nhello\r\n10\r\nhal");
+         c.Close();
+       },
+       "Transferred a partial file: transfer closed with outstanding read data remaining"},
+      {"a chunk size that is no number",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send(ResponseHead(std::string::npos, "Transfer-Encoding: chunked\r\n") +
+                "zz\r\nhello\r\n0\r\n\r\n");
+         c.HoldUntilClosed();
+       },
+       "Failure when receiving data from the peer: Illegal or missing hexadecimal sequence in "
+       "chunked-encoding"},
+      {"a page without status line or headers",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send("<html>no headers</html>");
+         c.Close();
+       },
+       "Unsupported protocol: Received HTTP/0.9 when not allowed"},
+      {"connection closed before any answer",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Close();
+       },
+       "Server returned nothing (no headers, no data): Empty reply from server"},
+      {"a header line of 1 MB",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\nContent-Length: 2\r\n\r\nok");
+         c.HoldUntilClosed();
+       },
+       "Response header too large: a header line is longer than 100 KB"},
+      {"a status line of 1 MB",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send("HTTP/1.1 200 " + std::string(1 << 20, 'O') + "\r\nContent-Length: 2\r\n\r\nok");
+         c.HoldUntilClosed();
+       },
+       "Response header too large: a header line is longer than 100 KB"},
+      {"a body announced larger than a fetch takes",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send(ResponseHead(size_t{1} << 30));
+         c.HoldUntilClosed();
+       },
+       "Maximum file size exceeded: the page is larger than 256 MB"},
+      {"redirects in a loop",
+       [](THostileConnection& c) {
+         while (!c.ReadRequest().empty())
+           if (!c.Send("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n")) return;
+       },
+       "Number of redirects hit maximum amount: Maximum (2) redirects followed"},
+      {"a redirect to a file: address",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
+         c.HoldUntilClosed();
+       },
+       "Unsupported protocol: Protocol \"file\" not supported or disabled in libcurl"},
+      {"a gzip body cut short",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send(ResponseHead(kCutGzip.size(), "Content-Encoding: gzip\r\n") + kCutGzip);
+         c.HoldUntilClosed();
+       },
+       "Unrecognized or bad HTTP Content or Transfer-Encoding: the gzip body is cut short"},
+      {"an unknown charset",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.Send(
+             "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=x-martian\r\nContent-Length: 2\r\n\r\nhi");
+         c.HoldUntilClosed();
+       },
+       "Unknown charset: x-martian"},
+  };
+  return cases;
+}
 
 }  // namespace QuorvaneTest

@@ -14,12 +14,14 @@
 #include <chrono>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PageFetch.h"
 #include "support/HostileServer.h"
 
 using namespace Quorvane;
+using QuorvaneTest::ResponseHead;
 using QuorvaneTest::THostileConnection;
 using QuorvaneTest::THostileServer;
 using namespace std::chrono_literals;
@@ -37,15 +39,6 @@ std::string FetchError(std::u16string_view url, const TFetchOptions& options = {
     return e.what();
   }
   return {};
-}
-
-// A response head: status 200, text/html, the given length (none: npos)
-// and extra header lines.
-std::string Head(size_t contentLength = std::string::npos, std::string_view extra = "") {
-  std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
-  if (contentLength != std::string::npos) head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
-  head += extra;
-  return head + "\r\n";
 }
 
 // `size` bytes of zeros packed as one gzip member.
@@ -67,78 +60,7 @@ std::string GzipZeros(size_t size) {
 // Servers that break off or garble the response: each fetch fails at once
 // with curl's message for what happened (or ours, where curl's would mislead).
 TEST(HostileServer, BrokenResponsesFailWithTheirReason) {
-  struct TRow {
-    const char* Name;
-    THostileServer::TScript Script;
-    std::string Message;
-  };
-  const std::vector<TRow> rows = {
-      {"connection reset halfway through the body",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(100) + std::string(10, 'x'));
-         c.Pause(100ms);  // the client reads those bytes first
-         c.Reset();
-       },
-       "Failure when receiving data from the peer: Recv failure: Connection reset by peer"},
-      {"connection closed halfway through the body",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(100) + std::string(10, 'x'));
-         c.Close();
-       },
-       "Transferred a partial file: transfer closed with 90 bytes remaining to read"},
-      {"connection closed in the middle of a chunk",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(std::string::npos, "Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n10\r\nhal");
-         c.Close();
-       },
-       "Transferred a partial file: transfer closed with outstanding read data remaining"},
-      {"a chunk size that is no number",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(std::string::npos, "Transfer-Encoding: chunked\r\n") + "zz\r\nhello\r\n0\r\n\r\n");
-         c.HoldUntilClosed();
-       },
-       "Failure when receiving data from the peer: Illegal or missing hexadecimal sequence in "
-       "chunked-encoding"},
-      {"a page without status line or headers",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send("<html>no headers</html>");
-         c.Close();
-       },
-       "Unsupported protocol: Received HTTP/0.9 when not allowed"},
-      {"connection closed before any answer",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Close();
-       },
-       "Server returned nothing (no headers, no data): Empty reply from server"},
-      {"a header line of 1 MB",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\nContent-Length: 2\r\n\r\nok");
-         c.HoldUntilClosed();
-       },
-       "Response header too large: a header line is longer than 100 KB"},
-      {"a status line of 1 MB",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send("HTTP/1.1 200 " + std::string(1 << 20, 'O') + "\r\nContent-Length: 2\r\n\r\nok");
-         c.HoldUntilClosed();
-       },
-       "Response header too large: a header line is longer than 100 KB"},
-      {"a body announced above the limit",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(kMaxBodyBytes + 1));
-         c.HoldUntilClosed();
-       },
-       "Maximum file size exceeded: the page is larger than 256 MB"},
-  };
-  for (const TRow& row : rows) {
+  for (const QuorvaneTest::TBrokenServerCase& row : QuorvaneTest::BrokenServerCases()) {
     SCOPED_TRACE(row.Name);
     THostileServer server(row.Script);
     EXPECT_EQ(FetchError(server.Url16("/")), row.Message);
@@ -178,7 +100,7 @@ TEST(HostileServer, EndlessBodiesEndAtTheLimit) {
   THostileServer endless([](THostileConnection& c) {
     c.ReadRequest();
     const std::string piece(64 * 1024, 'x');
-    c.Send(Head());  // no length: the body runs until the connection ends
+    c.Send(ResponseHead());  // no length: the body runs until the connection ends
     while (c.Send(piece)) {
     }
   });
@@ -189,7 +111,7 @@ TEST(HostileServer, EndlessBodiesEndAtTheLimit) {
   ASSERT_LT(bomb.size(), 10000u);
   THostileServer packed([&bomb](THostileConnection& c) {
     c.ReadRequest();
-    c.Send(Head(bomb.size(), "Content-Encoding: gzip\r\n") + bomb);
+    c.Send(ResponseHead(bomb.size(), "Content-Encoding: gzip\r\n") + bomb);
     c.HoldUntilClosed();
   });
   EXPECT_EQ(FetchError(packed.Url16("/"), limited),
@@ -219,7 +141,7 @@ TEST(HostileServer, A200MegabytePageComesWhole) {
   piece.resize(1u << 20);
   THostileServer server([&piece](THostileConnection& c) {
     c.ReadRequest();
-    if (!c.Send(Head(kSize))) return;
+    if (!c.Send(ResponseHead(kSize))) return;
     for (size_t sent = 0; sent < kSize; sent += piece.size())
       if (!c.Send(piece)) return;
     c.HoldUntilClosed();
@@ -239,7 +161,7 @@ TEST(HostileServer, A200MegabytePageComesWhole) {
 TEST(HostileServer, TrickleOfAByteEveryFourSecondsFinishes) {
   THostileServer server([](THostileConnection& c) {
     c.ReadRequest();
-    c.Send(Head(3));
+    c.Send(ResponseHead(3));
     for (const char* byte : {"a", "b", "c"})
       if (!c.Pause(4s) || !c.Send(byte)) return;
     c.HoldUntilClosed();
@@ -247,12 +169,54 @@ TEST(HostileServer, TrickleOfAByteEveryFourSecondsFinishes) {
   EXPECT_EQ(FetchPage(server.Url16("/"), 2), u"abc");
 }
 
+// The cancel flag, set by another thread while the server holds back its
+// answer, ends the fetch at once (within kCancelWaitMs, here with ample
+// slack) and closes the connection; a flag set before the call ends it too.
+TEST(HostileServer, CancelEndsTheFetchAtOnce) {
+  struct TRow {
+    const char* Name;
+    std::string Sent;  // what the server sends before it holds back the rest
+    std::chrono::milliseconds CancelAfter;
+  };
+  const TRow rows[] = {
+      {"waiting for the answer", "", 300ms},
+      {"in the middle of the body", ResponseHead(100) + "<p>", 300ms},
+      {"flag set before the call", "", 0ms},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::atomic<bool> peerClosed = false;
+    THostileServer server([&row, &peerClosed](THostileConnection& c) {
+      c.ReadRequest();
+      c.Send(row.Sent);
+      c.HoldUntilClosed();
+      peerClosed = true;
+    });
+    std::atomic<bool> cancel = row.CancelAfter == 0ms;
+    TFetchOptions options;
+    options.Cancel = &cancel;
+    std::thread canceller([&cancel, &row] {
+      std::this_thread::sleep_for(row.CancelAfter);
+      cancel = true;
+    });
+    const auto start = TClock::now();
+    EXPECT_EQ(FetchError(server.Url16("/"), options),
+              "Operation was aborted by an application callback: the fetch was cancelled");
+    EXPECT_LT(TClock::now() - start, row.CancelAfter + 500ms);
+    canceller.join();
+    const auto deadline = TClock::now() + 1s;
+    while (server.Connections() > 0 && !peerClosed && TClock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(server.Connections() == 0 || peerClosed) << "the connection stays open";
+  }
+}
+
 // Half the body, then six seconds of silence: the response wait ends the
 // fetch after five, with an error and no half page.
 TEST(HostileServer, SilenceInTheMiddleOfTheBodyTimesOut) {
   THostileServer server([](THostileConnection& c) {
     c.ReadRequest();
-    c.Send(Head(10) + "12345");
+    c.Send(ResponseHead(10) + "12345");
     if (c.Pause(6s)) c.Send("67890");
     c.HoldUntilClosed();
   });

@@ -50,26 +50,6 @@ TEST(LinkParams, SelectorAndAttributePerCommand) {
   }
 }
 
-TEST(ReplaceAllOnce, OnePassOverNonOverlappingOccurrences) {
-  struct Row {
-    const char* Name;
-    std::u16string_view Text, From, To, Expected;
-  };
-  const Row rows[] = {
-      {"every occurrence", u"a//b//c", u"//", u"/", u"a/b/c"},
-      {"occurrences do not overlap", u"aaa", u"aa", u"b", u"ba"},
-      {"written text is not searched again", u"////", u"//", u"/", u"//"},
-      {"removal joining two halves", u"javajavascript:script:", u"javascript:", u"", u"javascript:"},
-      {"no occurrence", u"abc", u"x", u"y", u"abc"},
-      {"empty pattern leaves the text", u"abc", u"", u"y", u"abc"},
-      {"empty text", u"", u"a", u"b", u""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    EXPECT_EQ(Utf8(Quorvane::ReplaceAllOnce(row.Text, row.From, row.To)), Utf8(row.Expected));
-  }
-}
-
 // One value through one command: what it becomes and whether it is listed.
 struct RuleRow {
   const char* Name;
@@ -139,6 +119,8 @@ const RuleRow kRuleRows[] = {
     {".de// left", TLinkKind::Page, kDe, u"/a.html", u"http://www.example.de//a.html", true},
     {"three slashes leave .com//", TLinkKind::Page, u"http://www.example.com/", u"//cdn.x/a",
      u"http://www.example.com//cdn.x/a", true},
+    {"four slashes leave three: the repair's own text is not searched again", TLinkKind::Page, kDe,
+     u"http://a.com////x", u"http://a.com///x", true},
     {".com// inside an http value", TLinkKind::Page, kDe, u"http://a.com/x.com//y", u"http://a.com/x.com/y",
      true},
     {"every .com// repaired", TLinkKind::Image, kDe, u"http://a.com//b.com//c", u"http://a.com/b.com/c",
@@ -186,7 +168,8 @@ TEST(LinkRules, JoinRepairRemoveAndRequire) {
   }
 }
 
-TEST(FoldCase, FullCaseFolding) {
+// The duplicate test folds letter case fully.
+TEST(LinkList, DuplicateTestFoldsCaseFully) {
   struct Row {
     const char* Name;
     std::u16string_view A, B;
@@ -210,7 +193,9 @@ TEST(FoldCase, FullCaseFolding) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    EXPECT_EQ(Quorvane::FoldCase(row.A) == Quorvane::FoldCase(row.B), row.Equal);
+    TLinkList box;
+    box.AppendUnlessListed(row.A);
+    EXPECT_EQ(box.Contains(row.B), row.Equal);
   }
 }
 
@@ -224,12 +209,12 @@ TEST(LinkList, ListsEachLineOnceInTheFirstFormMet) {
   EXPECT_FALSE(box.AppendUnlessListed(u"STRASSE"));
   EXPECT_TRUE(box.AppendUnlessListed(u""));
   EXPECT_FALSE(box.AppendUnlessListed(u""));
-  EXPECT_EQ(Utf8(box.Lines()), (std::vector<std::string>{"http://A.com/X", "http://a.com/y", "Straße", ""}));
   EXPECT_EQ(box.Count(), 4u);
   EXPECT_TRUE(box.Contains(u"STRAßE"));
   EXPECT_FALSE(box.Contains(u"http://a.com"));
 
-  box.Clear();
+  EXPECT_EQ(Utf8(box.TakeLines()),
+            (std::vector<std::string>{"http://A.com/X", "http://a.com/y", "Straße", ""}));
   EXPECT_EQ(box.Count(), 0u);
   EXPECT_FALSE(box.Contains(u"straße"));
 }
@@ -254,8 +239,8 @@ TEST(LinkList, LineBreaksCutAValueIntoLines) {
     SCOPED_TRACE(row.Name);
     TLinkList box;
     EXPECT_TRUE(box.AppendUnlessListed(row.Value));
-    EXPECT_EQ(Utf8(box.Lines()), row.Lines);
     EXPECT_EQ(box.Count(), row.Lines.size());
+    EXPECT_EQ(Utf8(box.TakeLines()), row.Lines);
   }
 }
 
@@ -268,9 +253,9 @@ TEST(LinkList, AValueWithALineBreakIsAlwaysAppendedAndItsPiecesCount) {
   EXPECT_TRUE(box.AppendUnlessListed(u"http://x.de/a\nB"));
   // Its pieces are lines that later values are compared with.
   EXPECT_FALSE(box.AppendUnlessListed(u"b"));
-  EXPECT_EQ(Utf8(box.Lines()),
-            (std::vector<std::string>{"http://x.de/a", "http://x.de/a", "B", "http://x.de/a", "B"}));
   EXPECT_EQ(box.Count(), 5u);
+  EXPECT_EQ(Utf8(box.TakeLines()),
+            (std::vector<std::string>{"http://x.de/a", "http://x.de/a", "B", "http://x.de/a", "B"}));
 }
 
 // The whole procedure. These run through ParseHtml and Select.

@@ -14,6 +14,8 @@ namespace {
 
 // libcurl stands for any library: the build names its file, and every
 // machine that fetches has it.
+constexpr const char* kCurlLibraryFile = QUORVANE_CURL_LIBRARY_FILE;
+
 TEST(TSharedLibrary, FindsTheFunctionsOfALoadedLibrary) {
   const TSharedLibrary library(kCurlLibraryFile);
   const auto version = reinterpret_cast<decltype(&curl_version)>(library.Function("curl_version"));

@@ -1,17 +1,42 @@
 // The fetch command "抓取" against a real web server on 127.0.0.1.
 
 #include <QMetaObject>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <functional>
 
 #include "GuiTestSupport.h"
 #include "Memo.h"
 #include "Settings.h"
+#include "support/HostileServer.h"
 #include "support/LocalServer.h"
 
 namespace QuorvaneTest {
 namespace {
 
+using namespace std::chrono_literals;
 using TKind = TRecordingDialogs::TKind;
+
+// Counts the events of one type that reach a widget while it lives.
+class TEventCounter : public QObject {
+ public:
+  TEventCounter(QObject* watched, QEvent::Type type, int& count) : FType(type), FCount(count) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == FType) ++FCount;
+    return false;
+  }
+
+ private:
+  QEvent::Type FType;
+  int& FCount;
+};
 
 // What the window showed while the fetch was under way: read by a queued
 // call, which runs when the command lets pending events through right after
@@ -24,7 +49,8 @@ struct TSeenDuringFetch {
 
 class TFetchCommandTest : public TFormTest {
  protected:
-  // Clicks "抓取" and records what the window showed during the fetch.
+  // Clicks "抓取", records what the window showed during the fetch and waits
+  // for its end.
   TSeenDuringFetch ClickFetch() {
     TSeenDuringFetch seen;
     QMetaObject::invokeMethod(
@@ -35,7 +61,7 @@ class TFetchCommandTest : public TFormTest {
           seen.Source = FForm->Memo1->Text();
         },
         Qt::QueuedConnection);
-    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+    ClickFetchAndWait();
     return seen;
   }
 };
@@ -78,23 +104,105 @@ TEST_F(TFetchCommandTest, BodyIsShownAsItCameFollowedByOneCrLf) {
   }
 }
 
-TEST_F(TFetchCommandTest, FetchStartedByQueuedInputDuringTheFirstLeavesThePageOnce) {
-  // A second click waiting in the queue runs while the first fetch lets
-  // pending events through; both fetch, and the box holds the page once.
-  std::atomic<int> requests = 0;
-  TLocalServer server;
-  server.Routes().Get("/", [&requests](const httplib::Request&, httplib::Response& response) {
-    ++requests;
-    response.set_content("<p>page</p>", "text/html");
+// While a server holds back its answer (until the test lets it go, at most
+// four seconds), the window answers: a timer fires, the About page can be
+// opened and is painted. A second click on "抓取" (by mouse or queued) sends
+// no second request, and a link button takes no click. Then the page comes
+// as usual.
+TEST_F(TFetchCommandTest, WindowAnswersDuringASlowFetchAndTakesNoSecondFetchOrLinkCommand) {
+  std::atomic<bool> answer = false;
+  THostileServer server([&answer](THostileConnection& c) {
+    c.ReadRequest();
+    for (int waited = 0; waited < 400 && !answer; ++waited)
+      if (!c.Pause(10ms)) return;
+    const std::string page = "<a href=x>a</a>";
+    c.Send(ResponseHead(page.size()) + page);
+    c.HoldUntilClosed();
   });
-  server.Start();
   FForm->EditUrl->setText(QString::fromStdString(server.Url("/")));
+  FForm->Memo2->SetText(QStringLiteral("listed before"));
+  QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+  EXPECT_EQ(FForm->StatusText(), "正在抓取请稍后...");
+  EXPECT_EQ(FForm->Memo1->Text(), QString());
+
+  bool fired = false;
+  QTimer::singleShot(10, [&fired] { fired = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&fired] { return fired; }, 500)) << "a timer fires during the fetch";
+
+  int paints = 0;
+  TEventCounter painted(FForm->TabSheet2, QEvent::Paint, paints);
+  QTest::mouseClick(FForm->PageControl1->tabBar(), Qt::LeftButton, {},
+                    FForm->PageControl1->tabBar()->tabRect(1).center());
+  EXPECT_EQ(FForm->PageControl1->currentIndex(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints > 0; }, 500)) << "the About page is painted";
+  FForm->PageControl1->setCurrentIndex(0);
+
   QMetaObject::invokeMethod(FForm->Button3, &QPushButton::click, Qt::QueuedConnection);
   QTest::mouseClick(FForm->Button3, Qt::LeftButton);
-  EXPECT_EQ(requests, 2);
-  EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("<p>page</p>\r\n"));
+  QTest::mouseDClick(FForm->Button3, Qt::LeftButton);
+  for (QPushButton* button : {FForm->Button6, FForm->Button4, FForm->Button7, FForm->Button8})
+    QTest::mouseClick(button, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FForm->Memo2->Text(), QStringLiteral("listed before"));
+  EXPECT_EQ(FForm->StatusText(), "正在抓取请稍后...");
+  EXPECT_TRUE(fired && FForm->Memo1->Text().isEmpty()) << "all of this happened during the fetch";
+  answer = true;
+
+  EXPECT_TRUE(QTest::qWaitFor([this] { return FForm->Button3->isEnabled(); }, 10000));
+  EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("<a href=x>a</a>\r\n"));
   EXPECT_EQ(FForm->StatusText(), "...");
+  EXPECT_EQ(server.Connections(), 1);
   EXPECT_TRUE(FDialogs.Boxes().empty());
+  for (QPushButton* button : {FForm->Button6, FForm->Button4, FForm->Button7, FForm->Button8})
+    EXPECT_TRUE(button->isEnabled());
+}
+
+// "退出" or the title bar's close button, pressed while a server holds back
+// the rest of its page, ends the fetch at once: the connection closes, no
+// box is shown, and the window's next fetch works.
+TEST_F(TFetchCommandTest, ClosingTheWindowEndsTheFetchAtOnce) {
+  struct TRow {
+    const char* Name;
+    std::function<void(Quorvane::TForm1&)> Close;
+  };
+  const std::vector<TRow> rows = {
+      {"退出", [](Quorvane::TForm1& form) { QTest::mouseClick(form.Button1, Qt::LeftButton); }},
+      {"the title bar's close button", [](Quorvane::TForm1& form) { form.close(); }},
+  };
+  TLocalServer good;
+  good.Routes().Get("/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<p>page</p>", "text/html");
+  });
+  good.Start();
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::atomic<bool> peerClosed = false;
+    THostileServer trickle([&peerClosed](THostileConnection& c) {
+      c.ReadRequest();
+      c.Send(ResponseHead(100) + "<p>");
+      c.HoldUntilClosed();
+      peerClosed = true;
+    });
+    FForm->show();
+    FDialogs.Clear();
+    FForm->EditUrl->setText(QString::fromStdString(trickle.Url("/")));
+    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&trickle] { return trickle.Connections() == 1; }, 10000));
+    QTest::qWait(200);  // the response has begun
+    const auto start = std::chrono::steady_clock::now();
+    row.Close(*FForm);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_FALSE(FForm->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&peerClosed] { return bool(peerClosed); }, 1000)) << "the connection closed";
+    QTest::qWait(50);  // an outcome still on its way would show now
+    EXPECT_TRUE(FDialogs.Boxes().empty());
+    EXPECT_TRUE(FForm->Button3->isEnabled());
+
+    FForm->show();
+    FForm->EditUrl->setText(QString::fromStdString(good.Url("/")));
+    ClickFetchAndWait();
+    EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("<p>page</p>\r\n"));
+  }
 }
 
 TEST_F(TFetchCommandTest, FailedFetchShowsTheClientsMessageAndLeavesTheSourceBoxEmpty) {

@@ -18,11 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 using TKind = TRecordingDialogs::TKind;
 
-std::string Head(size_t contentLength, std::string_view extra = "") {
-  return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(contentLength) +
-         "\r\n" + std::string(extra) + "\r\n";
-}
-
 // A window and a sound server beside the hostile one.
 class THostileFetchTest : public TFormTest {
  protected:
@@ -39,7 +34,7 @@ class THostileFetchTest : public TFormTest {
     FDialogs.Clear();
     FForm->Memo1->SetText(QStringLiteral("typed by hand"));
     FForm->EditUrl->setText(QString::fromStdString(address));
-    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+    ClickFetchAndWait();
   }
 
   // The fetch of `address` showed exactly one error box, with `message`,
@@ -64,71 +59,12 @@ class THostileFetchTest : public TFormTest {
   TLocalServer FGood;
 };
 
+// Each broken server's message, in the error box by its rule (a final ".").
 TEST_F(THostileFetchTest, BrokenResponsesShowTheirReason) {
-  struct TRow {
-    const char* Name;
-    THostileServer::TScript Script;
-    QString Message;
-  };
-  // "<p>packed</p>" packed by gzip, cut after its first 20 bytes.
-  const std::string cutGzip(
-      "\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\xB3\x29\xB0\x2B\x48\x4C\xCE\x4E\x4D\xB1", 20);
-  const std::vector<TRow> rows = {
-      {"redirects in a loop",
-       [](THostileConnection& c) {
-         while (!c.ReadRequest().empty())
-           if (!c.Send("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n")) return;
-       },
-       "Number of redirects hit maximum amount: Maximum (2) redirects followed."},
-      {"a redirect to a file: address",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
-         c.HoldUntilClosed();
-       },
-       "Unsupported protocol: Protocol \"file\" not supported or disabled in libcurl."},
-      {"a broken gzip body",
-       [&cutGzip](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(cutGzip.size(), "Content-Encoding: gzip\r\n") + cutGzip);
-         c.HoldUntilClosed();
-       },
-       "Unrecognized or bad HTTP Content or Transfer-Encoding: the gzip body is cut short."},
-      {"an unknown charset",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(
-             "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=x-martian\r\nContent-Length: 2\r\n\r\nhi");
-         c.HoldUntilClosed();
-       },
-       "Unknown charset: x-martian."},
-      {"a header line of 1 MB",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\nContent-Length: 2\r\n\r\nok");
-         c.HoldUntilClosed();
-       },
-       "Response header too large: a header line is longer than 100 KB."},
-      {"connection reset halfway through the body",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(100) + std::string(10, 'x'));
-         c.Pause(100ms);
-         c.Reset();
-       },
-       "Failure when receiving data from the peer: Recv failure: Connection reset by peer."},
-      {"a body announced larger than a fetch takes",
-       [](THostileConnection& c) {
-         c.ReadRequest();
-         c.Send(Head(size_t{1} << 30));
-         c.HoldUntilClosed();
-       },
-       "Maximum file size exceeded: the page is larger than 256 MB."},
-  };
-  for (const TRow& row : rows) {
+  for (const TBrokenServerCase& row : BrokenServerCases()) {
     SCOPED_TRACE(row.Name);
     THostileServer server(row.Script);
-    ExpectError(server.Url("/loop"), row.Message);
+    ExpectError(server.Url("/loop"), Quorvane::ErrorBoxText(QString::fromStdString(row.Message)));
     ExpectTheNextFetchWorks();
   }
 }
@@ -145,7 +81,7 @@ TEST_F(THostileFetchTest, ServerThatNeverAnswersEndsInFiveSeconds) {
 TEST_F(THostileFetchTest, SilenceInTheMiddleOfTheBodyEndsInFiveSeconds) {
   THostileServer server([](THostileConnection& c) {
     c.ReadRequest();
-    c.Send(Head(10) + "12345");
+    c.Send(ResponseHead(10) + "12345");
     if (c.Pause(6s)) c.Send("67890");
     c.HoldUntilClosed();
   });
@@ -156,7 +92,7 @@ TEST_F(THostileFetchTest, SilenceInTheMiddleOfTheBodyEndsInFiveSeconds) {
 TEST_F(THostileFetchTest, TrickleOfAByteEveryFourSecondsIsShown) {
   THostileServer server([](THostileConnection& c) {
     c.ReadRequest();
-    c.Send(Head(3));
+    c.Send(ResponseHead(3));
     for (const char* byte : {"a", "b", "c"})
       if (!c.Pause(4s) || !c.Send(byte)) return;
     c.HoldUntilClosed();
@@ -179,7 +115,7 @@ TEST_F(THostileFetchTest, LargePageIsShownWhole) {
   piece.resize(1u << 20);
   THostileServer server([&piece](THostileConnection& c) {
     c.ReadRequest();
-    if (!c.Send(Head(kSize))) return;
+    if (!c.Send(ResponseHead(kSize))) return;
     for (size_t sent = 0; sent < kSize; sent += piece.size())
       if (!c.Send(piece)) return;
     c.HoldUntilClosed();

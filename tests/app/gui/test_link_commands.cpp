@@ -1,6 +1,7 @@
 // The four link commands of the group "选项", on text in the source box.
 
 #include <QPushButton>
+#include <iterator>
 
 #include "GuiTestSupport.h"
 #include "LinkRules.h"
@@ -97,6 +98,17 @@ TEST_F(TLinkCommandTest, ParseErrorShowsTheErrorBoxLeavesTheLinkBoxEmptyAndTheSt
     EXPECT_EQ(FForm->Memo2->Text(), QString());
     EXPECT_EQ(FForm->StatusText(), "数量1");
   }
+}
+
+// The message quotes the source after the unterminated tag, U+0000 included:
+// the error box shows every character of it.
+TEST_F(TLinkCommandTest, ParseErrorMessageHoldingU0000IsShownWhole) {
+  const char16_t source[] = u"<p>x</p>\r\n<a\0b\0c";
+  FForm->Memo1->SetText(QString::fromUtf16(source, std::size(source) - 1));
+  QTest::mouseClick(FForm->Button6, Qt::LeftButton);
+  ASSERT_EQ(FDialogs.Boxes().size(), 1u);
+  const char16_t message[] = u"LineNum:2无法找到Tag结束点:\0b\0c.";
+  EXPECT_EQ(FDialogs.Boxes()[0].Text, QString::fromUtf16(message, std::size(message) - 1));
 }
 
 TEST_F(TLinkCommandTest, CommandsParseTheSourceBoxExactlyAsItHoldsIt) {

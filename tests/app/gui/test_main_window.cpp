@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -217,6 +218,28 @@ TEST_F(TMainWindowTest, CopyButtonsCopyTheWholeTextAndLeaveItSelected) {
     EXPECT_EQ(cursor.selectionStart(), 0);
     EXPECT_EQ(cursor.selectionEnd(), row.Memo->document()->characterCount() - 1);
     EXPECT_EQ(row.Memo->Text(), row.Text);
+  }
+  EXPECT_TRUE(FDialogs.Boxes().empty());
+}
+
+// An empty box copied empties the clipboard: the previous copy (here the
+// image links) is not pasted in place of an empty list.
+TEST_F(TMainWindowTest, CopyingAnEmptyBoxEmptiesTheClipboard) {
+  struct TRow {
+    const char* Name;
+    TMemo* Memo;
+    QPushButton* Button;
+  } rows[] = {{"source box", FForm->Memo1, FForm->Button10}, {"link box", FForm->Memo2, FForm->Button9}};
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    row.Memo->SetText(QStringLiteral("http://h.com/a.png\r\nhttp://h.com/b.png\r\n"));
+    QTest::mouseClick(row.Button, Qt::LeftButton);
+    ASSERT_EQ(QApplication::clipboard()->text(), row.Memo->Text());
+    row.Memo->clear();
+    QTest::mouseClick(row.Button, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+    const QMimeData* held = QApplication::clipboard()->mimeData();
+    EXPECT_TRUE(held == nullptr || held->formats().isEmpty());
   }
   EXPECT_TRUE(FDialogs.Boxes().empty());
 }

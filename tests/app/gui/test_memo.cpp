@@ -55,16 +55,13 @@ TEST(TMemoTest, CopyOfAPartCarriesItsBreaksAsTheyCame) {
       {"over a CR LF", 4, 7, QStringLiteral("d\r\ne")},
       {"over every break", 0, 10, QStringLiteral("ab\ncd\r\nef\rg")},
       {"only a break", 8, 9, QStringLiteral("\r")},
-      {"nothing", 3, 3, QString()},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);
-    EXPECT_EQ(memo.TextBetween(row.From, row.To), row.Copy);
     QTextCursor cursor(memo.document());
     cursor.setPosition(row.From);
     cursor.setPosition(row.To, QTextCursor::KeepAnchor);
     memo.setTextCursor(cursor);
-    if (row.From == row.To) continue;  // nothing to copy
     memo.copy();
     EXPECT_EQ(QApplication::clipboard()->text(), row.Copy);
   }

@@ -129,6 +129,9 @@ TEST(TMessageBoxDialogsTest, RealBoxesAreModalCaptionedCentredWithOneOkButton) {
        QMessageBox::NoIcon},
       {"error box: stop icon", [](Quorvane::IUserDialogs& d) { d.ShowError(QStringLiteral("标签未结束.")); },
        "标签未结束.", QMessageBox::Critical},
+      {"error box: a message holding U+0000, whole",
+       [](Quorvane::IUserDialogs& d) { d.ShowError(QString::fromUtf16(u"a:\0b\0c.", 7)); },
+       QString::fromUtf16(u"a:\0b\0c.", 7), QMessageBox::Critical},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);
