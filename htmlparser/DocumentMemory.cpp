@@ -12,12 +12,11 @@ namespace HtmlTree {
 // A chunk: this header, then its room.
 struct TDocumentMemory::TChunk {
   TChunk* Next;
-  size_t Size;  // header included
-  bool Large;   // from AllocateLargeBlock, else from malloc
+  size_t Size;  // header included; as AllocateBlock stored it
 };
 
 namespace {
-constexpr size_t kHeader = (sizeof(void*) * 2 + sizeof(bool) + 15) / 16 * 16;
+constexpr size_t kHeader = (sizeof(void*) * 2 + 15) / 16 * 16;
 constexpr size_t kFirstChunkSize = 4096;
 constexpr size_t kLargestChunkSize = size_t{64} << 20;
 }  // namespace
@@ -25,10 +24,11 @@ constexpr size_t kLargestChunkSize = size_t{64} << 20;
 TDocumentMemory::~TDocumentMemory() {
   for (TChunk* chunk = FChunks; chunk;) {
     TChunk* next = chunk->Next;
-    if (chunk->Large)
-      FreeLargeBlock(chunk, chunk->Size);
-    else
-      std::free(chunk);
+#if defined(QUORVANE_PIECE_PER_BLOCK)
+    std::free(chunk);
+#else
+    FreeBlock(chunk, chunk->Size);
+#endif
     chunk = next;
   }
 }
@@ -38,26 +38,22 @@ void TDocumentMemory::ExpectAbout(size_t bytes) noexcept {
 }
 
 // 1. The chunk takes the planned size, or the piece with its header when that
-//    is larger; a large chunk comes from the system.
+//    is larger (SystemMemory.h says where blocks of each size come from).
 // 2. The next chunk is planned as large as everything so far (so the number
 //    of chunks grows with the logarithm of the document's size).
 // 3. The piece is carved from the new chunk, whose rest becomes the free room
 //    unless the old free room is larger (a piece too big for any chunk size
 //    gets a chunk of its own and leaves the free room where it was).
 void* TDocumentMemory::AllocateChunk(size_t size) {
-  size_t chunkSize = std::max(FNextChunkSize ? FNextChunkSize : kFirstChunkSize, size + kHeader);
 #if defined(QUORVANE_PIECE_PER_BLOCK)
-  chunkSize = size + kHeader;
+  size_t chunkSize = size + kHeader;
+  void* block = std::malloc(chunkSize);
+  if (!block) throw std::bad_alloc();
+#else
+  size_t chunkSize = std::max(FNextChunkSize ? FNextChunkSize : kFirstChunkSize, size + kHeader);
+  void* block = AllocateBlock(chunkSize);
 #endif
-  const bool large = chunkSize >= kLargeBlockSize;
-  void* block = nullptr;
-  if (large) {
-    block = AllocateLargeBlock(chunkSize);
-  } else {
-    block = std::malloc(chunkSize);
-    if (!block) throw std::bad_alloc();
-  }
-  auto* chunk = new (block) TChunk{FChunks, chunkSize, large};
+  auto* chunk = new (block) TChunk{FChunks, chunkSize};
   FChunks = chunk;
   FChunkBytes += chunkSize;
   FNextChunkSize = std::min(std::max(FChunkBytes, FNextChunkSize), kLargestChunkSize);

@@ -14,32 +14,15 @@ namespace HtmlTree {
 THtmlDocument::THtmlDocument() : FNames(FMemory) {}
 
 THtmlDocument::~THtmlDocument() {
-  switch (FSourceStore) {
-    case TSourceStore::Malloc:
-      std::free(const_cast<char16_t*>(FSource));
-      break;
-    case TSourceStore::Large:
-      FreeLargeBlock(const_cast<char16_t*>(FSource), FSourceBlockSize);
-      break;
-    case TSourceStore::None:
-    case TSourceStore::Adopted:
-      break;
-  }
+  if (FSourceBlockSize != 0) FreeBlock(const_cast<char16_t*>(FSource), FSourceBlockSize);
 }
 
 THtmlDocument* THtmlDocument::Create() { return new THtmlDocument(); }
 
 void THtmlDocument::AllocateSource(size_t units) {
   size_t bytes = std::max<size_t>(units, 1) * sizeof(char16_t);
-  if (bytes >= kLargeBlockSize) {
-    FSource = static_cast<char16_t*>(AllocateLargeBlock(bytes));
-    FSourceBlockSize = bytes;
-    FSourceStore = TSourceStore::Large;
-  } else {
-    FSource = static_cast<char16_t*>(std::malloc(bytes));
-    if (!FSource) throw std::bad_alloc();
-    FSourceStore = TSourceStore::Malloc;
-  }
+  FSource = static_cast<char16_t*>(AllocateBlock(bytes));
+  FSourceBlockSize = bytes;
 }
 
 // The document's memory is planned from the source: a page makes about four
@@ -58,25 +41,20 @@ THtmlDocument* THtmlDocument::FromOwnedText(std::u16string&& source) {
   document->FAdopted = std::move(source);
   document->FSource = document->FAdopted.data();
   document->FSourceSize = document->FAdopted.size();
-  document->FSourceStore = TSourceStore::Adopted;
   document->FMemory.ExpectAbout(document->FSourceSize * 4);
   return document.release();
 }
 
 // Decodes into room for one character per byte, then gives back what the
-// text did not need.
+// text did not need (of a large block).
 THtmlDocument* THtmlDocument::FromUtf8(std::string_view bytes) {
   std::unique_ptr<THtmlDocument> document(new THtmlDocument());
   document->AllocateSource(bytes.size());
   auto* source = const_cast<char16_t*>(document->FSource);
   const size_t units = DecodeUtf8(bytes, source);
   document->FSourceSize = units;
-  const size_t needed = std::max<size_t>(units, 1) * sizeof(char16_t);
-  if (document->FSourceStore == TSourceStore::Large) {
-    document->FSourceBlockSize = ShrinkLargeBlock(source, document->FSourceBlockSize, needed);
-  } else if (units < bytes.size()) {
-    if (void* smaller = std::realloc(source, needed)) document->FSource = static_cast<char16_t*>(smaller);
-  }
+  document->FSourceBlockSize =
+      ShrinkBlock(source, document->FSourceBlockSize, std::max<size_t>(units, 1) * sizeof(char16_t));
   document->FMemory.ExpectAbout(units * 4);
   return document.release();
 }

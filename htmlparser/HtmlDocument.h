@@ -91,7 +91,6 @@ class THtmlDocument {
 
  private:
   friend struct std::default_delete<THtmlDocument>;  // a document being made goes if making it fails
-  enum class TSourceStore : uint8_t { None, Malloc, Large, Adopted };
 
   THtmlDocument();
   ~THtmlDocument();
@@ -101,9 +100,8 @@ class THtmlDocument {
   int64_t FHolds = 0;
   const char16_t* FSource = nullptr;
   size_t FSourceSize = 0;
-  size_t FSourceBlockSize = 0;  // bytes, for a Large store
-  TSourceStore FSourceStore = TSourceStore::None;
-  std::u16string FAdopted;  // the source of an Adopted store
+  size_t FSourceBlockSize = 0;  // the size of the source's block (SystemMemory.h); 0: no block
+  std::u16string FAdopted;       // the source when it was handed over
   TDocumentMemory FMemory;
   TNameTable FNames;
   mutable std::vector<uint32_t> FLineFeeds;  // offsets of the source's LFs, once indexed

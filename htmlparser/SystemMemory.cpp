@@ -1,8 +1,11 @@
 #include "SystemMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -10,23 +13,26 @@
 
 namespace HtmlTree {
 
+namespace {
+
+// ---- Large blocks ----
+
 #if defined(__linux__)
 
-namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
-}
 
 // 1. Round the size up to whole large pages.
 // 2. Map that much plus one large page, then give back the parts before the
 //    first large-page boundary and after the block, so the block is aligned.
 // 3. Ask for large pages (a hint: nothing fails when the system says no).
-void* AllocateLargeBlock(size_t& size) {
+void* AllocateLarge(size_t& size) {
   size = (size + kHugePage - 1) / kHugePage * kHugePage;
   const size_t mapped = size + kHugePage;
   void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
   char* const start = static_cast<char*>(raw);
-  char* const block = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+  char* const block =
+      reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
   if (block > start) munmap(start, static_cast<size_t>(block - start));
   char* const end = block + size;
   if (start + mapped > end) munmap(end, static_cast<size_t>(start + mapped - end));
@@ -34,9 +40,9 @@ void* AllocateLargeBlock(size_t& size) {
   return block;
 }
 
-void FreeLargeBlock(void* block, size_t size) noexcept { munmap(block, size); }
+void FreeLarge(void* block, size_t size) noexcept { munmap(block, size); }
 
-size_t ShrinkLargeBlock(void* block, size_t size, size_t newSize) noexcept {
+size_t ShrinkLarge(void* block, size_t size, size_t newSize) noexcept {
   const size_t kept = (newSize + kHugePage - 1) / kHugePage * kHugePage;
   if (kept >= size) return size;
   munmap(static_cast<char*>(block) + kept, size - kept);
@@ -45,16 +51,87 @@ size_t ShrinkLargeBlock(void* block, size_t size, size_t newSize) noexcept {
 
 #else
 
-void* AllocateLargeBlock(size_t& size) {
+void* AllocateLarge(size_t& size) {
   void* block = std::malloc(size);
   if (!block) throw std::bad_alloc();
   return block;
 }
 
-void FreeLargeBlock(void* block, size_t) noexcept { std::free(block); }
+void FreeLarge(void* block, size_t) noexcept { std::free(block); }
 
-size_t ShrinkLargeBlock(void*, size_t size, size_t) noexcept { return size; }
+size_t ShrinkLarge(void*, size_t size, size_t) noexcept { return size; }
 
 #endif
+
+// ---- Middling blocks ----
+
+// The middling blocks given back and kept, each with its size. Never
+// destroyed: documents held by objects with static storage may die after
+// the end of main.
+class TKeptBlocks {
+ public:
+  // A kept block of at least `size` bytes (its size stored back), or nullptr.
+  void* Take(size_t& size) noexcept {
+    const std::lock_guard lock(FLock);
+    auto best = FBlocks.end();
+    for (auto it = FBlocks.begin(); it != FBlocks.end(); ++it)
+      if (it->Size >= size && (best == FBlocks.end() || it->Size < best->Size)) best = it;
+    if (best == FBlocks.end()) return nullptr;
+    void* block = best->Block;
+    size = best->Size;
+    FBytes -= best->Size;
+    FBlocks.erase(best);
+    return block;
+  }
+
+  // Keeps `block` unless that would keep too much; answers whether it did.
+  bool Keep(void* block, size_t size) noexcept {
+    const std::lock_guard lock(FLock);
+    if (FBytes + size > kKeptBytes) return false;
+    try {
+      FBlocks.push_back({block, size});
+    } catch (...) {
+      return false;
+    }
+    FBytes += size;
+    return true;
+  }
+
+ private:
+  struct TBlock {
+    void* Block;
+    size_t Size;
+  };
+  std::mutex FLock;
+  std::vector<TBlock> FBlocks;
+  size_t FBytes = 0;
+};
+
+TKeptBlocks& KeptBlocks() {
+  static TKeptBlocks* const kept = new TKeptBlocks();
+  return *kept;
+}
+
+}  // namespace
+
+void* AllocateBlock(size_t& size) {
+  if (size >= kLargeBlockSize) return AllocateLarge(size);
+  if (size >= kKeptBlockSize) {
+    if (void* kept = KeptBlocks().Take(size)) return kept;
+  }
+  void* block = std::malloc(size);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void FreeBlock(void* block, size_t size) noexcept {
+  if (size >= kLargeBlockSize) return FreeLarge(block, size);
+  if (size >= kKeptBlockSize && KeptBlocks().Keep(block, size)) return;
+  std::free(block);
+}
+
+size_t ShrinkBlock(void* block, size_t size, size_t newSize) noexcept {
+  return size >= kLargeBlockSize ? ShrinkLarge(block, size, newSize) : size;
+}
 
 }  // namespace HtmlTree
