@@ -1,14 +1,11 @@
 #include "LinkRules.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
-
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
 
+#include "CaseFold.h"
 #include "HtmlTree.h"
 
 namespace Quorvane {
@@ -49,57 +46,7 @@ bool KeepsUnjoined(TJoinRule rule, std::u16string_view value) {
   return false;
 }
 
-// Writes the folded form of `text` to `out` (which must not overlap it).
-//   1. Fold the leading ASCII stretch by hand: A-Z become a-z, as full folding does.
-//   2. Fold the rest with ICU in pieces of bounded size, never parting a
-//      surrogate pair (folding works code point by code point).
-void FoldCaseInto(std::u16string_view text, std::u16string& out) {
-  size_t asciiEnd = 0;
-  while (asciiEnd < text.size() && text[asciiEnd] < 0x80) ++asciiEnd;
-  out.assign(text.substr(0, asciiEnd));
-  for (char16_t& c : out)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
-
-  constexpr size_t kPiece = 2048;
-  char16_t folded[kPiece * 3];  // full folding turns one code unit into at most three
-  for (size_t start = asciiEnd; start < text.size();) {
-    size_t end = std::min(text.size(), start + kPiece);
-    if (end < text.size() && U16_IS_LEAD(text[end - 1])) --end;
-    const std::u16string_view piece = text.substr(start, end - start);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = u_strFoldCase(folded, static_cast<int32_t>(std::size(folded)), piece.data(),
-                                         static_cast<int32_t>(piece.size()), U_FOLD_CASE_DEFAULT, &status);
-    if (U_SUCCESS(status) && length >= 0 && static_cast<size_t>(length) <= std::size(folded))
-      out.append(folded, static_cast<size_t>(length));
-    else
-      out.append(piece);  // not expected; such a piece is compared exactly
-    start = end;
-  }
-}
-
 size_t HashOf(std::u16string_view text) noexcept { return std::hash<std::u16string_view>{}(text); }
-
-// Whether `a` and `b` fold to the same text.
-//   1. Walk the common ASCII stretch, comparing A-Z as a-z.
-//   2. From the first character outside ASCII on, compare the rests with
-//      ICU's full-folding comparison (folding works code point by code point,
-//      so the rests fold alike exactly when the whole texts do).
-bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-  size_t i = 0;
-  for (; i < a.size() && i < b.size() && a[i] < 0x80 && b[i] < 0x80; ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  a.remove_prefix(i);
-  b.remove_prefix(i);
-  if (a.empty() || b.empty()) return a.empty() && b.empty();
-  constexpr size_t kIcuLimit = 0x7FFFFFFF;
-  if (a.size() > kIcuLimit || b.size() > kIcuLimit) return FoldCase(a) == FoldCase(b);
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t order = u_strCaseCompare(a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                         static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
-  if (U_FAILURE(status)) return FoldCase(a) == FoldCase(b);
-  return order == 0;
-}
 
 constexpr size_t kFirstTableSize = 64;
 
@@ -167,12 +114,6 @@ std::u16string ApplyLinkRules(const TLinkParams& params, std::u16string_view val
 
 bool HasRequiredText(const TLinkParams& params, std::u16string_view link) {
   return params.RequiredText.empty() || Contains(link, params.RequiredText);
-}
-
-std::u16string FoldCase(std::u16string_view text) {
-  std::u16string folded;
-  FoldCaseInto(text, folded);
-  return folded;
 }
 
 bool TLinkList::Contains(std::u16string_view text) const {

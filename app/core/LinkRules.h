@@ -67,13 +67,11 @@ std::u16string ApplyLinkRules(const TLinkParams& params, std::u16string_view val
 // command's required text, when the command names one.
 bool HasRequiredText(const TLinkParams& params, std::u16string_view link);
 
-// Folds `text` for a comparison that ignores letter case: Unicode full case
-// folding (ICU's default folding), so "STRASSE" and "straße" fold alike.
-std::u16string FoldCase(std::u16string_view text);
-
 // The link box: a list of lines, each without line breaks, with a hash set of
-// the distinct lines keyed by their case-folded forms, so that the duplicate
-// test takes constant time.
+// the distinct lines keyed by their case-folded forms (CaseFold.h), so that
+// the duplicate test takes constant time. The members that compare lines fold
+// them, and raise ELibraryError (Platform.h) when a text needs ICU and ICU
+// cannot be loaded; so does ExtractLinks.
 class TLinkList {
  public:
   // Whether some line equals `text`, letter case ignored. A text holding a

@@ -186,34 +186,6 @@ TEST(LinkRules, JoinRepairRemoveAndRequire) {
   }
 }
 
-TEST(FoldCase, FullCaseFolding) {
-  struct Row {
-    const char* Name;
-    std::u16string_view A, B;
-    bool Equal;
-  };
-  const Row rows[] = {
-      {"ASCII", u"HTTP://A.COM/X", u"http://a.com/x", true},
-      {"sharp s folds to ss", u"STRASSE", u"straße", true},
-      {"final sigma", u"ΟΔΟΣ", u"οδος", true},
-      {"Cyrillic", u"ПРИМЕР", u"пример", true},
-      {"Kelvin sign", u"\u212A", u"k", true},
-      {"fullwidth letters", u"\uFF21", u"\uFF41", true},
-      {"lone surrogate kept",
-       u"\xD800"
-       u"A",
-       u"\xD800"
-       u"a",
-       true},
-      {"different letters", u"a.com", u"b.com", false},
-      {"accents matter", u"é", u"e", false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    EXPECT_EQ(Quorvane::FoldCase(row.A) == Quorvane::FoldCase(row.B), row.Equal);
-  }
-}
-
 TEST(LinkList, ListsEachLineOnceInTheFirstFormMet) {
   TLinkList box;
   EXPECT_TRUE(box.AppendUnlessListed(u"http://A.com/X"));
