@@ -71,13 +71,19 @@ void AppendIcuFold(std::u16string_view text, std::u16string& out) {
 
 // Folding works code point by code point, so the text is folded stretch by
 // stretch:
-//   1. a stretch of ASCII is copied and its A-Z made a-z;
+//   1. a stretch of ASCII is copied and its A-Z made a-z (most texts are
+//      ASCII alone: they are copied whole and folded in place);
 //   2. another character the table knows is folded by it;
 //   3. a stretch of characters it does not know goes to ICU whole (both halves
 //      of a surrogate pair are unknown, so a pair is never parted).
 void FoldCaseInto(std::u16string_view text, std::u16string& out) {
-  out.clear();
-  for (size_t i = 0; i < text.size();) {
+  out.assign(text);
+  size_t i = 0;
+  for (; i < out.size() && out[i] < 0x80; ++i)
+    if (out[i] >= u'A' && out[i] <= u'Z') out[i] = static_cast<char16_t>(out[i] + (u'a' - u'A'));
+  if (i == out.size()) return;
+  out.resize(i);
+  while (i < text.size()) {
     size_t end = i;
     while (end < text.size() && text[end] < 0x80) ++end;
     if (end > i) {

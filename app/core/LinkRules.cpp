@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 #include <utility>
 
 #include "CaseFold.h"
@@ -31,8 +32,26 @@ bool Contains(std::u16string_view text, std::u16string_view part) {
   return text.find(part) != std::u16string_view::npos;
 }
 
+// Whether `text` contains one of `parts` (none of them empty). One pass when
+// all the parts begin with the same character (as in the tables above): from
+// each place of that character on, each part is tried.
+bool ContainsAny(std::u16string_view text, std::span<const std::u16string_view> parts) {
+  if (parts.empty()) return false;
+  const char16_t first = parts.front().front();
+  if (!std::all_of(parts.begin(), parts.end(),
+                   [first](std::u16string_view part) { return part.front() == first; }))
+    return std::any_of(parts.begin(), parts.end(),
+                       [text](std::u16string_view part) { return Contains(text, part); });
+  for (size_t at = text.find(first); at != std::u16string_view::npos; at = text.find(first, at + 1)) {
+    const std::u16string_view rest = text.substr(at);
+    for (std::u16string_view part : parts)
+      if (rest.starts_with(part)) return true;
+  }
+  return false;
+}
+
 bool HasLineBreak(std::u16string_view text) {
-  return text.find_first_of(u"\r\n") != std::u16string_view::npos;
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
 }
 
 // Whether the join rule leaves `value` as it is.
@@ -102,12 +121,17 @@ std::u16string ApplyLinkRules(const TLinkParams& params, std::u16string_view val
     link.append(value);
   }
   // 2. Slash repairs in order: the listed text becomes itself less its last "/".
-  for (std::u16string_view repair : params.SlashRepairs) {
-    if (Contains(link, repair)) link = ReplaceAllOnce(link, repair, repair.substr(0, repair.size() - 1));
+  //    (Most links hold none of the texts: one pass finds that out.)
+  if (ContainsAny(link, params.SlashRepairs)) {
+    for (std::u16string_view repair : params.SlashRepairs) {
+      if (Contains(link, repair)) link = ReplaceAllOnce(link, repair, repair.substr(0, repair.size() - 1));
+    }
   }
   // 3. Removals in order.
-  for (std::u16string_view removal : params.Removals) {
-    if (Contains(link, removal)) link = ReplaceAllOnce(link, removal, u"");
+  if (ContainsAny(link, params.Removals)) {
+    for (std::u16string_view removal : params.Removals) {
+      if (Contains(link, removal)) link = ReplaceAllOnce(link, removal, u"");
+    }
   }
   return link;
 }
