@@ -4,7 +4,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <iterator>
 
 namespace Quorvane {
 
@@ -24,21 +27,42 @@ constexpr QChar kParagraphSeparator(0x2029);
 constexpr QChar kFrameStart(0xFDD0);  // Qt's QTextBeginningOfFrame
 constexpr QChar kFrameEnd(0xFDD1);    // Qt's QTextEndOfFrame
 
-QString BreakText(quint8 kind) {
-  switch (kind) {
-    case bkLf:
-      return QStringLiteral("\n");
-    case bkCr:
-      return QStringLiteral("\r");
-    case bkParagraph:
-      return QString(kParagraphSeparator);
-    case bkFrameStart:
-      return QString(kFrameStart);
-    case bkFrameEnd:
-      return QString(kFrameEnd);
-    default:
-      return QStringLiteral("\r\n");
+// The text of a line break of kind `kind`.
+QStringView BreakText(quint8 kind) {
+  static constexpr char16_t kTexts[][3] = {u"\r\n", u"\n", u"\r", u"\u2029", u"\uFDD0", u"\uFDD1"};
+  return kind < std::size(kTexts) ? QStringView(kTexts[kind]) : QStringView(kTexts[bkCrLf]);
+}
+
+// The kinds of the line breaks in `text`, in order, by the rule the document
+// follows when it takes the text: a new block at each CR LF, LF, CR, U+2029,
+// U+FDD0 and U+FDD1, CR LF read as one break.
+QList<quint8> BreakKinds(QStringView text) {
+  QList<quint8> breaks;
+  const char16_t* const units = text.utf16();
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = units[i];
+    if (c > u'\r' && c < kParagraphSeparator.unicode()) continue;  // most characters: no break
+    quint8 kind;
+    if (c == u'\r' && i + 1 < size && units[i + 1] == u'\n') {
+      kind = bkCrLf;
+      ++i;
+    } else if (c == u'\n') {
+      kind = bkLf;
+    } else if (c == u'\r') {
+      kind = bkCr;
+    } else if (c == kParagraphSeparator) {
+      kind = bkParagraph;
+    } else if (c == kFrameStart) {
+      kind = bkFrameStart;
+    } else if (c == kFrameEnd) {
+      kind = bkFrameEnd;
+    } else {
+      continue;
+    }
+    breaks.append(kind);
   }
+  return breaks;
 }
 
 }  // namespace
@@ -47,9 +71,29 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   connect(document(), &QTextDocument::contentsChange, this, &TMemo::NoteChange);
 }
 
-QString TMemo::BreakBefore(const QTextBlock& block) const {
-  const int index = block.blockNumber() - 1;
-  return BreakText(index >= 0 && index < FBreaks.size() ? FBreaks[index] : quint8(bkCrLf));
+// The document's raw text holds U+2029 at every block separator, whatever
+// the break it stands for: each becomes the text of its break, the first
+// being break number `firstBreak`. The text is written straight into a
+// buffer of the largest size it can take (every break CR LF), cut to size
+// at the end.
+QString TMemo::WithBreaks(QStringView raw, qsizetype firstBreak) const {
+  const qsizetype breaks = qBound(qsizetype(0), FBreaks.size() - firstBreak, raw.size());
+  QString text(raw.size() + breaks, Qt::Uninitialized);
+  QChar* out = text.data();
+  qsizetype index = firstBreak;
+  for (;;) {
+    const qsizetype separator = raw.indexOf(kParagraphSeparator);
+    const qsizetype length = separator < 0 ? raw.size() : separator;
+    std::copy_n(raw.data(), length, out);
+    out += length;
+    if (separator < 0) break;
+    const quint8 kind = index >= 0 && index < FBreaks.size() ? FBreaks[index] : quint8(bkCrLf);
+    ++index;
+    for (QChar c : BreakText(kind)) *out++ = c;
+    raw = raw.sliced(separator + 1);
+  }
+  text.truncate(out - text.data());
+  return text;
 }
 
 // An edit of the user's (or of the box's own functions) replaced `removed`
@@ -75,70 +119,47 @@ void TMemo::NoteChange(int position, int /*removed*/, int added) {
   FBreaks.resize(blockCount - 1, bkCrLf);  // keeps the list whole should Qt report a change loosely
 }
 
-QString TMemo::Text() const {
-  const QTextDocument* doc = document();
-  QString text;
-  text.reserve(doc->characterCount());
-  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    if (block != doc->begin()) text += BreakBefore(block);
-    text += block.text();
-  }
-  return text;
-}
+QString TMemo::Text() const { return WithBreaks(document()->toRawText(), 0); }
 
-// 1. Start at the block holding `from`.
-// 2. For each block up to `to`: the break before it (which sits at the block's
-//    position - 1) when that position lies in [from, to); then the part of the
-//    block's own characters that lies in [from, to).
+// The document positions [from, to) cover the characters of the blocks and
+// their separators; the first separator among them ends the block holding
+// `from`, so its break has that block's number.
 QString TMemo::TextBetween(int from, int to) const {
-  QString text;
-  for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
-       block = block.next()) {
-    const int start = block.position();
-    if (start - 1 >= from && start - 1 < to) text += BreakBefore(block);
-    const int partStart = qMax(from, start) - start;
-    const int partEnd = qMin(to, start + block.length() - 1) - start;
-    if (partEnd > partStart) text += block.text().mid(partStart, partEnd - partStart);
-  }
-  return text;
+  const int end = document()->characterCount() - 1;  // the last block has no separator
+  from = qBound(0, from, end);
+  to = qBound(from, to, end);
+  if (from == to) return QString();
+  QTextCursor cursor(document());
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  return WithBreaks(cursor.selectedText(), document()->findBlock(from).blockNumber());
 }
 
 // 1. Let the document take the text; it starts a new block at each CR LF, LF,
-//    CR, U+2029, U+FDD0 and U+FDD1, reading CR LF as one break.
+//    CR, U+2029, U+FDD0 and U+FDD1, reading CR LF as one break. As with
+//    setPlainText, the undo history goes, the box counts as unmodified and
+//    the cursor stands at the start; unlike it, no second pass over the
+//    whole text gives every character the cursor's format, which in a
+//    plain-text box is the default format the text has already (that pass
+//    costs a tenth of the fill of a long text).
 // 2. Walk the text's breaks by the same rule and list their kinds.
 void TMemo::SetText(const QString& text) {
-  setPlainText(text);
-  QList<quint8> breaks;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    quint8 kind;
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-      kind = bkCrLf;
-      ++i;
-    } else if (c == u'\n') {
-      kind = bkLf;
-    } else if (c == u'\r') {
-      kind = bkCr;
-    } else if (c == kParagraphSeparator) {
-      kind = bkParagraph;
-    } else if (c == kFrameStart) {
-      kind = bkFrameStart;
-    } else if (c == kFrameEnd) {
-      kind = bkFrameEnd;
-    } else {
-      continue;
-    }
-    breaks.append(kind);
-  }
-  FBreaks = std::move(breaks);
+  document()->setPlainText(text);
+  document()->setModified(false);
+  moveCursor(QTextCursor::Start);
+  FBreaks = BreakKinds(text);
   FBreaks.resize(document()->blockCount() - 1, bkCrLf);
 }
 
 void TMemo::SetLines(const QStringList& lines) {
+  qsizetype size = 0;
+  for (const QString& line : lines) size += line.size() + 2;
   QString text;
+  text.reserve(size);
   for (const QString& line : lines) {
     text += line;
-    text += QStringLiteral("\r\n");
+    text += u'\r';
+    text += u'\n';
   }
   SetText(text);
 }

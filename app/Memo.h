@@ -16,7 +16,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
-#include <QTextBlock>
+#include <QStringView>
 
 namespace Quorvane {
 
@@ -46,8 +46,9 @@ class TMemo : public QPlainTextEdit {
   QString TextBetween(int from, int to) const;
   // Keeps FBreaks in step with an edit of the document.
   void NoteChange(int position, int removed, int added);
-  // The break that precedes `block` (CR LF for the first, which has none).
-  QString BreakBefore(const QTextBlock& block) const;
+  // `raw`, a stretch of the document's raw text, with each block separator
+  // in it written as its break; the first separator is break `firstBreak`.
+  QString WithBreaks(QStringView raw, qsizetype firstBreak) const;
 
   // The kind of each line break, in order: one fewer than the document's blocks.
   QList<quint8> FBreaks;

@@ -174,11 +174,12 @@ void BM_Dedupe(benchmark::State& state) {
 }
 BENCHMARK(BM_Dedupe)->Unit(benchmark::kMillisecond);
 
-// The duplicate test on texts outside ASCII, which go through ICU's folding.
-void BM_DedupeNonAscii(benchmark::State& state) {
+// The duplicate test on texts outside ASCII: Chinese and Latin-1, which the
+// case folding's own table folds, and Cyrillic, which goes to ICU.
+void BM_DedupeNonAscii(benchmark::State& state, std::u16string_view prefix) {
   std::vector<std::u16string> links;
   for (int i = 0; i < kLinks; ++i)
-    links.push_back(u"http://例子.中国/文章/Straße/" + HtmlTree::Utf8ToUtf16(std::to_string(i % 90000)));
+    links.push_back(std::u16string(prefix) + HtmlTree::Utf8ToUtf16(std::to_string(i % 90000)));
   size_t count = 0;
   for (auto _ : state) {
     Quorvane::TLinkList box;
@@ -188,7 +189,9 @@ void BM_DedupeNonAscii(benchmark::State& state) {
   }
   state.counters["lines"] = static_cast<double>(count);
 }
-BENCHMARK(BM_DedupeNonAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DedupeNonAscii, chinese_latin1, u"http://例子.中国/文章/Straße/")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DedupeNonAscii, cyrillic, u"http://пример.рф/Статья/")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

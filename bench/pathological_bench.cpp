@@ -14,6 +14,10 @@
 //   cold_ms     the four phases of the first pass, on fresh memory
 // The page text itself is made once, outside the timing.
 //
+// BM_DetachAllSiblings is timed apart from the others: it detaches the
+// selected children of one element and releases their list (see there), and
+// its time column and fitted growth (the _BigO row) are of that step alone.
+//
 // Run: build/bench/pathological_bench [--benchmark_filter=REGEX]
 // Pages of 50 MB text hold about 100 MB as UTF-16, plus copies while they
 // render; the largest case needs about 1 GB of memory.
@@ -237,8 +241,61 @@ void BM_DistinctSelectorGroup(benchmark::State& state) {
   RunPage(state, page, {{selector, static_cast<int32_t>(links)}});
 }
 
+// range(0) <span> children of one <div>, selected ("div > span"), detached
+// from their parent all at once (DetachAll), and the list released while the
+// document still holds the parent: each iteration's time is this thread's CPU
+// time for DetachAll and the release together, and the fitted growth over the
+// four sizes tells whether it is linear. Counters: detach_ms and release_ms
+// split it; parse_ms and select_ms are the untimed steps before it.
+void BM_DetachAllSiblings(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  const std::u16string page = u"<div>" + Repeat(u"<span></span>", n) + u"</div>";
+  double parse = 0, select = 0, detach = 0, release = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadMs();
+    Ref<IHtmlElement> document = ParseHtml(page);
+    const double t1 = ThreadMs();
+    Ref<IHtmlElementList> children = document->Select(u"div > span");
+    const double t2 = ThreadMs();
+    if (children->GetCount() != n) {
+      state.SkipWithError("the query did not find every child");
+      return;
+    }
+    const double t3 = ThreadMs();
+    children->DetachAll();
+    const double t4 = ThreadMs();
+    if (document->GetChild(0)->GetChildCount() != 0) {
+      state.SkipWithError("a child is left after DetachAll");
+      return;
+    }
+    const double t5 = ThreadMs();
+    children.Reset();
+    const double t6 = ThreadMs();
+    document.Reset();
+    parse += t1 - t0;
+    select += t2 - t1;
+    detach += t4 - t3;
+    release += t6 - t5;
+    state.SetIterationTime((t4 - t3 + t6 - t5) / 1e3);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["parse_ms"] = parse / iterations;
+  state.counters["select_ms"] = select / iterations;
+  state.counters["detach_ms"] = detach / iterations;
+  state.counters["release_ms"] = release / iterations;
+  state.SetComplexityN(n);
+}
+
 }  // namespace
 
+BENCHMARK(BM_DetachAllSiblings)
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Arg(40'000)
+    ->Arg(80'000)
+    ->UseManualTime()
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NestedElements)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnmatchedEndTags)
     ->Args({10'000, 100'000})

@@ -1,12 +1,11 @@
 #include "Charset.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-
 #include <algorithm>
 #include <iterator>
 #include <memory>
 
+#include "IcuLibrary.h"
+#include "Platform.h"
 #include "Utf8.h"
 
 namespace Quorvane {
@@ -97,20 +96,31 @@ void SubstituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, 
   if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
   static const UChar kReplacement = 0xFFFD;
   *error = U_ZERO_ERROR;
-  ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, error);
+  Icu().CallbackWriteUnicode(args, &kReplacement, 1, 0, error);
 }
 
 struct TConverterClose {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
+  void operator()(UConverter* converter) const { Icu().ConverterClose(converter); }
 };
 
+// ICU, or ECharsetError naming what failed to load.
+const TIcuLibrary& IcuForCharsets() {
+  try {
+    return Icu();
+  } catch (const ELibraryError& e) {
+    throw ECharsetError(e.what());
+  }
+}
+
 std::u16string DecodeWithIcu(std::string_view body, const char* decoderName, const std::string& shownName) {
+  const TIcuLibrary& icu = IcuForCharsets();
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, TConverterClose> converter(ucnv_open(decoderName, &status));
+  std::unique_ptr<UConverter, TConverterClose> converter(icu.ConverterOpen(decoderName, &status));
   if (U_FAILURE(status) || !converter) throw ECharsetError("Unknown charset: " + shownName);
-  ucnv_setToUCallBack(converter.get(), SubstituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
+  icu.SetToUnicodeCallback(converter.get(), SubstituteReplacementCharacter, nullptr, nullptr, nullptr,
+                           &status);
   if (U_FAILURE(status))
-    throw ECharsetError("Cannot decode charset " + shownName + ": " + u_errorName(status));
+    throw ECharsetError("Cannot decode charset " + shownName + ": " + icu.ErrorName(status));
 
   // Decode in pieces: ICU counts in 32-bit integers and the body may be large.
   std::u16string text;
@@ -121,12 +131,12 @@ std::u16string DecodeWithIcu(std::string_view body, const char* decoderName, con
   for (;;) {
     UChar* target = piece;
     status = U_ZERO_ERROR;
-    ucnv_toUnicode(converter.get(), &target, piece + std::size(piece), &source, sourceLimit, nullptr,
-                   /*flush=*/true, &status);
+    icu.ToUnicode(converter.get(), &target, piece + std::size(piece), &source, sourceLimit, nullptr,
+                  /*flush=*/true, &status);
     text.append(piece, target);
     if (status == U_BUFFER_OVERFLOW_ERROR) continue;
     if (U_FAILURE(status))
-      throw ECharsetError("Cannot decode charset " + shownName + ": " + u_errorName(status));
+      throw ECharsetError("Cannot decode charset " + shownName + ": " + icu.ErrorName(status));
     return text;
   }
 }

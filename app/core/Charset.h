@@ -36,6 +36,8 @@ std::optional<std::string> CharsetFromContentType(std::string_view contentType);
 //   4. Bytes the charset does not define become U+FFFD.
 // A byte-order mark at the start stays (as U+FEFF); the markup is not looked
 // at. Raises ECharsetError "Unknown charset: NAME" for a name no decoder knows.
+// The names that go to ICU load it on the first such call (IcuLibrary.h); when
+// it cannot be loaded, ECharsetError says so ("Cannot load libicuuc.so.72: ...").
 std::u16string DecodeBody(std::string_view body, const std::optional<std::string>& charset);
 
 }  // namespace Quorvane

@@ -1,14 +1,12 @@
 #include "LinkRules.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
-
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 #include <utility>
 
+#include "CaseFold.h"
 #include "HtmlTree.h"
 
 namespace Quorvane {
@@ -20,9 +18,6 @@ using namespace std::string_view_literals;
 constexpr std::array kRepairsWithInfo = {u".com//"sv, u".net//"sv, u".cn//"sv,
                                          u".org//"sv, u".cc//"sv,  u".info//"sv};
 constexpr std::array kRepairsWithoutInfo = {u".com//"sv, u".net//"sv, u".cn//"sv, u".org//"sv, u".cc//"sv};
-// Every repair ends in "//" (NeedsRepair looks for them there).
-static_assert(std::ranges::all_of(kRepairsWithInfo, [](std::u16string_view r) { return r.ends_with(u"//"); }));
-static_assert(std::ranges::all_of(kRepairsWithoutInfo, [](std::u16string_view r) { return r.ends_with(u"//"); }));
 constexpr std::array kPageRemovals = {u"javascript:void(0)"sv, u"javascript:"sv};
 
 // Under join rule B a value containing one of these is left unjoined.
@@ -37,19 +32,26 @@ bool Contains(std::u16string_view text, std::u16string_view part) {
   return text.find(part) != std::u16string_view::npos;
 }
 
-bool HasLineBreak(std::u16string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
-}
-
-// Whether some repair of `repairs` (each ending in "//") occurs in `link`:
-// every occurrence of "//" is looked at once, instead of searching the whole
-// link for each repair (a link holds "//" once or twice, after its scheme).
-bool NeedsRepair(std::u16string_view link, std::span<const std::u16string_view> repairs) {
-  for (size_t at = link.find(u"//"); at != std::u16string_view::npos; at = link.find(u"//", at + 1)) {
-    for (std::u16string_view repair : repairs)
-      if (at + 2 >= repair.size() && link.substr(at + 2 - repair.size(), repair.size()) == repair) return true;
+// Whether `text` contains one of `parts` (none of them empty). One pass when
+// all the parts begin with the same character (as in the tables above): from
+// each place of that character on, each part is tried.
+bool ContainsAny(std::u16string_view text, std::span<const std::u16string_view> parts) {
+  if (parts.empty()) return false;
+  const char16_t first = parts.front().front();
+  if (!std::all_of(parts.begin(), parts.end(),
+                   [first](std::u16string_view part) { return part.front() == first; }))
+    return std::any_of(parts.begin(), parts.end(),
+                       [text](std::u16string_view part) { return Contains(text, part); });
+  for (size_t at = text.find(first); at != std::u16string_view::npos; at = text.find(first, at + 1)) {
+    const std::u16string_view rest = text.substr(at);
+    for (std::u16string_view part : parts)
+      if (rest.starts_with(part)) return true;
   }
   return false;
+}
+
+bool HasLineBreak(std::u16string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
 }
 
 // Whether the join rule leaves `value` as it is.
@@ -63,64 +65,7 @@ bool KeepsUnjoined(TJoinRule rule, std::u16string_view value) {
   return false;
 }
 
-// Writes the folded form of `text` to `out` (which must not overlap it).
-//   1. Fold the leading ASCII stretch by hand: A-Z become a-z, as full folding does.
-//   2. Fold the rest with ICU in pieces of bounded size, never parting a
-//      surrogate pair (folding works code point by code point).
-void FoldCaseInto(std::u16string_view text, std::u16string& out) {
-  size_t asciiEnd = 0;
-  while (asciiEnd < text.size() && text[asciiEnd] < 0x80) ++asciiEnd;
-  out.assign(text.substr(0, asciiEnd));
-  for (char16_t& c : out)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
-
-  constexpr size_t kPiece = 2048;
-  char16_t folded[kPiece * 3];  // full folding turns one code unit into at most three
-  for (size_t start = asciiEnd; start < text.size();) {
-    size_t end = std::min(text.size(), start + kPiece);
-    if (end < text.size() && U16_IS_LEAD(text[end - 1])) --end;
-    const std::u16string_view piece = text.substr(start, end - start);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = u_strFoldCase(folded, static_cast<int32_t>(std::size(folded)), piece.data(),
-                                         static_cast<int32_t>(piece.size()), U_FOLD_CASE_DEFAULT, &status);
-    if (U_SUCCESS(status) && length >= 0 && static_cast<size_t>(length) <= std::size(folded))
-      out.append(folded, static_cast<size_t>(length));
-    else
-      out.append(piece);  // not expected; such a piece is compared exactly
-    start = end;
-  }
-}
-
-// The folded form of `text`.
-std::u16string FoldCase(std::u16string_view text) {
-  std::u16string folded;
-  FoldCaseInto(text, folded);
-  return folded;
-}
-
 size_t HashOf(std::u16string_view text) noexcept { return std::hash<std::u16string_view>{}(text); }
-
-// Whether `a` and `b` fold to the same text.
-//   1. Walk the common ASCII stretch, comparing A-Z as a-z.
-//   2. From the first character outside ASCII on, compare the rests with
-//      ICU's full-folding comparison (folding works code point by code point,
-//      so the rests fold alike exactly when the whole texts do).
-bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-  size_t i = 0;
-  for (; i < a.size() && i < b.size() && a[i] < 0x80 && b[i] < 0x80; ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  a.remove_prefix(i);
-  b.remove_prefix(i);
-  if (a.empty() || b.empty()) return a.empty() && b.empty();
-  constexpr size_t kIcuLimit = 0x7FFFFFFF;
-  if (a.size() > kIcuLimit || b.size() > kIcuLimit) return FoldCase(a) == FoldCase(b);
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t order = u_strCaseCompare(a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                         static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
-  if (U_FAILURE(status)) return FoldCase(a) == FoldCase(b);
-  return order == 0;
-}
 
 constexpr size_t kFirstTableSize = 64;
 
@@ -179,14 +124,17 @@ std::u16string ApplyLinkRules(const TLinkParams& params, std::u16string_view val
     link.append(value);
   }
   // 2. Slash repairs in order: the listed text becomes itself less its last "/".
-  if (NeedsRepair(link, params.SlashRepairs)) {
+  //    (Most links hold none of the texts: one pass finds that out.)
+  if (ContainsAny(link, params.SlashRepairs)) {
     for (std::u16string_view repair : params.SlashRepairs) {
       if (Contains(link, repair)) link = ReplaceAllOnce(link, repair, repair.substr(0, repair.size() - 1));
     }
   }
   // 3. Removals in order.
-  for (std::u16string_view removal : params.Removals) {
-    if (Contains(link, removal)) link = ReplaceAllOnce(link, removal, u"");
+  if (ContainsAny(link, params.Removals)) {
+    for (std::u16string_view removal : params.Removals) {
+      if (Contains(link, removal)) link = ReplaceAllOnce(link, removal, u"");
+    }
   }
   return link;
 }

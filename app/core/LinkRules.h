@@ -67,9 +67,10 @@ std::u16string ApplyLinkRules(const TLinkParams& params, std::u16string_view val
 bool HasRequiredText(const TLinkParams& params, std::u16string_view link);
 
 // The link box: a list of lines, each without line breaks, with a hash set of
-// the distinct lines keyed by their case-folded forms, so that the duplicate
-// test takes constant time. Letter case is folded fully (Unicode full case
-// folding, ICU's default), so "STRASSE" and "straße" are the same line.
+// the distinct lines keyed by their case-folded forms (CaseFold.h), so that
+// the duplicate test takes constant time. The members that compare lines fold
+// them, and raise ELibraryError (Platform.h) when a text needs ICU and ICU
+// cannot be loaded; so does ExtractLinks.
 class TLinkList {
  public:
   // Whether some line equals `text`, letter case ignored. A text holding a

@@ -30,8 +30,8 @@ namespace Quorvane {
 bool ClaimSingleInstance(std::u16string_view name);
 
 // ---- Libraries loaded at run time ----
-// A library that only one command needs (the HTTP client) is loaded when that
-// command first runs, so that every other command starts without it and
+// A library that only some commands or texts need (the HTTP client, ICU) is
+// loaded when first needed, so that everything else starts without it and
 // without the libraries it depends on.
 
 // A library that cannot be loaded, or lacks a function. what() names the

@@ -53,8 +53,8 @@ int OneShot(const std::string& page) {
   return 0;
 }
 
-// Repeats the job until `seconds` have passed (at least 3 timed rounds, after
-// one untimed warm-up round) and prints the median round's throughput.
+// Repeats the job until `seconds` have passed (at least 5 timed jobs, after
+// one untimed warm-up job) and prints the median job's throughput.
 int InProcess(const std::string& page, double seconds) {
   PeerBench::TJobResult result = PeerBench::ExtractLinks(page, nullptr);  // warm-up
   std::vector<double> rounds;
@@ -66,7 +66,7 @@ int InProcess(const std::string& page, double seconds) {
     const TClock::time_point after = TClock::now();
     units += result.Units;
     rounds.push_back(std::chrono::duration<double>(after - before).count());
-  } while (rounds.size() < 3 || (std::chrono::duration<double>(TClock::now() - start).count() < seconds &&
+  } while (rounds.size() < 5 || (std::chrono::duration<double>(TClock::now() - start).count() < seconds &&
                                  rounds.size() < 1000000));
   std::sort(rounds.begin(), rounds.end());
   const size_t n = rounds.size();

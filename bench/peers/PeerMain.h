@@ -1,11 +1,13 @@
 #pragma once
 // The driver shared by the link extractors that bench/compare.sh sets side by
-// side. Each extractor (ours.cpp, gumbo.cpp, libxml2.cpp, htmlcxx.cpp) defines
-// kPeerName and ExtractLinks; PeerMain.cpp supplies main with two modes:
+// side. Each extractor (ours.cpp, htmlcxx.cpp, myhtml.cpp, gumbo.cpp,
+// libxml2.cpp) defines kPeerName and ExtractLinks; PeerMain.cpp supplies main
+// with three modes:
 //
 //   NAME FILE                  one-shot: one job, prints the href values, one a line
 //   NAME --mbps FILE [SECONDS] in-process: repeats the job over the bytes already in
-//                              memory for about SECONDS (default 1) and prints
+//                              memory for about SECONDS (default 1; at least 5 timed
+//                              jobs, after one untimed) and prints
 //                              "MEDIAN_MB_PER_S LINKS ITERATIONS" (MB = 10^6 bytes)
 //   NAME --each FILE...        one job per file in one process, all files read
 //                              first; prints "BYTES LINKS" (for instruction counts
