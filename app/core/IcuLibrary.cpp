@@ -15,13 +15,10 @@ namespace Quorvane {
 const char* const kIcuLibraryFile =
     QUORVANE_ICU_LIBRARY_PREFIX QUORVANE_MACRO_TEXT(U_ICU_VERSION_MAJOR_NUM) QUORVANE_ICU_LIBRARY_SUFFIX;
 
-namespace {
+const char* const kIcuDetectorLibraryFile = QUORVANE_ICU_I18N_LIBRARY_PREFIX QUORVANE_MACRO_TEXT(
+    U_ICU_VERSION_MAJOR_NUM) QUORVANE_ICU_LIBRARY_SUFFIX;
 
-// The address of ICU's function `name`, as the type `TFunction`.
-template <class TFunction>
-void Find(const TSharedLibrary& library, TFunction& function, const char* name) {
-  function = reinterpret_cast<TFunction>(library.Function(name));
-}
+namespace {
 
 // 1. Load ICU's common library (kept until the process ends; its data
 //    library comes along as its dependency).
@@ -29,13 +26,24 @@ void Find(const TSharedLibrary& library, TFunction& function, const char* name) 
 TIcuLibrary LoadIcu() {
   const TSharedLibrary library(kIcuLibraryFile);
   TIcuLibrary icu{};
-  Find(library, icu.StrFoldCase, QUORVANE_MACRO_TEXT(u_strFoldCase));
-  Find(library, icu.ErrorName, QUORVANE_MACRO_TEXT(u_errorName));
-  Find(library, icu.ConverterOpen, QUORVANE_MACRO_TEXT(ucnv_open));
-  Find(library, icu.ConverterClose, QUORVANE_MACRO_TEXT(ucnv_close));
-  Find(library, icu.SetToUnicodeCallback, QUORVANE_MACRO_TEXT(ucnv_setToUCallBack));
-  Find(library, icu.ToUnicode, QUORVANE_MACRO_TEXT(ucnv_toUnicode));
-  Find(library, icu.CallbackWriteUnicode, QUORVANE_MACRO_TEXT(ucnv_cbToUWriteUChars));
+  library.Find(icu.StrFoldCase, QUORVANE_MACRO_TEXT(u_strFoldCase));
+  library.Find(icu.ErrorName, QUORVANE_MACRO_TEXT(u_errorName));
+  library.Find(icu.ConverterOpen, QUORVANE_MACRO_TEXT(ucnv_open));
+  library.Find(icu.ConverterClose, QUORVANE_MACRO_TEXT(ucnv_close));
+  library.Find(icu.SetToUnicodeCallback, QUORVANE_MACRO_TEXT(ucnv_setToUCallBack));
+  library.Find(icu.ToUnicode, QUORVANE_MACRO_TEXT(ucnv_toUnicode));
+  library.Find(icu.CallbackWriteUnicode, QUORVANE_MACRO_TEXT(ucnv_cbToUWriteUChars));
+  return icu;
+}
+
+TIcuDetector LoadIcuDetector() {
+  const TSharedLibrary library(kIcuDetectorLibraryFile);
+  TIcuDetector icu{};
+  library.Find(icu.Open, QUORVANE_MACRO_TEXT(ucsdet_open));
+  library.Find(icu.Close, QUORVANE_MACRO_TEXT(ucsdet_close));
+  library.Find(icu.SetText, QUORVANE_MACRO_TEXT(ucsdet_setText));
+  library.Find(icu.Detect, QUORVANE_MACRO_TEXT(ucsdet_detect));
+  library.Find(icu.GetName, QUORVANE_MACRO_TEXT(ucsdet_getName));
   return icu;
 }
 
@@ -45,6 +53,11 @@ TIcuLibrary LoadIcu() {
 // load is tried again by the next call.
 const TIcuLibrary& Icu() {
   static const TIcuLibrary icu = LoadIcu();
+  return icu;
+}
+
+const TIcuDetector& IcuDetector() {
+  static const TIcuDetector icu = LoadIcuDetector();
   return icu;
 }
 

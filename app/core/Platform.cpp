@@ -1,5 +1,8 @@
 #include "Platform.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #ifdef _WIN32
@@ -236,6 +239,11 @@ void UseBinaryStandardStreams() {
   }
 }
 
+bool IsTerminal(std::FILE* stream) {
+  const int descriptor = _fileno(stream);
+  return descriptor >= 0 && _isatty(descriptor) != 0;
+}
+
 #else
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -248,6 +256,37 @@ std::FILE* OpenFile(const std::string& fileName, const char* mode) {
 
 void UseBinaryStandardStreams() {}  // no text mode: bytes pass unchanged already
 
+bool IsTerminal(std::FILE* stream) {
+  const int descriptor = fileno(stream);
+  return descriptor >= 0 && isatty(descriptor) != 0;
+}
+
 #endif
+
+std::string ReadAllBytes(const std::string& path) {
+  const bool useStdin = path == "-";
+  std::FILE* in = useStdin ? stdin : OpenFile(path, "rb");
+  if (!in) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+  // Reads straight into the text, in room that doubles (a regular file's
+  // size is known at once, so it takes one read).
+  std::string bytes;
+  size_t used = 0;
+  if (!useStdin && std::fseek(in, 0, SEEK_END) == 0) {
+    const long size = std::ftell(in);
+    if (size > 0) bytes.resize(static_cast<size_t>(size) + 1);
+    std::rewind(in);
+  }
+  for (;;) {
+    if (bytes.size() == used) bytes.resize(std::max<size_t>(used * 2, 1 << 16));
+    const size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, in);
+    used += n;
+    if (n == 0) break;
+  }
+  bytes.resize(used);
+  const bool failed = std::ferror(in);
+  if (!useStdin) std::fclose(in);
+  if (failed) throw std::runtime_error("cannot read " + (useStdin ? std::string("standard input") : path));
+  return bytes;
+}
 
 }  // namespace Quorvane

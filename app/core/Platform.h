@@ -57,6 +57,14 @@ class TSharedLibrary {
   // library has no such function.
   void* Function(const char* name) const;
 
+  // Sets `function` to the address of the function `name`, as the type of
+  // `function` (which the caller declares as the library's header declares
+  // the function). Raises ELibraryError as Function does.
+  template <class TFunction>
+  void Find(TFunction& function, const char* name) const {
+    function = reinterpret_cast<TFunction>(Function(name));
+  }
+
   const std::string& FileName() const { return FFileName; }
 
  private:
@@ -81,5 +89,13 @@ std::FILE* OpenFile(const std::string& fileName, const char* mode);
 // end the input at the first Ctrl-Z byte. A stream the process was started
 // without is left alone.
 void UseBinaryStandardStreams();
+
+// Whether `stream` is a terminal (for a progress line that only a person watches).
+bool IsTerminal(std::FILE* stream);
+
+// The bytes of the file named `path` (UTF-8), or of standard input when it is
+// "-". Raises std::runtime_error naming the file and the system's reason
+// ("cannot open a.html: No such file or directory", "cannot read ...").
+std::string ReadAllBytes(const std::string& path);
 
 }  // namespace Quorvane
