@@ -60,7 +60,7 @@ std::optional<TLinkFormat> LinkFormatFromName(std::string_view name) {
 std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& value) {
   switch (kind) {
     case Quorvane::TLinkKind::Page:
-      return CollapseBlanks(value.Element->GetPlainText());
+      return CollapseBlanks(HtmlTree::DecodeEntities(value.Element->GetPlainText()));
     case Quorvane::TLinkKind::Image:
       if (const HtmlTree::TAttribute* alt = value.Element->FindAttribute(u"alt")) return CollapseBlanks(alt->Value());
       return {};

@@ -24,8 +24,9 @@ enum class TLinkFormat {
 // "lines", "tsv" or "jsonl".
 std::optional<TLinkFormat> LinkFormatFromName(std::string_view name);
 
-// The text that goes with a link: an image's alt, a page link's plain text,
-// nothing for scripts and style sheets; blanks (space, TAB, LF, CR, FF) at
+// The text that goes with a link: an image's alt, a page link's plain text
+// (its character references decoded), nothing for scripts and style
+// sheets; blanks (space, TAB, LF, CR, FF) at
 // either end removed and each run of them inside made one space.
 std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& value);
 
