@@ -1,9 +1,7 @@
 #include "LinkInputs.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include "Charset.h"
 #include "CharsetSniff.h"
@@ -15,35 +13,32 @@ namespace Quorvane {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 bool IsAddress(std::string_view name) { return name.starts_with("http://") || name.starts_with("https://"); }
 
-bool IsPageFile(const fs::path& path) {
-  const std::u8string text = path.extension().u8string();
-  std::string extension(text.begin(), text.end());
+bool IsPageFile(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string extension(name.substr(dot));
   for (char& c : extension)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return extension == ".html" || extension == ".htm" || extension == ".xhtml";
 }
 
-std::string Utf8Path(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-fs::path PathOf(std::string_view name) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
-}
-
-// Every page file below `folder`, ordered by path; raises fs::filesystem_error.
-std::vector<std::string> PageFilesBelow(const fs::path& folder) {
-  std::vector<std::string> files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file() && IsPageFile(entry.path())) files.push_back(Utf8Path(entry.path()));
+// Appends the page files below `folder`, at any depth, to `files`. Raises
+// std::runtime_error (ListFolder) for a folder that cannot be read.
+void AddPageFilesBelow(const std::string& folder, std::vector<std::string>& files) {
+  std::vector<std::string> pending{folder};
+  while (!pending.empty()) {
+    const std::string current = std::move(pending.back());
+    pending.pop_back();
+    const std::string prefix = current.ends_with('/') ? current : current + "/";
+    for (const TFolderEntry& entry : ListFolder(current)) {
+      if (entry.Folder)
+        pending.push_back(prefix + entry.Name);
+      else if (entry.File && IsPageFile(entry.Name))
+        files.push_back(prefix + entry.Name);
+    }
   }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 // Parses `bytes` decoded by the charset `label` (the fast way for UTF-8).
@@ -81,19 +76,20 @@ void AddInputs(std::string_view name, std::vector<TLinkInput>& inputs) {
     inputs.push_back({std::string(name), TInputKind::Address, {}});
     return;
   }
-  std::error_code error;
-  const fs::path path = PathOf(name);
-  if (!fs::is_directory(path, error)) {
-    inputs.push_back({std::string(name), TInputKind::File, {}});
+  const std::string path(name);
+  if (!IsFolder(path)) {
+    inputs.push_back({path, TInputKind::File, {}});
     return;
   }
+  std::vector<std::string> files;
   try {
-    for (std::string& file : PageFilesBelow(path)) inputs.push_back({std::move(file), TInputKind::File, {}});
-  } catch (const fs::filesystem_error& e) {
-    const std::string where = e.path1().empty() ? std::string(name) : Utf8Path(e.path1());
-    inputs.push_back({std::string(name), TInputKind::Failed, "cannot read the folder " + where + ": " +
-                                                               e.code().message()});
+    AddPageFilesBelow(path, files);
+  } catch (const std::runtime_error& e) {
+    inputs.push_back({path, TInputKind::Failed, e.what()});
+    return;
   }
+  std::sort(files.begin(), files.end());
+  for (std::string& file : files) inputs.push_back({std::move(file), TInputKind::File, {}});
 }
 
 std::vector<std::string> InputNames(std::string_view list) {

@@ -23,12 +23,17 @@ namespace Quorvane {
 // delivered. While the calling thread waits for the next result it calls
 // `wait()` every `tick`. `work` must not raise; when `deliver` or `wait`
 // raises, the items under way are finished, no other is started, and the
-// error goes on to the caller.
+// error goes on to the caller. A single item is worked on the calling thread
+// itself (a thread costs more than that item's wait).
 template <class TResult>
 void RunInOrder(std::size_t count, unsigned threads, std::size_t window,
                 const std::function<TResult(std::size_t)>& work,
                 const std::function<void(std::size_t, TResult&&)>& deliver, const std::function<void()>& wait,
                 std::chrono::milliseconds tick) {
+  if (count == 1) {
+    deliver(0, work(0));
+    return;
+  }
   if (threads == 0) threads = 1;
   if (window < threads) window = threads;
   struct TState {

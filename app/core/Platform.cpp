@@ -12,6 +12,7 @@
 // windows.h first: shellapi.h needs its types.
 #include <shellapi.h>
 #else
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -244,6 +245,30 @@ bool IsTerminal(std::FILE* stream) {
   return descriptor >= 0 && _isatty(descriptor) != 0;
 }
 
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<TFolderEntry> ListFolder(const std::string& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(Utf8ToWide(path + "\\*").c_str(), FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE)
+    throw std::runtime_error("cannot read the folder " + path + ": " + SystemErrorText(GetLastError(), path));
+  std::vector<TFolderEntry> entries;
+  do {
+    const std::string name = WideToUtf8(found.cFileName);
+    if (name == "." || name == "..") continue;
+    // A link to a folder is not followed, so that a loop of links cannot trap the walk.
+    const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entries.push_back({name, folder && !link, !folder});
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return entries;
+}
+
 #else
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -261,6 +286,34 @@ bool IsTerminal(std::FILE* stream) {
   return descriptor >= 0 && isatty(descriptor) != 0;
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::vector<TFolderEntry> ListFolder(const std::string& path) {
+  DIR* folder = opendir(path.c_str());
+  if (!folder) throw std::runtime_error("cannot read the folder " + path + ": " + std::strerror(errno));
+  std::vector<TFolderEntry> entries;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // lstat: a link to a folder is not followed, so that a loop of links
+    // cannot trap the walk; a link to a file counts as the file.
+    struct stat status;
+    const std::string full = path + "/" + name;
+    if (lstat(full.c_str(), &status) != 0) continue;  // gone meanwhile
+    bool file = S_ISREG(status.st_mode);
+    if (S_ISLNK(status.st_mode)) {
+      struct stat target;
+      file = stat(full.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+    }
+    entries.push_back({name, S_ISDIR(status.st_mode), file});
+  }
+  closedir(folder);
+  return entries;
+}
+
 #endif
 
 std::string ReadAllBytes(const std::string& path) {
@@ -273,7 +326,7 @@ std::string ReadAllBytes(const std::string& path) {
   size_t used = 0;
   if (!useStdin && std::fseek(in, 0, SEEK_END) == 0) {
     const long size = std::ftell(in);
-    if (size > 0) bytes.resize(static_cast<size_t>(size) + 1);
+    if (size >= 0) bytes.resize(static_cast<size_t>(size) + 1);  // one byte more sees the end
     std::rewind(in);
   }
   for (;;) {

@@ -113,7 +113,7 @@ TEST(LinksBatch, TsvAndJsonlEscapeWhatWouldBreakARecord) {
             "\"line\":1,\"col\":1,\"raw\":\"/a&#9;b\\\\c\"}\n");
 }
 
-// The folder's pages in path order; the broken one gets one line on
+// The folder's pages in path order (links to folders not followed); the broken one gets one line on
 // standard error, the others' links all come; the exit code says that one failed.
 TEST(LinksBatch, AFolderWithABrokenPageAmongGoodOnes) {
   TTempFolder folder("site");
@@ -121,6 +121,7 @@ TEST(LinksBatch, AFolderWithABrokenPageAmongGoodOnes) {
   const std::string broken = folder.Add("b.htm", "<a href=\"/b\">b</a><a href=\"y\"");
   folder.Add("sub/c.XHTML", "<a href=\"/c\">c</a>");
   folder.Add("notes.txt", "<a href=\"/txt\">not a page</a>");
+  fs::create_directory_symlink(folder.Path(), fs::path(folder.Path()) / "loop");  // not followed
   const std::string missing = TempPath("missing.html");
   const TCliRun run = RunCli({"links", "page", "--base", "http://x.de", folder.Path(), missing});
   EXPECT_EQ(run.ExitCode, 1);
