@@ -39,11 +39,20 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view lower) {
 void AppendTsvField(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
 }
@@ -62,7 +71,8 @@ std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& va
     case Quorvane::TLinkKind::Page:
       return CollapseBlanks(HtmlTree::DecodeEntities(value.Element->GetPlainText()));
     case Quorvane::TLinkKind::Image:
-      if (const HtmlTree::TAttribute* alt = value.Element->FindAttribute(u"alt")) return CollapseBlanks(alt->Value());
+      if (const HtmlTree::TAttribute* alt = value.Element->FindAttribute(u"alt"))
+        return CollapseBlanks(alt->Value());
       return {};
     case Quorvane::TLinkKind::Script:
     case Quorvane::TLinkKind::Css:

@@ -56,8 +56,8 @@ class TLinkOutput {
   std::string_view FKindName;
   std::string_view FInput;
   Quorvane::TLinkList FBox;  // the links listed (Lines: the whole output)
-  std::u16string FText;       // Lines with all: the lines so far
-  std::string FOut;           // Tsv and Jsonl: the records so far
+  std::u16string FText;      // Lines with all: the lines so far
+  std::string FOut;          // Tsv and Jsonl: the records so far
 };
 
 }  // namespace QuorvaneCli

@@ -120,7 +120,8 @@ TLinksArgs ReadArgs(const TArgs& args) {
       read.Links.Reach = Quorvane::TLinkReach::Lazy;
     } else if (arg == "--charset") {
       const std::string& name = value("a NAME");
-      read.Charset.Mode = name == "auto" ? Quorvane::TCharsetChoice::Sniffed : Quorvane::TCharsetChoice::Named;
+      read.Charset.Mode =
+          name == "auto" ? Quorvane::TCharsetChoice::Sniffed : Quorvane::TCharsetChoice::Named;
       read.Charset.Name = name;
     } else if (arg == "-j" || arg == "--jobs") {
       read.Jobs = ParseJobs(value("a number"));
@@ -152,7 +153,8 @@ struct TInputResult {
   size_t Unresolvable = 0;
 };
 
-TInputResult ListOne(const TLinksArgs& args, const Quorvane::TLinkInput& input, std::atomic<uint64_t>& bytes) {
+TInputResult ListOne(const TLinksArgs& args, const Quorvane::TLinkInput& input,
+                     std::atomic<uint64_t>& bytes) {
   TInputResult result;
   try {
     const Quorvane::TInputPage page = Quorvane::LoadInput(input, args.Charset);
@@ -169,10 +171,10 @@ TInputResult ListOne(const TLinksArgs& args, const Quorvane::TLinkInput& input, 
     TLinkOutput output(args.Format, args.All, args.Kind, args.KindName, input.Name);
     if (document)
       result.Unresolvable =
-          Quorvane::ListInputLinks(*document, args.Links, address, [&](std::u16string_view link,
-                                                                       const Quorvane::TLinkValue& value) {
-            output.Add(link, value);
-          }).Unresolvable;
+          Quorvane::ListInputLinks(
+              *document, args.Links, address,
+              [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); })
+              .Unresolvable;
     result.Out = output.Take();
   } catch (const std::exception& e) {
     result.Out.clear();
@@ -237,7 +239,8 @@ int RunLinks(const TArgs& args) {
           if (result.Unresolvable > 0) {
             progress.Erase();
             WriteStderr(label(inputs[i]) + std::to_string(result.Unresolvable) +
-                        (result.Unresolvable == 1 ? " value" : " values") + " could not be resolved, left out\n");
+                        (result.Unresolvable == 1 ? " value" : " values") +
+                        " could not be resolved, left out\n");
           }
         }
         progress.Update(done, bytes);
@@ -251,6 +254,7 @@ int RunLinks(const TArgs& args) {
 }  // namespace
 
 const TCommandRegistration kLinksCommand(
-    {"links", "links page|image|script|css [options] [INPUT...]   (links KIND --help: the options)", RunLinks});
+    {"links", "links page|image|script|css [options] [INPUT...]   (links KIND --help: the options)",
+     RunLinks});
 
 }  // namespace QuorvaneCli

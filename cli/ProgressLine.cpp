@@ -14,7 +14,8 @@ std::string TProgressLine::Text(std::size_t done, std::size_t total, std::uint64
                 seconds > 0 ? megabytes / seconds : 0.0);
   std::string line = text;
   if (done > 0 && done < total) {
-    const long left = static_cast<long>(seconds / static_cast<double>(done) * static_cast<double>(total - done) + 0.5);
+    const long left =
+        static_cast<long>(seconds / static_cast<double>(done) * static_cast<double>(total - done) + 0.5);
     std::snprintf(text, sizeof text, "  %ld:%02ld left", left / 60, left % 60);
     line += text;
   }

@@ -43,9 +43,9 @@ std::optional<std::u16string_view> BaseHref(HtmlTree::THtmlElement& document) {
   return finder.Found;
 }
 
-TInputLinkCounts ListInputLinks(HtmlTree::THtmlElement& document, const TInputLinkOptions& options,
-                                const TPageAddress& address,
-                                const std::function<void(std::u16string_view link, const TLinkValue& value)>& take) {
+TInputLinkCounts ListInputLinks(
+    HtmlTree::THtmlElement& document, const TInputLinkOptions& options, const TPageAddress& address,
+    const std::function<void(std::u16string_view link, const TLinkValue& value)>& take) {
   const TLinkParams& params = LinkParams(options.Kind);
   TInputLinkCounts counts;
   if (!options.Resolve) {

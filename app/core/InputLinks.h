@@ -46,9 +46,9 @@ struct TInputLinkCounts {
 // Calls `take(link, value)` for each link of `document` in document order.
 // Raises ELibraryError when resolution needs uriparser and it cannot be
 // loaded, or when the rules need ICU (for the folding of a line) and it cannot be.
-TInputLinkCounts ListInputLinks(HtmlTree::THtmlElement& document, const TInputLinkOptions& options,
-                                const TPageAddress& address,
-                                const std::function<void(std::u16string_view link, const TLinkValue& value)>& take);
+TInputLinkCounts ListInputLinks(
+    HtmlTree::THtmlElement& document, const TInputLinkOptions& options, const TPageAddress& address,
+    const std::function<void(std::u16string_view link, const TLinkValue& value)>& take);
 
 // The value of the first <base> element with an href attribute, in document order, or nothing.
 std::optional<std::u16string_view> BaseHref(HtmlTree::THtmlElement& document);

@@ -42,7 +42,8 @@ void AddPageFilesBelow(const std::string& folder, std::vector<std::string>& file
 }
 
 // Parses `bytes` decoded by the charset `label` (the fast way for UTF-8).
-HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes, const std::optional<std::string>& label) {
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes,
+                                              const std::optional<std::string>& label) {
   std::string lower = label.value_or("utf-8");
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -54,15 +54,15 @@ struct TCharsetChoice {
 // One input's parsed page.
 struct TInputPage {
   HtmlTree::Ref<HtmlTree::IHtmlElement> Document;
-  std::size_t Bytes = 0;                    // the size of the input as read
+  std::size_t Bytes = 0;                   // the size of the input as read
   std::optional<std::string> FetchedFrom;  // for an address: the address after redirects
 };
 
 // Reads `input` (a file, standard input, or a fetch with the window's
 // address check, browser identity and redirect limit), decodes it as
-// `charset` says and parses it. Raises std::runtime_error (ReadAllBytes), the address check's message, EFetchError,
-// ECharsetError or HtmlTree::Exception. Any thread may call it, one call per
-// input (standard input is read once).
+// `charset` says and parses it. Raises std::runtime_error (ReadAllBytes), the address check's message,
+// EFetchError, ECharsetError or HtmlTree::Exception. Any thread may call it, one call per input (standard
+// input is read once).
 TInputPage LoadInput(const TLinkInput& input, const TCharsetChoice& charset, const TFetchOptions& fetch = {});
 
 }  // namespace Quorvane

@@ -49,8 +49,8 @@ struct TValueVisitor {
 
   void Attribute(THtmlElement& element, std::u16string_view key, bool needsRequiredText) {
     const HtmlTree::TAttribute* attribute = element.FindAttribute(key);
-    Take(TLinkValue{&element, key, attribute ? attribute->Value() : std::u16string_view(), attribute != nullptr,
-                    needsRequiredText});
+    Take(TLinkValue{&element, key, attribute ? attribute->Value() : std::u16string_view(),
+                    attribute != nullptr, needsRequiredText});
   }
 
   void Present(THtmlElement& element, std::u16string_view key) {
@@ -130,9 +130,12 @@ std::vector<std::u16string_view> SrcsetAddresses(std::u16string_view srcset) {
     bool inParentheses = false;
     for (; at < srcset.size(); ++at) {
       const char16_t c = srcset[at];
-      if (c == u'(') inParentheses = true;
-      else if (c == u')') inParentheses = false;
-      else if (c == u',' && !inParentheses) break;
+      if (c == u'(')
+        inParentheses = true;
+      else if (c == u')')
+        inParentheses = false;
+      else if (c == u',' && !inParentheses)
+        break;
     }
   }
   return addresses;

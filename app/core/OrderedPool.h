@@ -38,8 +38,8 @@ void RunInOrder(std::size_t count, unsigned threads, std::size_t window,
   if (window < threads) window = threads;
   struct TState {
     std::mutex Lock;
-    std::condition_variable Room;   // a worker may start the next item
-    std::condition_variable Ready;  // a result came in
+    std::condition_variable Room;               // a worker may start the next item
+    std::condition_variable Ready;              // a result came in
     std::vector<std::optional<TResult>> Slots;  // item i's result at i % window
     std::size_t NextToStart = 0;
     std::size_t NextToDeliver = 0;

@@ -21,8 +21,8 @@ struct TUrlResolver::TParsed {
     Text = std::move(text);
     const char* errorAt = nullptr;
     // On failure uriparser frees what it made itself.
-    Owned = UriLibrary().ParseSingleUriEx(&Uri, Text.data(), Text.data() + Text.size(), &errorAt) ==
-            URI_SUCCESS;
+    Owned =
+        UriLibrary().ParseSingleUriEx(&Uri, Text.data(), Text.data() + Text.size(), &errorAt) == URI_SUCCESS;
     return Owned;
   }
 

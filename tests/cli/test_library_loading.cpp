@@ -125,8 +125,8 @@ TEST_F(BrokenLibraries, BatchLinksNeedIcuOnlyForOtherCharsets) {
   const std::string gbk = QuorvaneTest::TempPath("gbk.html");
   std::ofstream(utf8, std::ios::binary) << "<a href=\"/\xE6\x96\xB0\">\xE6\x96\xB0</a>";
   std::ofstream(gbk, std::ios::binary) << "<meta charset=gbk><a href=\"/\xD0\xC2\">x</a>";
-  const TCliRun batch = Run({"links", "page", "--resolve", "--base", "http://x.de/", "--format", "jsonl", "--charset",
-                             "auto", utf8, utf8});
+  const TCliRun batch = Run({"links", "page", "--resolve", "--base", "http://x.de/", "--format", "jsonl",
+                             "--charset", "auto", utf8, utf8});
   EXPECT_EQ(batch.ExitCode, 0) << batch.Err;
   EXPECT_EQ(batch.Err, "");
   EXPECT_NE(batch.Out.find("\"link\":\"http://x.de/%E6%96%B0\""), std::string::npos) << batch.Out;

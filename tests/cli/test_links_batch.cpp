@@ -63,7 +63,8 @@ TEST(LinksBatch, EachFormatOnASmallFixture) {
   const TRow rows[] = {
       {{"page"}, "http://x.de/one\nhttp://x.de?a=1&b=2\n"},
       {{"page", "--format", "lines", "--all"}, "http://x.de/one\nhttp://x.de/ONE\nhttp://x.de?a=1&b=2\n"},
-      {{"page", "--format", "tsv"}, file + "\thttp://x.de/one\tOne link\n" + file + "\thttp://x.de?a=1&b=2\tQ\n"},
+      {{"page", "--format", "tsv"},
+       file + "\thttp://x.de/one\tOne link\n" + file + "\thttp://x.de?a=1&b=2\tQ\n"},
       {{"image", "--format", "tsv"}, file + "\thttp://x.de/i.png\tAn image\n"},
       {{"page", "--format", "jsonl", "--all"},
        "{\"input\":\"" + file +
@@ -108,9 +109,10 @@ TEST(LinksBatch, TsvAndJsonlEscapeWhatWouldBreakARecord) {
   const TCliRun tsv = RunCli({"links", "page", "--format", "tsv", "-"}, page);
   EXPECT_EQ(tsv.Out, "-\t/a\\tb\\\\c\tline\\\\one \"two\"\n");
   const TCliRun jsonl = RunCli({"links", "page", "--format", "jsonl", "-"}, page);
-  EXPECT_EQ(jsonl.Out,
-            "{\"input\":\"-\",\"kind\":\"page\",\"link\":\"/a\\tb\\\\c\",\"text\":\"line\\\\one \\\"two\\\"\","
-            "\"line\":1,\"col\":1,\"raw\":\"/a&#9;b\\\\c\"}\n");
+  EXPECT_EQ(
+      jsonl.Out,
+      "{\"input\":\"-\",\"kind\":\"page\",\"link\":\"/a\\tb\\\\c\",\"text\":\"line\\\\one \\\"two\\\"\","
+      "\"line\":1,\"col\":1,\"raw\":\"/a&#9;b\\\\c\"}\n");
 }
 
 // The folder's pages in path order (links to folders not followed); the broken one gets one line on
@@ -141,16 +143,18 @@ TEST(LinksBatch, AFolderWithABrokenPageAmongGoodOnes) {
 // redirect too many fails that input only.
 TEST(LinksBatch, LiveFetchThroughRedirects) {
   QuorvaneTest::TLocalServer server(QuorvaneTest::TScheme::Http);
-  server.Routes().Get("/start", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/mid"); });
-  server.Routes().Get("/mid", [](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect("/dir/page.html");
-  });
+  server.Routes().Get("/start",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/mid"); });
+  server.Routes().Get(
+      "/mid", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/dir/page.html"); });
   server.Routes().Get("/dir/page.html", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("<a href=\"next.html\">n</a><a href=\"/abs\">a</a><a href=\"mailto:me@x.de\">m</a>"
-                    "<a href=\"http://[::1\">bad</a>",
-                    "text/html; charset=utf-8");
+    res.set_content(
+        "<a href=\"next.html\">n</a><a href=\"/abs\">a</a><a href=\"mailto:me@x.de\">m</a>"
+        "<a href=\"http://[::1\">bad</a>",
+        "text/html; charset=utf-8");
   });
-  server.Routes().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+  server.Routes().Get("/loop",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
   server.Start();
   const std::string start = server.Url("/start");
 
@@ -158,10 +162,11 @@ TEST(LinksBatch, LiveFetchThroughRedirects) {
   EXPECT_EQ(joined.ExitCode, 0) << joined.Err;
   EXPECT_EQ(joined.Out, start + "next.html\n" + start + "/abs\n" + start + "mailto:me@x.de\nhttp://[::1\n");
 
-  const TCliRun resolved = RunCli({"links", "page", "--resolve", "--format", "tsv", start, server.Url("/loop")});
+  const TCliRun resolved =
+      RunCli({"links", "page", "--resolve", "--format", "tsv", start, server.Url("/loop")});
   EXPECT_EQ(resolved.ExitCode, 1);
-  EXPECT_EQ(resolved.Out, start + "\t" + server.Url("/dir/next.html") + "\tn\n" + start + "\t" + server.Url("/abs") +
-                              "\ta\n");
+  EXPECT_EQ(resolved.Out, start + "\t" + server.Url("/dir/next.html") + "\tn\n" + start + "\t" +
+                              server.Url("/abs") + "\ta\n");
   EXPECT_NE(resolved.Err.find(start + ": 1 value could not be resolved, left out\n"), std::string::npos)
       << resolved.Err;
   EXPECT_NE(resolved.Err.find(server.Url("/loop") + ": "), std::string::npos) << resolved.Err;
@@ -173,9 +178,10 @@ TEST(LinksBatch, LiveFetchThroughRedirects) {
 TEST(LinksBatch, CharsetsOfSavedPages) {
   TTempFolder folder("charsets");
   // "新闻" in GBK.
-  const std::string gbk = folder.Add(
-      "gbk.html", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"></head>"
-                  "<body><a href=\"/\xD0\xC2\xCE\xC5\">\xD0\xC2\xCE\xC5</a></body></html>");
+  const std::string gbk =
+      folder.Add("gbk.html",
+                 "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"></head>"
+                 "<body><a href=\"/\xD0\xC2\xCE\xC5\">\xD0\xC2\xCE\xC5</a></body></html>");
   const std::u16string utf16 = u"<a href=\"/\u65B0\">\u65B0</a>";
   std::string bytes = "\xFF\xFE";
   for (char16_t c : utf16) {
@@ -238,17 +244,20 @@ TEST(LinksBatch, InputsFromAList) {
 
 TEST(LinksBatch, HelpListsEveryOption) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"links", "--help"}, std::vector<std::string>{"links", "page", "--all", "--help"}}) {
+       {std::vector<std::string>{"links", "--help"},
+        std::vector<std::string>{"links", "page", "--all", "--help"}}) {
     const TCliRun run = RunCli(args);
     EXPECT_EQ(run.ExitCode, 0);
-    for (const char* option : {"--base", "--format", "lines", "tsv", "jsonl", "--all", "--resolve", "--keep-schemes",
-                               "--lazy", "--charset", "auto", "-j", "--inputs-from", "--quiet", "--help"})
+    for (const char* option :
+         {"--base", "--format", "lines", "tsv", "jsonl", "--all", "--resolve", "--keep-schemes", "--lazy",
+          "--charset", "auto", "-j", "--inputs-from", "--quiet", "--help"})
       EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"links", "page", "-j", "0"},
-                                               std::vector<std::string>{"links", "page", "--format", "csv"},
-                                               std::vector<std::string>{"links", "page", "--charset"},
-                                               std::vector<std::string>{"links", "page", "--inputs-from", "-", "-"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"links", "page", "-j", "0"},
+        std::vector<std::string>{"links", "page", "--format", "csv"},
+        std::vector<std::string>{"links", "page", "--charset"},
+        std::vector<std::string>{"links", "page", "--inputs-from", "-", "-"}}) {
     const TCliRun run = RunCli(args);
     EXPECT_EQ(run.ExitCode, 2) << args[2];
     EXPECT_NE(run.Err.find("usage:"), std::string::npos);
@@ -267,8 +276,9 @@ TEST(LinksBatch, ProgressOnlyOnATerminal) {
   if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is missing";
   const std::string transcript = TempPath("transcript");
   auto onTerminal = [&](const std::string& options) {
-    const std::string command = "script -qec '" + std::string(QUORVANE_BUILD_DIR) + "/cli/quorvane-cli links page " +
-                                options + " " + folder.Path() + " >/dev/null' /dev/null > " + transcript;
+    const std::string command = "script -qec '" + std::string(QUORVANE_BUILD_DIR) +
+                                "/cli/quorvane-cli links page " + options + " " + folder.Path() +
+                                " >/dev/null' /dev/null > " + transcript;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(transcript, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -24,19 +24,19 @@ const char16_t kLazyPage[] =
     u"<picture><source srcset=\"/w1.webp 1x, /w2.webp 2x\"><img data-original=\"/o.png\"></picture>"
     u"<img srcset=\"/f(1).jpg 100w, /g.jpg, /h.jpg 2x (max-width: 10px, 5px)\">"
     u"<a href=\"page.html\">p</a><a href=\"#top\">t</a><a href=\"mailto:x@y.z\">m</a>"
-    u"<a href=\"JavaScript:go()\">j</a><a href=\"data:text/plain,x\">d</a><a href=\"http://[::1\">bad</a><a>none</a>"
+    u"<a href=\"JavaScript:go()\">j</a><a href=\"data:text/plain,x\">d</a><a "
+    u"href=\"http://[::1\">bad</a><a>none</a>"
     u"</body>";
 
 // Every value of `kind` as "attribute=value", in order.
 std::vector<std::string> Values(TLinkKind kind, TLinkReach reach) {
   HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(std::u16string_view(kLazyPage));
   std::vector<std::string> values;
-  Quorvane::ForEachLinkValue(kind, reach, *HtmlTree::THtmlElement::From(document.Get()),
-                             [&](const Quorvane::TLinkValue& value) {
-                               values.push_back(HtmlTree::Utf16ToUtf8(value.Attribute) + "=" +
-                                                HtmlTree::Utf16ToUtf8(value.Value) +
-                                                (value.NeedsRequiredText ? "" : " (any)"));
-                             });
+  Quorvane::ForEachLinkValue(
+      kind, reach, *HtmlTree::THtmlElement::From(document.Get()), [&](const Quorvane::TLinkValue& value) {
+        values.push_back(HtmlTree::Utf16ToUtf8(value.Attribute) + "=" + HtmlTree::Utf16ToUtf8(value.Value) +
+                         (value.NeedsRequiredText ? "" : " (any)"));
+      });
   return values;
 }
 
@@ -81,23 +81,26 @@ TEST(LinkValues, LinksByTheRulesAndByResolution) {
   HtmlTree::THtmlElement& root = *HtmlTree::THtmlElement::From(document.Get());
   auto links = [&](Quorvane::TInputLinkOptions options, std::size_t* unresolvable = nullptr) {
     std::vector<std::string> found;
-    const Quorvane::TInputLinkCounts counts = Quorvane::ListInputLinks(
-        root, options, {u"http://w.de/", "http://w.de/dir/"},
-        [&](std::u16string_view link, const Quorvane::TLinkValue&) { found.push_back(HtmlTree::Utf16ToUtf8(link)); });
+    const Quorvane::TInputLinkCounts counts =
+        Quorvane::ListInputLinks(root, options, {u"http://w.de/", "http://w.de/dir/"},
+                                 [&](std::u16string_view link, const Quorvane::TLinkValue&) {
+                                   found.push_back(HtmlTree::Utf16ToUtf8(link));
+                                 });
     if (unresolvable) *unresolvable = counts.Unresolvable;
     return found;
   };
   using V = std::vector<std::string>;
-  EXPECT_EQ(links({TLinkKind::Page, TLinkReach::Window, false, false}),
-            (V{"http://w.de/page.html", "http://w.de/#top", "http://w.de/mailto:x@y.z", "http://w.de/JavaScript:go()",
-               "http://w.de/data:text/plain,x", "http://[::1", "http://w.de/"}));
+  EXPECT_EQ(
+      links({TLinkKind::Page, TLinkReach::Window, false, false}),
+      (V{"http://w.de/page.html", "http://w.de/#top", "http://w.de/mailto:x@y.z",
+         "http://w.de/JavaScript:go()", "http://w.de/data:text/plain,x", "http://[::1", "http://w.de/"}));
   std::size_t unresolvable = 0;
   EXPECT_EQ(links({TLinkKind::Page, TLinkReach::Window, true, false}, &unresolvable),
             (V{"http://w.de/root/sub/page.html"}));
   EXPECT_EQ(unresolvable, 1u);
   EXPECT_EQ(links({TLinkKind::Page, TLinkReach::Window, true, true}),
-            (V{"http://w.de/root/sub/page.html", "http://w.de/root/sub/#top", "mailto:x@y.z", "JavaScript:go()",
-               "data:text/plain,x"}));
+            (V{"http://w.de/root/sub/page.html", "http://w.de/root/sub/#top", "mailto:x@y.z",
+               "JavaScript:go()", "data:text/plain,x"}));
   // The lazy style sheets, resolved: the required ".css" is waived only where rel says stylesheet.
   EXPECT_EQ(links({TLinkKind::Css, TLinkReach::Lazy, true, false}),
             (V{"http://w.de/load.php?only=styles", "http://w.de/a.css"}));

@@ -67,8 +67,8 @@ TEST(OrderedPool, AWriterErrorStopsTheRest) {
 TEST(OrderedPool, NothingToDo) {
   bool called = false;
   Quorvane::RunInOrder<int>(
-      0, 4, 8, [&](std::size_t) { return called = true, 0; }, [&](std::size_t, int&&) { called = true; }, [] {},
-      1ms);
+      0, 4, 8, [&](std::size_t) { return called = true, 0; }, [&](std::size_t, int&&) { called = true; },
+      [] {}, 1ms);
   EXPECT_FALSE(called);
 }
 

@@ -90,7 +90,8 @@ TEST(UrlResolve, ValuesAreReadAsBrowsersReadThem) {
     EXPECT_EQ(ReferenceText(row.Reference), row.Target);
   }
   const TUrlResolver resolver("https://x.de/dir/page.html");
-  EXPECT_EQ(resolver.Resolve(" ../\xE5\x9B\xBE.png "), std::optional<std::string>("https://x.de/%E5%9B%BE.png"));
+  EXPECT_EQ(resolver.Resolve(" ../\xE5\x9B\xBE.png "),
+            std::optional<std::string>("https://x.de/%E5%9B%BE.png"));
 }
 
 // Without an absolute base only absolute references resolve; a reference
@@ -105,7 +106,8 @@ TEST(UrlResolve, WhatCannotBeResolved) {
   EXPECT_EQ(relative.Resolve("g"), std::nullopt);
   const TUrlResolver base("http://x.de/");
   EXPECT_EQ(base.Resolve("http://[::1"), std::nullopt);  // an unclosed IP literal
-  EXPECT_EQ(base.Resolve("1http://x"), std::nullopt);    // "1http" cannot be a scheme, and a first segment may not hold ":"
+  EXPECT_EQ(base.Resolve("1http://x"),
+            std::nullopt);  // "1http" cannot be a scheme, and a first segment may not hold ":"
 }
 
 }  // namespace
