@@ -1,5 +1,7 @@
 #include "UrlResolve.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "UriLibrary.h"
@@ -61,14 +63,35 @@ std::string ReferenceText(std::string_view value) {
   auto trimmed = [](unsigned char c) { return c <= 0x20; };
   while (!value.empty() && trimmed(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
   while (!value.empty() && trimmed(static_cast<unsigned char>(value.back()))) value.remove_suffix(1);
+  std::string clean;
+  clean.reserve(value.size());
+  for (char c : value)
+    if (c != '\t' && c != '\n' && c != '\r') clean += c;
+  // The authority ("//host:port" after the scheme, if any) is the one place
+  // where "[" and "]" may stand as they are (around an IP literal).
+  size_t authorityStart = std::string::npos, authorityEnd = std::string::npos;
+  const size_t schemeEnd = clean.find_first_of(":/?#");
+  const bool hasScheme = schemeEnd != std::string::npos && schemeEnd > 0 && clean[schemeEnd] == ':' &&
+                         std::isalpha(static_cast<unsigned char>(clean[0]));
+  const size_t slashes = hasScheme ? schemeEnd + 1 : 0;
+  if (clean.compare(slashes, 2, "//") == 0) {
+    authorityStart = slashes + 2;
+    authorityEnd = std::min(clean.find_first_of("/?#", authorityStart), clean.size());
+  }
   static const char kHex[] = "0123456789ABCDEF";
   std::string text;
-  text.reserve(value.size());
-  for (size_t i = 0; i < value.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(value[i]);
-    if (c == '\t' || c == '\n' || c == '\r') continue;
-    const bool encoding = c == '%' && i + 2 < value.size() && IsHex(value[i + 1]) && IsHex(value[i + 2]);
-    if (encoding || IsUriCharacter(c)) {
+  text.reserve(clean.size());
+  bool inFragment = false;
+  for (size_t i = 0; i < clean.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(clean[i]);
+    bool keep = IsUriCharacter(c);
+    if (c == '%') keep = i + 2 < clean.size() && IsHex(clean[i + 1]) && IsHex(clean[i + 2]);
+    if (c == '[' || c == ']') keep = i >= authorityStart && i < authorityEnd;
+    if (c == '#') {
+      keep = !inFragment;  // a fragment may not hold another "#"
+      inFragment = true;
+    }
+    if (keep) {
       text += static_cast<char>(c);
     } else {
       text += '%';

@@ -12,9 +12,10 @@ namespace Quorvane {
 
 // The text of an attribute value as an RFC 3986 reference, the way browsers
 // read a link: blanks and control characters at either end removed, TAB, LF
-// and CR inside removed, and every byte that a URI may not hold (a blank,
-// bytes outside ASCII, `"<>\^`{|}`, a "%" not followed by two hex digits)
-// percent-encoded. Characters a URI may hold stay as they are.
+// and CR inside removed, and every byte that a URI may not hold there (a
+// blank, bytes outside ASCII, `"<>\^`{|}`, a "%" not followed by two hex
+// digits, "[" or "]" outside the authority, a second "#") percent-encoded.
+// Characters a URI may hold stay as they are.
 std::string ReferenceText(std::string_view value);
 
 // Resolves references against one base address. Each object belongs to one

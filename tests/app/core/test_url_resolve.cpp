@@ -83,7 +83,10 @@ TEST(UrlResolve, ValuesAreReadAsBrowsersReadThem) {
       {"/\xE6\x96\xB0\xE9\x97\xBB?q=\xC3\xA9", "/%E6%96%B0%E9%97%BB?q=%C3%A9"},
       {"/100%/%41%zz", "/100%25/%41%25zz"},
       {"/a\"<>\\^`{|}", "/a%22%3C%3E%5C%5E%60%7B%7C%7D"},
-      {"/keep-._~:/?#[]@!$&'()*+,;=", "/keep-._~:/?#[]@!$&'()*+,;="},
+      {"/keep-._~:/?#@!$&'()*+,;=", "/keep-._~:/?#@!$&'()*+,;="},
+      {"/a?x[]=1#f#g", "/a?x%5B%5D=1#f%23g"},
+      {"http://[::1]:8/p[1]", "http://[::1]:8/p%5B1%5D"},
+      {"//[::1]/[", "//[::1]/%5B"},
   };
   for (const TResolution& row : rows) {
     SCOPED_TRACE(row.Reference);

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# quorvane-cli links on a batch of 400 inputs (the sample pages repeated):
+#   1. one run with -j 2 against one run with -j 1 (target: at least 1.7x on
+#      two cores);
+#   2. one run with -j 2 against xargs -P 2 of single-file runs (target: faster);
+#   3. the same two comparisons for a heavier job (--lazy --resolve --format jsonl).
+# Each command runs once per round, the commands in a rotating order; a figure
+# is the median wall time of its rounds. The machine's load average is printed
+# before and after, since other work on the cores slows the parallel runs most.
+#
+# usage: bench/links-batch.sh [--no-build]
+# environment:
+#   QUORVANE_BENCH_BUILD  the CMake build folder (default bench/out/build, as compare.sh)
+#   QUORVANE_CORPUS       the sample pages (default tests/data/pages)
+#   BENCH_ROUNDS          rounds (default 9)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+out="$here/out"
+build=${QUORVANE_BENCH_BUILD:-$out/build}
+corpus=${QUORVANE_CORPUS:-$root/tests/data/pages}
+rounds=${BENCH_ROUNDS:-9}
+rebuild=1
+for arg in "$@"; do
+  case "$arg" in
+    --no-build) rebuild=0 ;;
+    *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
+  esac
+done
+say() { echo "links-batch.sh: $*" >&2; }
+
+if [ "$rebuild" = 1 ]; then
+  "$root/scripts/install-deps.sh" >&2
+  mkdir -p "$out"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" \
+    -DQUORVANE_GUI=OFF -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=ON >"$out/cmake.log" 2>&1 ||
+    { cat "$out/cmake.log" >&2; exit 1; }
+  cmake --build "$build" --target quorvane-cli >"$out/build.log" 2>&1 ||
+    { tail -40 "$out/build.log" >&2; say "the build failed (see $out/build.log)"; exit 1; }
+fi
+cli="$build/cli/quorvane-cli"
+[ -x "$cli" ] || { say "no $cli (run without --no-build)"; exit 1; }
+
+# 400 inputs: the sample pages copied round after round, named so that the
+# folder's order is the order they were made in.
+inputs="$out/batch400"
+rm -rf "$inputs"
+mkdir -p "$inputs"
+mapfile -t pages < <(find "$corpus" -maxdepth 1 -name '*.html' | sort)
+[ "${#pages[@]}" -gt 0 ] || { say "no pages in $corpus"; exit 1; }
+n=0
+while [ "$n" -lt 400 ]; do
+  for page in "${pages[@]}"; do
+    [ "$n" -lt 400 ] || break
+    n=$((n + 1))
+    cp "$page" "$inputs/$(printf '%03d' "$n")-$(basename "$page")"
+  done
+done
+bytes=$(cat "$inputs"/* | wc -c)
+say "400 inputs, $((bytes / 1000000)) MB, in $inputs"
+
+heavy="--lazy --resolve --base https://example.com/ --format jsonl"
+declare -A command=(
+  [j1]="$cli links page -j 1 $inputs"
+  [j2]="$cli links page -j 2 $inputs"
+  [xargs]="find $inputs -name '*.html' | sort | xargs -P 2 -n 1 $cli links page"
+  [heavy-j1]="$cli links page $heavy -j 1 $inputs"
+  [heavy-j2]="$cli links page $heavy -j 2 $inputs"
+  [heavy-xargs]="find $inputs -name '*.html' | sort | xargs -P 2 -n 1 $cli links page $heavy"
+)
+order=(j1 j2 xargs heavy-j1 heavy-j2 heavy-xargs)
+
+# The two thread counts must give the same bytes.
+for job in "" "$heavy"; do
+  # shellcheck disable=SC2086
+  cmp -s <("$cli" links page $job -j 1 "$inputs" 2>/dev/null) <("$cli" links page $job -j 2 "$inputs" 2>/dev/null) ||
+    { say "-j 1 and -j 2 differ${job:+ with $job}"; exit 1; }
+done
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+say "load average before: $(load)"
+declare -A times=()
+for ((round = 0; round < rounds; round++)); do
+  for ((i = 0; i < ${#order[@]}; i++)); do
+    name=${order[$(((i + round) % ${#order[@]}))]}
+    start=$(date +%s%N)
+    bash -c "${command[$name]}" >/dev/null 2>&1
+    end=$(date +%s%N)
+    times[$name]+="$(((end - start) / 1000000)) "
+  done
+done
+say "load average after: $(load)"
+
+median() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+declare -A ms=()
+for name in "${order[@]}"; do ms[$name]=$(echo "${times[$name]}" | median); done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN {print (r >= t) ? "met" : "MISSED"}'; }
+printf '%-44s %10s\n' "median wall time of $rounds rounds" "ms"
+for name in "${order[@]}"; do printf '%-44s %10s\n' "$name" "${ms[$name]}"; done
+echo
+for prefix in "" "heavy-"; do
+  speedup=$(ratio "${ms[${prefix}j1]}" "${ms[${prefix}j2]}")
+  versus=$(ratio "${ms[${prefix}xargs]}" "${ms[${prefix}j2]}")
+  printf '%-44s %8sx  (target 1.7x: %s)\n' "${prefix}-j 2 against -j 1" "$speedup" "$(verdict "$speedup" 1.7)"
+  printf '%-44s %8sx  (target > 1x: %s)\n' "${prefix}-j 2 against xargs -P 2 of single runs" "$versus" \
+    "$(verdict "$versus" 1.0001)"
+done
