@@ -1,5 +1,6 @@
 #include "LinkOutput.h"
 
+#include "AsciiCase.h"
 #include "CliIo.h"
 #include "HtmlTree.h"
 #include "TagReader.h"
@@ -24,15 +25,6 @@ std::u16string CollapseBlanks(std::u16string_view text) {
     out += c;
   }
   return out;
-}
-
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view lower) {
-  if (a.size() != lower.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != lower[i]) return false;
-  return true;
 }
 
 // Appends `text` to `out` as a TSV field.
@@ -84,7 +76,7 @@ std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& va
 std::u16string RawValue(const Quorvane::TLinkValue& value) {
   std::u16string_view raw;
   for (const HtmlTree::TAttributeItem& item : HtmlTree::ReadAttributesAsWritten(value.Element->Source()))
-    if (EqualsIgnoringAsciiCase(item.Key, value.Attribute)) raw = item.Value;
+    if (HtmlTree::EqualsIgnoringAsciiCase(item.Key, value.Attribute)) raw = item.Value;
   return std::u16string(raw);
 }
 

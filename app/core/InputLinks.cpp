@@ -1,18 +1,14 @@
 #include "InputLinks.h"
 
+#include "AsciiCase.h"
 #include "UrlResolve.h"
 
 namespace Quorvane {
 
 namespace {
 
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
 bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view lower) {
-  if (text.size() < lower.size()) return false;
-  for (size_t i = 0; i < lower.size(); ++i)
-    if (AsciiLower(text[i]) != lower[i]) return false;
-  return true;
+  return text.size() >= lower.size() && HtmlTree::EqualsIgnoringAsciiCase(text.substr(0, lower.size()), lower);
 }
 
 // Whether resolution drops `value` unless told to keep it: a script, mail or

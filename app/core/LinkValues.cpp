@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "AsciiCase.h"
+
 namespace Quorvane {
 
 namespace {
@@ -11,15 +13,6 @@ using HtmlTree::TNameId;
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool EqualsIgnoringAsciiCase(std::u16string_view text, std::u16string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (AsciiLower(text[i]) != lower[i]) return false;
-  return true;
-}
-
 // Whether the blank-separated words of `rel` hold "stylesheet", letter case ignored.
 bool NamesStylesheet(std::u16string_view rel) {
   size_t at = 0;
@@ -27,7 +20,7 @@ bool NamesStylesheet(std::u16string_view rel) {
     while (at < rel.size() && IsBlank(rel[at])) ++at;
     size_t end = at;
     while (end < rel.size() && !IsBlank(rel[end])) ++end;
-    if (EqualsIgnoringAsciiCase(rel.substr(at, end - at), u"stylesheet")) return true;
+    if (HtmlTree::EqualsIgnoringAsciiCase(rel.substr(at, end - at), u"stylesheet")) return true;
     at = end;
   }
   return false;
@@ -90,21 +83,13 @@ struct TValueVisitor {
   void Leave(THtmlElement&, uint32_t) {}
 };
 
-// The upper-case form of a lower-case ASCII tag name.
-std::u16string UpperName(std::u16string_view name) {
-  std::u16string upper(name);
-  for (char16_t& c : upper)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-  return upper;
-}
-
 }  // namespace
 
 void ForEachLinkValue(TLinkKind kind, TLinkReach reach, HtmlTree::THtmlElement& document,
                       const std::function<void(const TLinkValue&)>& take) {
   const HtmlTree::TNameTable& names = document.Document().Names();
   const bool lazyImages = reach == TLinkReach::Lazy && kind == TLinkKind::Image;
-  TValueVisitor visitor{kind, reach, take, names.Find(UpperName(LinkParams(kind).Selector)),
+  TValueVisitor visitor{kind, reach, take, names.Find(HtmlTree::UpperCaseAscii(LinkParams(kind).Selector)),
                         lazyImages ? names.Find(u"SOURCE") : HtmlTree::kNoName};
   if (visitor.Main == HtmlTree::kNoName && visitor.Source == HtmlTree::kNoName) return;
   HtmlTree::WalkTree(document, visitor);
