@@ -2,6 +2,10 @@
 
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -249,5 +253,19 @@ std::FILE* OpenFile(const std::string& fileName, const char* mode) {
 void UseBinaryStandardStreams() {}  // no text mode: bytes pass unchanged already
 
 #endif
+
+// ---- Memory ----
+
+// glibc serves blocks from 128 KB up with a mapping of their own, given back
+// when freed, and gives the heap's free top back above 128 KB: both bounds
+// are raised, so that blocks of up to 256 MB come from the heap and up to
+// 256 MB of freed heap stays for reuse.
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  constexpr int kKeptBytes = 256 << 20;
+  mallopt(M_MMAP_THRESHOLD, kKeptBytes);
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+#endif
+}
 
 }  // namespace Quorvane
