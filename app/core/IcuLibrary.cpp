@@ -17,25 +17,19 @@ const char* const kIcuLibraryFile =
 
 namespace {
 
-// The address of ICU's function `name`, as the type `TFunction`.
-template <class TFunction>
-void Find(const TSharedLibrary& library, TFunction& function, const char* name) {
-  function = reinterpret_cast<TFunction>(library.Function(name));
-}
-
 // 1. Load ICU's common library (kept until the process ends; its data
 //    library comes along as its dependency).
 // 2. Look up every function of the table by its versioned name.
 TIcuLibrary LoadIcu() {
   const TSharedLibrary library(kIcuLibraryFile);
   TIcuLibrary icu{};
-  Find(library, icu.StrFoldCase, QUORVANE_MACRO_TEXT(u_strFoldCase));
-  Find(library, icu.ErrorName, QUORVANE_MACRO_TEXT(u_errorName));
-  Find(library, icu.ConverterOpen, QUORVANE_MACRO_TEXT(ucnv_open));
-  Find(library, icu.ConverterClose, QUORVANE_MACRO_TEXT(ucnv_close));
-  Find(library, icu.SetToUnicodeCallback, QUORVANE_MACRO_TEXT(ucnv_setToUCallBack));
-  Find(library, icu.ToUnicode, QUORVANE_MACRO_TEXT(ucnv_toUnicode));
-  Find(library, icu.CallbackWriteUnicode, QUORVANE_MACRO_TEXT(ucnv_cbToUWriteUChars));
+  library.Find(icu.StrFoldCase, QUORVANE_MACRO_TEXT(u_strFoldCase));
+  library.Find(icu.ErrorName, QUORVANE_MACRO_TEXT(u_errorName));
+  library.Find(icu.ConverterOpen, QUORVANE_MACRO_TEXT(ucnv_open));
+  library.Find(icu.ConverterClose, QUORVANE_MACRO_TEXT(ucnv_close));
+  library.Find(icu.SetToUnicodeCallback, QUORVANE_MACRO_TEXT(ucnv_setToUCallBack));
+  library.Find(icu.ToUnicode, QUORVANE_MACRO_TEXT(ucnv_toUnicode));
+  library.Find(icu.CallbackWriteUnicode, QUORVANE_MACRO_TEXT(ucnv_cbToUWriteUChars));
   return icu;
 }
 

@@ -57,6 +57,14 @@ class TSharedLibrary {
   // library has no such function.
   void* Function(const char* name) const;
 
+  // Stores in `function` the address of the function `name`, as the type
+  // `TFunction` (the type the library's header declares for it). Raises as
+  // Function does.
+  template <class TFunction>
+  void Find(TFunction& function, const char* name) const {
+    function = reinterpret_cast<TFunction>(Function(name));
+  }
+
   const std::string& FileName() const { return FFileName; }
 
  private:
