@@ -10,7 +10,8 @@
 
 // Start-up, in this order:
 // 1. Module start-up: seed the shared random generator (the parser's tables
-//    are constants and need no start-up step).
+//    are constants and need no start-up step); memory freed is kept for reuse
+//    (Platform.h).
 // 2. One instance per user logon: when the guard "Quorvane" is held already,
 //    or cannot be made, end at once, silently, with exit code 0.
 // 3. Initialise the application; the main window gets a taskbar button of its own.
@@ -22,6 +23,7 @@
 //    empties the identity texts. The exit code is 0 on every path.
 int main(int argc, char* argv[]) {
   Quorvane::Randomize();
+  Quorvane::KeepFreedMemoryForReuse();
   if (!Quorvane::ClaimSingleInstance(u"Quorvane")) return 0;
 
   QApplication app(argc, argv);

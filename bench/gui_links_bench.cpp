@@ -19,6 +19,7 @@
 #include "HtmlTree.h"
 #include "LinkRules.h"
 #include "Memo.h"
+#include "Platform.h"
 #include "QtText.h"
 #include "Unit1.h"
 #include "UserDialogs.h"
@@ -61,6 +62,7 @@ double MedianMs(int runs, const std::function<void()>& step) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  Quorvane::KeepFreedMemoryForReuse();  // as the window program's start-up does
   QApplication app(argc, argv);
   TSilentDialogs dialogs;
   Quorvane::TForm1 form(dialogs);

@@ -90,6 +90,43 @@ constexpr size_t LongestKey() {
 }
 constexpr size_t kLongestKey = LongestKey();  // "&thetasym;"
 
+// A hash index over the table's keys, built at compile time: open addressing
+// with linear probing, kept at most a quarter full.
+class TEntityIndex {
+ public:
+  static constexpr size_t kSlots = 1024;
+  static_assert(kEntityCount * 4 <= kSlots);
+
+  constexpr TEntityIndex() {
+    for (int16_t& slot : FSlots) slot = -1;
+    for (size_t i = 0; i < kEntityCount; ++i) {
+      size_t h = Hash(EntityTable[i].Key) & (kSlots - 1);
+      while (FSlots[h] >= 0) h = (h + 1) & (kSlots - 1);
+      FSlots[h] = static_cast<int16_t>(i);
+    }
+  }
+
+  // The character of the key `key`, compared exactly; U+0000 when absent.
+  constexpr char16_t Find(std::u16string_view key) const noexcept {
+    for (size_t h = Hash(key) & (kSlots - 1); FSlots[h] >= 0; h = (h + 1) & (kSlots - 1)) {
+      const TEntityEntry& entry = EntityTable[static_cast<size_t>(FSlots[h])];
+      if (entry.Key == key) return entry.Char;
+    }
+    return u'\0';
+  }
+
+ private:
+  static constexpr uint32_t Hash(std::u16string_view key) noexcept {
+    uint32_t h = 2166136261u;
+    for (char16_t c : key) h = (h ^ c) * 16777619u;
+    return h ^ (h >> 13);
+  }
+
+  std::array<int16_t, kSlots> FSlots{};
+};
+
+constexpr TEntityIndex kEntityIndex;
+
 // The largest value a numeric reference may carry; anything above it gives U+FFFD.
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 constexpr uint32_t kTooLarge = kMaxCodePoint + 1;
@@ -150,9 +187,7 @@ char16_t LookupNamedReference(std::u16string_view ref) noexcept {
 }  // namespace
 
 char16_t LookupEntity(std::u16string_view key) noexcept {
-  auto it = std::lower_bound(EntityTable.begin(), EntityTable.end(), key,
-                             [](const TEntityEntry& entry, std::u16string_view k) { return entry.Key < k; });
-  return it != EntityTable.end() && it->Key == key ? it->Char : u'\0';
+  return key.size() > kLongestKey ? u'\0' : kEntityIndex.Find(key);
 }
 
 void AppendDecodedEntities(std::u16string_view text, std::u16string& out) {

@@ -353,7 +353,13 @@ THtmlElement* ReadTagNode(THtmlDocument& Document, uint32_t Offset, uint32_t Len
   return node;
 }
 
-bool IsEndTagToken(std::u16string_view Tag) noexcept { return InsideOf(Tag).IsEndTag; }
+// A token that begins with "<" (as every tag token does) is an end tag
+// exactly when "/" follows: that "/" survives InsideOf's trimming, and
+// without it the inside cannot begin with "/".
+bool IsEndTagToken(std::u16string_view Tag) noexcept {
+  if (Tag.size() >= 2 && Tag[0] == u'<') return Tag[1] == u'/';
+  return InsideOf(Tag).IsEndTag;
+}
 
 TAttributeList ReadAttributesAsWritten(std::u16string_view Tag) {
   TAttributeList attributes;

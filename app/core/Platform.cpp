@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -340,6 +344,20 @@ std::string ReadAllBytes(const std::string& path) {
   if (!useStdin) std::fclose(in);
   if (failed) throw std::runtime_error("cannot read " + (useStdin ? std::string("standard input") : path));
   return bytes;
+}
+
+// ---- Memory ----
+
+// glibc serves blocks from 128 KB up with a mapping of their own, given back
+// when freed, and gives the heap's free top back above 128 KB: both bounds
+// are raised, so that blocks of up to 256 MB come from the heap and up to
+// 256 MB of freed heap stays for reuse.
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  constexpr int kKeptBytes = 256 << 20;
+  mallopt(M_MMAP_THRESHOLD, kKeptBytes);
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+#endif
 }
 
 }  // namespace Quorvane

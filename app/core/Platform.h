@@ -57,9 +57,9 @@ class TSharedLibrary {
   // library has no such function.
   void* Function(const char* name) const;
 
-  // Sets `function` to the address of the function `name`, as the type of
-  // `function` (which the caller declares as the library's header declares
-  // the function). Raises ELibraryError as Function does.
+  // Stores in `function` the address of the function `name`, as the type
+  // `TFunction` (the type the library's header declares for it). Raises as
+  // Function does.
   template <class TFunction>
   void Find(TFunction& function, const char* name) const {
     function = reinterpret_cast<TFunction>(Function(name));
@@ -112,5 +112,15 @@ std::vector<TFolderEntry> ListFolder(const std::string& path);
 // "-". Raises std::runtime_error naming the file and the system's reason
 // ("cannot open a.html: No such file or directory", "cannot read ...").
 std::string ReadAllBytes(const std::string& path);
+
+// ---- Memory ----
+
+// Lets the process keep the memory of the large blocks it frees (up to a few
+// hundred megabytes) for its next allocations, instead of giving it back to
+// the system at once. The window reads, parses and lists pages of many
+// megabytes again and again; memory given back and asked for again costs a
+// page fault per page (tens of milliseconds per 10 MB on some machines).
+// Where the C library offers no such setting, nothing happens.
+void KeepFreedMemoryForReuse();
 
 }  // namespace Quorvane

@@ -168,35 +168,13 @@ TEST(LinkRules, JoinRepairRemoveAndRequire) {
   }
 }
 
-// The duplicate test folds letter case fully.
+// The duplicate test folds letter case fully (the folding itself is checked
+// row by row in test_case_fold.cpp).
 TEST(LinkList, DuplicateTestFoldsCaseFully) {
-  struct Row {
-    const char* Name;
-    std::u16string_view A, B;
-    bool Equal;
-  };
-  const Row rows[] = {
-      {"ASCII", u"HTTP://A.COM/X", u"http://a.com/x", true},
-      {"sharp s folds to ss", u"STRASSE", u"straße", true},
-      {"final sigma", u"ΟΔΟΣ", u"οδος", true},
-      {"Cyrillic", u"ПРИМЕР", u"пример", true},
-      {"Kelvin sign", u"\u212A", u"k", true},
-      {"fullwidth letters", u"\uFF21", u"\uFF41", true},
-      {"lone surrogate kept",
-       u"\xD800"
-       u"A",
-       u"\xD800"
-       u"a",
-       true},
-      {"different letters", u"a.com", u"b.com", false},
-      {"accents matter", u"é", u"e", false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    TLinkList box;
-    box.AppendUnlessListed(row.A);
-    EXPECT_EQ(box.Contains(row.B), row.Equal);
-  }
+  TLinkList box;
+  box.AppendUnlessListed(u"http://x/STRASSE/K");
+  EXPECT_TRUE(box.Contains(u"HTTP://X/straße/k"));
+  EXPECT_FALSE(box.Contains(u"http://x/strasse/é"));
 }
 
 TEST(LinkList, ListsEachLineOnceInTheFirstFormMet) {
