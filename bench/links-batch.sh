@@ -4,8 +4,9 @@
 #      two cores);
 #   2. one run with -j 2 against xargs -P 2 of single-file runs (target: faster);
 #   3. the same two comparisons for a heavier job (--lazy --resolve --format jsonl).
-# Each command runs once per round, the commands in a rotating order; a figure
-# is the median wall time of its rounds. The machine's load average is printed
+# Each command runs once per round, the commands in a rotating order (the
+# single-file runs in rounds of their own); a figure is the median wall time
+# of its rounds. The machine's load average is printed
 # before and after, since other work on the cores slows the parallel runs most.
 #
 # usage: bench/links-batch.sh [--no-build]
@@ -82,15 +83,24 @@ done
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 say "load average before: $(load)"
 declare -A times=()
-for ((round = 0; round < rounds; round++)); do
-  for ((i = 0; i < ${#order[@]}; i++)); do
-    name=${order[$(((i + round) % ${#order[@]}))]}
-    start=$(date +%s%N)
-    bash -c "${command[$name]}" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times[$name]+="$(((end - start) / 1000000)) "
+# Runs the commands named in "$@" once each per round, in a rotating order;
+# after a run of 400 processes the system settles for a second, so that its
+# clean-up does not take the next command's core.
+time_rounds() {
+  local group=("$@") round i name start end
+  for ((round = 0; round < rounds; round++)); do
+    for ((i = 0; i < ${#group[@]}; i++)); do
+      name=${group[$(((i + round) % ${#group[@]}))]}
+      start=$(date +%s%N)
+      bash -c "${command[$name]}" >/dev/null 2>&1
+      end=$(date +%s%N)
+      times[$name]+="$(((end - start) / 1000000)) "
+      case "$name" in *xargs) sleep 1 ;; esac
+    done
   done
-done
+}
+time_rounds j1 j2 heavy-j1 heavy-j2
+time_rounds xargs heavy-xargs
 say "load average after: $(load)"
 
 median() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }

@@ -4,7 +4,6 @@
 // input and no options it writes what the window's link box lists.
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -244,8 +243,7 @@ int RunLinks(const TArgs& args) {
           }
         }
         progress.Update(done, bytes);
-      },
-      [&] { progress.Update(done, bytes); }, TProgressLine::kRedrawEvery);
+      });
   progress.Erase();
   FinishOutput();
   return failed ? 1 : 0;

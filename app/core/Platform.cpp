@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -273,6 +275,17 @@ std::vector<TFolderEntry> ListFolder(const std::string& path) {
   return entries;
 }
 
+namespace {
+
+// The size of the regular file open as `file`, or nothing for other files.
+std::optional<uint64_t> RegularFileSize(std::FILE* file) {
+  struct _stat64 status;
+  if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFREG) == 0) return std::nullopt;
+  return static_cast<uint64_t>(status.st_size);
+}
+
+}  // namespace
+
 #else
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -302,6 +315,12 @@ std::vector<TFolderEntry> ListFolder(const std::string& path) {
   while (const dirent* entry = readdir(folder)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
+    // Most file systems tell an entry's type in the entry itself, sparing a
+    // call per file.
+    if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
+      entries.push_back({name, entry->d_type == DT_DIR, entry->d_type == DT_REG});
+      continue;
+    }
     // lstat: a link to a folder is not followed, so that a loop of links
     // cannot trap the walk; a link to a file counts as the file.
     struct stat status;
@@ -318,6 +337,17 @@ std::vector<TFolderEntry> ListFolder(const std::string& path) {
   return entries;
 }
 
+namespace {
+
+// The size of the regular file open as `file`, or nothing for other files.
+std::optional<uint64_t> RegularFileSize(std::FILE* file) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(status.st_size);
+}
+
+}  // namespace
+
 #endif
 
 std::string ReadAllBytes(const std::string& path) {
@@ -325,14 +355,15 @@ std::string ReadAllBytes(const std::string& path) {
   std::FILE* in = useStdin ? stdin : OpenFile(path, "rb");
   if (!in) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
   // Reads straight into the text, in room that doubles (a regular file's
-  // size is known at once, so it takes one read).
+  // size is known at once, so it takes one read, and the stream needs no
+  // buffer of its own).
   std::string bytes;
   size_t used = 0;
-  if (!useStdin && std::fseek(in, 0, SEEK_END) == 0) {
-    const long size = std::ftell(in);
-    if (size >= 0) bytes.resize(static_cast<size_t>(size) + 1);  // one byte more sees the end
-    std::rewind(in);
-  }
+  if (!useStdin)
+    if (const std::optional<uint64_t> size = RegularFileSize(in)) {
+      std::setvbuf(in, nullptr, _IONBF, 0);
+      bytes.resize(static_cast<size_t>(*size) + 1);  // one byte more sees the end
+    }
   for (;;) {
     if (bytes.size() == used) bytes.resize(std::max<size_t>(used * 2, 1 << 16));
     const size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, in);

@@ -13,11 +13,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // Items that take longer the earlier they come, so that later ones finish
-// first; the writer sees them in order, and never more than the window is
-// started ahead of it.
+// first; the writer sees them in order, one call at a time, and never more
+// than the window is started ahead of it.
 TEST(OrderedPool, ResultsComeInOrderWithinTheWindow) {
   for (unsigned threads : {1u, 3u, 8u}) {
     SCOPED_TRACE(threads);
@@ -26,8 +24,8 @@ TEST(OrderedPool, ResultsComeInOrderWithinTheWindow) {
     std::atomic<std::size_t> started{0};
     std::atomic<std::size_t> delivered{0};
     std::atomic<bool> windowExceeded{false};
+    std::atomic<int> delivering{0};
     std::vector<std::size_t> order;
-    int waits = 0;
     Quorvane::RunInOrder<std::size_t>(
         count, threads, window,
         [&](std::size_t i) {
@@ -36,11 +34,12 @@ TEST(OrderedPool, ResultsComeInOrderWithinTheWindow) {
           return i * 10;
         },
         [&](std::size_t i, std::size_t&& result) {
+          EXPECT_EQ(++delivering, 1);
           EXPECT_EQ(result, i * 10);
           order.push_back(i);
           ++delivered;
-        },
-        [&] { ++waits; }, 1ms);
+          --delivering;
+        });
     std::vector<std::size_t> expected(count);
     for (std::size_t i = 0; i < count; ++i) expected[i] = i;
     EXPECT_EQ(order, expected);
@@ -58,8 +57,7 @@ TEST(OrderedPool, AWriterErrorStopsTheRest) {
                    },
                    [&](std::size_t i, int&&) {
                      if (i == 3) throw std::runtime_error("cannot write");
-                   },
-                   [] {}, 1ms),
+                   }),
                std::runtime_error);
   EXPECT_LE(worked.load(), 3u + 1 + 4);  // the window past the failed item at most
 }
@@ -67,8 +65,7 @@ TEST(OrderedPool, AWriterErrorStopsTheRest) {
 TEST(OrderedPool, NothingToDo) {
   bool called = false;
   Quorvane::RunInOrder<int>(
-      0, 4, 8, [&](std::size_t) { return called = true, 0; }, [&](std::size_t, int&&) { called = true; },
-      [] {}, 1ms);
+      0, 4, 8, [&](std::size_t) { return called = true, 0; }, [&](std::size_t, int&&) { called = true; });
   EXPECT_FALSE(called);
 }
 
