@@ -3,11 +3,13 @@
 #   1. one run with -j 2 against one run with -j 1 (target: at least 1.7x on
 #      two cores);
 #   2. one run with -j 2 against xargs -P 2 of single-file runs (target: faster);
-#   3. the same two comparisons for a heavier job (--lazy --resolve --format jsonl).
+#   3. the same two comparisons for a heavier job (--lazy --resolve --format jsonl);
+#   4. for reference, two -j 1 runs at once over half the pages each.
 # Each command runs once per round, the commands in a rotating order (the
 # single-file runs in rounds of their own); a figure is the median wall time
-# of its rounds. The machine's load average is printed
-# before and after, since other work on the cores slows the parallel runs most.
+# of its rounds, and a speed-up the median of the rounds' own ratios. The
+# machine's load average is printed before and after, since other work on the
+# cores slows the parallel runs most.
 #
 # usage: bench/links-batch.sh [--no-build]
 # environment:
@@ -61,17 +63,26 @@ while [ "$n" -lt 400 ]; do
 done
 bytes=$(cat "$inputs"/* | wc -c)
 say "400 inputs, $((bytes / 1000000)) MB, in $inputs"
+# The same pages as two halves (links to the files), for two -j 1 runs at
+# once: what two cores give to two processes that share nothing.
+for half in 1 2; do rm -rf "$out/half$half" && mkdir -p "$out/half$half"; done
+n=0
+for file in "$inputs"/*; do
+  n=$((n + 1))
+  ln -s "$file" "$out/half$((n % 2 + 1))/$(basename "$file")"
+done
 
 heavy="--lazy --resolve --base https://example.com/ --format jsonl"
 declare -A command=(
   [j1]="$cli links page -j 1 $inputs"
   [j2]="$cli links page -j 2 $inputs"
+  [halves]="$cli links page -j 1 $out/half1 & $cli links page -j 1 $out/half2 & wait"
   [xargs]="find $inputs -name '*.html' | sort | xargs -P 2 -n 1 $cli links page"
   [heavy-j1]="$cli links page $heavy -j 1 $inputs"
   [heavy-j2]="$cli links page $heavy -j 2 $inputs"
   [heavy-xargs]="find $inputs -name '*.html' | sort | xargs -P 2 -n 1 $cli links page $heavy"
 )
-order=(j1 j2 xargs heavy-j1 heavy-j2 heavy-xargs)
+order=(j1 j2 halves xargs heavy-j1 heavy-j2 heavy-xargs)
 
 # The two thread counts must give the same bytes.
 for job in "" "$heavy"; do
@@ -91,15 +102,15 @@ time_rounds() {
   for ((round = 0; round < rounds; round++)); do
     for ((i = 0; i < ${#group[@]}; i++)); do
       name=${group[$(((i + round) % ${#group[@]}))]}
-      start=$(date +%s%N)
-      bash -c "${command[$name]}" >/dev/null 2>&1
-      end=$(date +%s%N)
-      times[$name]+="$(((end - start) / 1000000)) "
+      start=${EPOCHREALTIME/./}
+      eval "${command[$name]}" >/dev/null 2>&1
+      end=${EPOCHREALTIME/./}
+      times[$name]+="$(((end - start) / 1000)) "
       case "$name" in *xargs) sleep 1 ;; esac
     done
   done
 }
-time_rounds j1 j2 heavy-j1 heavy-j2
+time_rounds j1 j2 halves heavy-j1 heavy-j2
 time_rounds xargs heavy-xargs
 say "load average after: $(load)"
 
@@ -108,14 +119,23 @@ declare -A ms=()
 for name in "${order[@]}"; do ms[$name]=$(echo "${times[$name]}" | median); done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+# The median of the rounds' own ratios of two commands: the two run in the
+# same round, seconds apart, so a slow spell of a shared machine slows both.
+paired_ratio() {
+  paste -d' ' <(echo "${times[$1]}" | tr ' ' '\n' | sed '/^$/d') <(echo "${times[$2]}" | tr ' ' '\n' | sed '/^$/d') |
+    awk '{print $1 / $2}' | median | awk '{printf "%.2f", $1}'
+}
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN {print (r >= t) ? "met" : "MISSED"}'; }
 printf '%-44s %10s\n' "median wall time of $rounds rounds" "ms"
 for name in "${order[@]}"; do printf '%-44s %10s\n' "$name" "${ms[$name]}"; done
 echo
+printf '%-44s %8sx  (what the machine gives two processes)\n' "two -j 1 runs over halves against -j 1" \
+  "$(paired_ratio j1 halves)"
 for prefix in "" "heavy-"; do
-  speedup=$(ratio "${ms[${prefix}j1]}" "${ms[${prefix}j2]}")
+  speedup=$(paired_ratio "${prefix}j1" "${prefix}j2")
   versus=$(ratio "${ms[${prefix}xargs]}" "${ms[${prefix}j2]}")
-  printf '%-44s %8sx  (target 1.7x: %s)\n' "${prefix}-j 2 against -j 1" "$speedup" "$(verdict "$speedup" 1.7)"
+  printf '%-44s %8sx  (target 1.7x: %s)\n' "${prefix}-j 2 against -j 1 (median of rounds)" "$speedup" \
+    "$(verdict "$speedup" 1.7)"
   printf '%-44s %8sx  (target > 1x: %s)\n' "${prefix}-j 2 against xargs -P 2 of single runs" "$versus" \
     "$(verdict "$versus" 1.0001)"
 done
