@@ -1,40 +1,11 @@
 #include "CliIo.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
-
 #include "HtmlTree.h"
 #include "Platform.h"
 
 namespace QuorvaneCli {
 
-std::string ReadInput(const std::string& path) {
-  const bool useStdin = path.empty() || path == "-";
-  std::FILE* in = useStdin ? stdin : Quorvane::OpenFile(path, "rb");
-  if (!in) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
-  // Reads straight into the text, in room that doubles (a regular file's
-  // size is known at once, so it takes one read).
-  std::string bytes;
-  size_t used = 0;
-  if (!useStdin && std::fseek(in, 0, SEEK_END) == 0) {
-    const long size = std::ftell(in);
-    if (size > 0) bytes.resize(static_cast<size_t>(size) + 1);
-    std::rewind(in);
-  }
-  for (;;) {
-    if (bytes.size() == used) bytes.resize(std::max<size_t>(used * 2, 1 << 16));
-    const size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, in);
-    used += n;
-    if (n == 0) break;
-  }
-  bytes.resize(used);
-  const bool failed = std::ferror(in);
-  if (!useStdin) std::fclose(in);
-  if (failed) throw std::runtime_error("cannot read " + (useStdin ? std::string("standard input") : path));
-  return bytes;
-}
+std::string ReadInput(const std::string& path) { return Quorvane::ReadAllBytes(path.empty() ? "-" : path); }
 
 void WriteUtf8(std::FILE* out, std::u16string_view text) {
   const std::string bytes = HtmlTree::Utf16ToUtf8(text);
@@ -51,13 +22,16 @@ void FinishOutput() {
     throw std::runtime_error("cannot write standard output");
 }
 
+std::string ErrorText(const std::exception& error) {
+  if (const auto* parserError = dynamic_cast<const HtmlTree::Exception*>(&error))
+    return HtmlTree::Utf16ToUtf8(parserError->Message());
+  return error.what();
+}
+
 void WriteError(const std::exception& error) {
-  if (const auto* parserError = dynamic_cast<const HtmlTree::Exception*>(&error)) {
-    WriteUtf8(stderr, parserError->Message());
-  } else {
-    std::fputs(error.what(), stderr);
-  }
-  std::fputc('\n', stderr);
+  std::string line = ErrorText(error);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 void AppendJsonString(std::string& out, std::u16string_view text) {

@@ -28,9 +28,11 @@ void Flush(std::string& out);
 // failed (a full disk, a closed pipe ...).
 void FinishOutput();
 
-// Prints the message of `error` and a line feed on standard error, whole:
-// the parser's UTF-16 message (which may hold any character, U+0000 too) as
-// UTF-8, any other error's what().
+// The message of `error` as UTF-8, whole: the parser's UTF-16 message (which
+// may hold any character, U+0000 too), any other error's what().
+std::string ErrorText(const std::exception& error);
+
+// Prints ErrorText(error) and a line feed on standard error.
 void WriteError(const std::exception& error);
 
 // Appends `text` as a JSON string literal (quotes included) to `out`:

@@ -1,61 +1,258 @@
-// links KIND [--base ADDRESS] [FILE|-]: the link box's lines for one link
-// command, each followed by a line feed, as UTF-8.
+// links KIND [options] [INPUT...]: the links of many pages (files, folders,
+// standard input, fetched addresses), worked on by a pool of threads and
+// written in input order, in one of three formats (LinkOutput.h). With one
+// input and no options it writes what the window's link box lists.
 
+#include <atomic>
 #include <cstdio>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CliIo.h"
 #include "Commands.h"
 #include "HtmlTree.h"
+#include "InputLinks.h"
+#include "LinkInputs.h"
+#include "LinkOutput.h"
 #include "LinkRules.h"
+#include "OrderedPool.h"
+#include "Platform.h"
+#include "ProgressLine.h"
 
 namespace QuorvaneCli {
 
-// 1. Read KIND, then --base ADDRESS and at most one FILE, in any order.
-// 2. Read the input (FILE or standard input) and parse it as UTF-8.
-// 3. Run the link command with ADDRESS as the address box's text.
-// 4. Write every line and its line feed in one write.
-int RunLinks(const TArgs& args) {
-  if (args.empty()) throw EUsageError("links: KIND missing");
-  const std::optional<Quorvane::TLinkKind> kind = Quorvane::LinkKindFromName(args[0]);
-  if (!kind) throw EUsageError("links: unknown KIND");
+namespace {
 
-  std::u16string address;
-  std::optional<std::string> path;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--base") {
-      if (i + 1 >= args.size()) throw EUsageError("links: --base needs an ADDRESS");
-      address = HtmlTree::Utf8ToUtf16(args[++i]);
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-      throw EUsageError("links: unknown option");
-    } else if (path) {
-      throw EUsageError("links: more than one FILE");
-    } else {
-      path = arg;
-    }
-  }
+constexpr const char* kLinksHelp =
+    "usage: quorvane-cli links page|image|script|css [options] [INPUT...]\n"
+    "\n"
+    "Lists the links of each INPUT, in input order, each input's links in document order.\n"
+    "An INPUT is a file; a folder (its *.html, *.htm and *.xhtml files, at any depth);\n"
+    "- for standard input; or an address beginning with http:// or https://, which is\n"
+    "fetched as the window fetches it. No INPUT: standard input.\n"
+    "\n"
+    "options:\n"
+    "  --base ADDRESS      the address text the window's rules join values to, and the\n"
+    "                      base of --resolve when a page has no <base href>\n"
+    "  --format FORMAT     lines (default: one link per line, as the window lists them),\n"
+    "                      tsv (input, link, text) or jsonl (input, kind, link, text,\n"
+    "                      line, col, raw)\n"
+    "  --all               every occurrence, instead of each link once (letter case ignored)\n"
+    "  --resolve           resolve each value after RFC 3986 against the page's <base href>,\n"
+    "                      else --base, else the fetched address; values that cannot be\n"
+    "                      resolved are left out and counted on standard error\n"
+    "  --keep-schemes      with --resolve, keep javascript:, mailto:, data: and #fragment values\n"
+    "  --lazy              image: also data-src, data-original, srcset (img and source);\n"
+    "                      script: every script[src]; css: every link whose rel is stylesheet\n"
+    "  --charset NAME|auto decode every input as NAME, or find each one's charset (byte-order\n"
+    "                      mark, <meta> charset, UTF-8, else ICU's detector)\n"
+    "  -j, --jobs N        work on N inputs at once (default: the number of cores)\n"
+    "  --inputs-from FILE  read more INPUTs from FILE (- for standard input), one per line\n"
+    "  --quiet             no progress line (it is shown only when standard error is a terminal)\n"
+    "  --help              this text\n"
+    "\n"
+    "An input that fails gets one line on standard error (with its name when there are\n"
+    "several) and the others go on; the exit code is then 1.\n";
 
-  Quorvane::TLinkList box;
-  Quorvane::ListLinks(*kind, HtmlTree::ParseHtmlUtf8(ReadInput(path.value_or(std::string()))), address, box);
-  const std::vector<std::u16string> lines = box.TakeLines();
+// The command line, read.
+struct TLinksArgs {
+  Quorvane::TLinkKind Kind = Quorvane::TLinkKind::Page;
+  std::string KindName;
+  std::optional<std::string> Base;
+  TLinkFormat Format = TLinkFormat::Lines;
+  bool All = false;
+  bool Quiet = false;
+  Quorvane::TInputLinkOptions Links;
+  Quorvane::TCharsetChoice Charset;
+  unsigned Jobs = 0;
+  // The INPUTs and --inputs-from lists in command-line order; a list is
+  // marked by its name in ListFile.
+  struct TSource {
+    std::string Name;
+    bool ListFile = false;
+  };
+  std::vector<TSource> Sources;
+};
 
-  std::u16string text;
-  size_t size = 0;
-  for (const std::u16string& line : lines) size += line.size() + 1;
-  text.reserve(size);
-  for (const std::u16string& line : lines) {
-    text += line;
-    text += u'\n';
-  }
-  WriteUtf8(stdout, text);
-  FinishOutput();
-  return 0;
+unsigned DefaultJobs() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : cores;
 }
 
-const TCommandRegistration kLinksCommand({"links", "links page|image|script|css [--base ADDRESS] [FILE|-]",
-                                          RunLinks});
+unsigned ParseJobs(const std::string& text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    throw EUsageError("links: -j needs a number from 1 to 1024");
+  const unsigned jobs = static_cast<unsigned>(std::stoul(text));
+  if (jobs < 1 || jobs > 1024) throw EUsageError("links: -j needs a number from 1 to 1024");
+  return jobs;
+}
+
+TLinksArgs ReadArgs(const TArgs& args) {
+  TLinksArgs read;
+  read.KindName = args[0];
+  const std::optional<Quorvane::TLinkKind> kind = Quorvane::LinkKindFromName(args[0]);
+  if (!kind) throw EUsageError("links: unknown KIND");
+  read.Kind = *kind;
+  read.Links.Kind = *kind;
+  size_t standardInputs = 0;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* what) -> const std::string& {
+      if (i + 1 >= args.size()) throw EUsageError("links: " + arg + " needs " + what);
+      return args[++i];
+    };
+    if (arg == "--base") {
+      read.Base = value("an ADDRESS");
+    } else if (arg == "--format") {
+      const std::optional<TLinkFormat> format = LinkFormatFromName(value("a FORMAT"));
+      if (!format) throw EUsageError("links: unknown FORMAT");
+      read.Format = *format;
+    } else if (arg == "--all") {
+      read.All = true;
+    } else if (arg == "--resolve") {
+      read.Links.Resolve = true;
+    } else if (arg == "--keep-schemes") {
+      read.Links.KeepSchemes = true;
+    } else if (arg == "--lazy") {
+      read.Links.Reach = Quorvane::TLinkReach::Lazy;
+    } else if (arg == "--charset") {
+      const std::string& name = value("a NAME");
+      read.Charset.Mode =
+          name == "auto" ? Quorvane::TCharsetChoice::Sniffed : Quorvane::TCharsetChoice::Named;
+      read.Charset.Name = name;
+    } else if (arg == "-j" || arg == "--jobs") {
+      read.Jobs = ParseJobs(value("a number"));
+    } else if (arg.starts_with("-j") && arg.size() > 2) {
+      read.Jobs = ParseJobs(arg.substr(2));
+    } else if (arg == "--inputs-from") {
+      const std::string& list = value("a FILE");
+      if (list == "-") ++standardInputs;
+      read.Sources.push_back({list, true});
+    } else if (arg == "--quiet") {
+      read.Quiet = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw EUsageError("links: unknown option " + arg);
+    } else {
+      if (arg == "-") ++standardInputs;
+      read.Sources.push_back({arg, false});
+    }
+  }
+  if (standardInputs > 1) throw EUsageError("links: standard input can be read only once");
+  if (read.Sources.empty()) read.Sources.push_back({"-", false});
+  if (read.Jobs == 0) read.Jobs = DefaultJobs();
+  return read;
+}
+
+// What one input gave: its output, or the message of its failure.
+struct TInputResult {
+  std::string Out;
+  std::optional<std::string> Error;
+  size_t Unresolvable = 0;
+};
+
+TInputResult ListOne(const TLinksArgs& args, const Quorvane::TLinkInput& input,
+                     std::atomic<uint64_t>& bytes) {
+  TInputResult result;
+  try {
+    const Quorvane::TInputPage page = Quorvane::LoadInput(input, args.Charset);
+    bytes += page.Bytes;
+    Quorvane::TPageAddress address;
+    if (args.Base) {
+      address.JoinText = HtmlTree::Utf8ToUtf16(*args.Base);
+      address.FallbackBase = *args.Base;
+    } else if (input.Kind == Quorvane::TInputKind::Address) {
+      address.JoinText = HtmlTree::Utf8ToUtf16(input.Name);
+      address.FallbackBase = page.FetchedFrom.value_or(input.Name);
+    }
+    HtmlTree::THtmlElement* const document = HtmlTree::THtmlElement::From(page.Document.Get());
+    TLinkOutput output(args.Format, args.All, args.Kind, args.KindName, input.Name);
+    if (document)
+      result.Unresolvable =
+          Quorvane::ListInputLinks(
+              *document, args.Links, address,
+              [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); })
+              .Unresolvable;
+    result.Out = output.Take();
+  } catch (const std::exception& e) {
+    result.Out.clear();
+    result.Error = ErrorText(e);
+  }
+  return result;
+}
+
+void WriteStderr(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+// 1. Read the command line; --help prints the options.
+// 2. Gather the inputs: each INPUT (folders walked), the names of each
+//    --inputs-from list in its place.
+// 3. List each input's links on the pool; write each input's output, error
+//    line and count of unresolvable values in input order.
+// 4. Exit 1 when any input failed, else 0.
+int RunLinks(const TArgs& args) {
+  if (args.empty()) throw EUsageError("links: KIND missing");
+  for (const std::string& arg : args) {
+    if (arg != "--help") continue;
+    std::fputs(kLinksHelp, stdout);
+    FinishOutput();
+    return 0;
+  }
+  const TLinksArgs read = ReadArgs(args);
+
+  std::vector<Quorvane::TLinkInput> inputs;
+  bool listed = false;  // some input came from a list or a folder
+  for (const TLinksArgs::TSource& source : read.Sources) {
+    if (!source.ListFile) {
+      Quorvane::AddInputs(source.Name, inputs);
+      continue;
+    }
+    listed = true;
+    for (const std::string& name : Quorvane::InputNames(Quorvane::ReadAllBytes(source.Name)))
+      Quorvane::AddInputs(name, inputs);
+  }
+  // With one input named on the command line, messages come as they are;
+  // with several, each begins with the input's name.
+  const bool named =
+      listed || read.Sources.size() != 1 || inputs.size() != 1 || inputs[0].Name != read.Sources[0].Name;
+  auto label = [&](const Quorvane::TLinkInput& input) { return named ? input.Name + ": " : std::string(); };
+
+  TProgressLine progress(!read.Quiet && inputs.size() > 1 && Quorvane::IsTerminal(stderr), inputs.size());
+  std::atomic<uint64_t> bytes{0};
+  std::atomic<size_t> done{0};
+  bool failed = false;
+  Quorvane::RunInOrder<TInputResult>(
+      inputs.size(), read.Jobs, size_t{4} * read.Jobs,
+      [&](size_t i) {
+        TInputResult result = ListOne(read, inputs[i], bytes);
+        ++done;
+        return result;
+      },
+      [&](size_t i, TInputResult&& result) {
+        if (result.Error) {
+          failed = true;
+          progress.Erase();
+          WriteStderr(label(inputs[i]) + *result.Error + "\n");
+        } else {
+          std::fwrite(result.Out.data(), 1, result.Out.size(), stdout);
+          if (result.Unresolvable > 0) {
+            progress.Erase();
+            WriteStderr(label(inputs[i]) + std::to_string(result.Unresolvable) +
+                        (result.Unresolvable == 1 ? " value" : " values") +
+                        " could not be resolved, left out\n");
+          }
+        }
+        progress.Update(done, bytes);
+      });
+  progress.Erase();
+  FinishOutput();
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+
+const TCommandRegistration kLinksCommand(
+    {"links", "links page|image|script|css [options] [INPUT...]   (links KIND --help: the options)",
+     RunLinks});
 
 }  // namespace QuorvaneCli

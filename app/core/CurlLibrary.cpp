@@ -25,6 +25,7 @@ TCurlLibrary LoadCurl() {
     library.Find(curl.EasyInit, "curl_easy_init");
     library.Find(curl.EasySetopt, "curl_easy_setopt");
     library.Find(curl.EasyCleanup, "curl_easy_cleanup");
+    library.Find(curl.EasyGetinfo, "curl_easy_getinfo");
     library.Find(curl.EasyStrerror, "curl_easy_strerror");
     library.Find(curl.Url, "curl_url");
     library.Find(curl.UrlSet, "curl_url_set");

@@ -18,6 +18,7 @@ struct TCurlLibrary {
   decltype(&curl_easy_init) EasyInit;
   decltype(&curl_easy_setopt) EasySetopt;
   decltype(&curl_easy_cleanup) EasyCleanup;
+  decltype(&curl_easy_getinfo) EasyGetinfo;
   decltype(&curl_easy_strerror) EasyStrerror;
   decltype(&curl_url) Url;
   decltype(&curl_url_set) UrlSet;

@@ -16,4 +16,8 @@ std::u16string FetchAddress(std::u16string_view address, const TFetchOptions& op
   return FetchPage(address, kMaxRedirects, options);
 }
 
+TFetchedBody FetchAddressBody(std::u16string_view address, const TFetchOptions& options) {
+  return FetchBody(address, kMaxRedirects, options);
+}
+
 }  // namespace Quorvane

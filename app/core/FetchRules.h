@@ -25,4 +25,7 @@ std::optional<std::u16string> AddressRefusal(std::u16string_view address);
 // It does not check the address (AddressRefusal does). Raises EFetchError.
 std::u16string FetchAddress(std::u16string_view address, const TFetchOptions& options = {});
 
+// The same fetch with the body left undecoded (FetchBody). Raises EFetchError.
+TFetchedBody FetchAddressBody(std::u16string_view address, const TFetchOptions& options = {});
+
 }  // namespace Quorvane

@@ -15,6 +15,9 @@ namespace Quorvane {
 const char* const kIcuLibraryFile =
     QUORVANE_ICU_LIBRARY_PREFIX QUORVANE_MACRO_TEXT(U_ICU_VERSION_MAJOR_NUM) QUORVANE_ICU_LIBRARY_SUFFIX;
 
+const char* const kIcuDetectorLibraryFile =
+    QUORVANE_ICU_I18N_LIBRARY_PREFIX QUORVANE_MACRO_TEXT(U_ICU_VERSION_MAJOR_NUM) QUORVANE_ICU_LIBRARY_SUFFIX;
+
 namespace {
 
 // 1. Load ICU's common library (kept until the process ends; its data
@@ -33,12 +36,28 @@ TIcuLibrary LoadIcu() {
   return icu;
 }
 
+TIcuDetector LoadIcuDetector() {
+  const TSharedLibrary library(kIcuDetectorLibraryFile);
+  TIcuDetector icu{};
+  library.Find(icu.Open, QUORVANE_MACRO_TEXT(ucsdet_open));
+  library.Find(icu.Close, QUORVANE_MACRO_TEXT(ucsdet_close));
+  library.Find(icu.SetText, QUORVANE_MACRO_TEXT(ucsdet_setText));
+  library.Find(icu.Detect, QUORVANE_MACRO_TEXT(ucsdet_detect));
+  library.Find(icu.GetName, QUORVANE_MACRO_TEXT(ucsdet_getName));
+  return icu;
+}
+
 }  // namespace
 
 // A static initialised by a call that raises stays uninitialised, so a failed
 // load is tried again by the next call.
 const TIcuLibrary& Icu() {
   static const TIcuLibrary icu = LoadIcu();
+  return icu;
+}
+
+const TIcuDetector& IcuDetector() {
+  static const TIcuDetector icu = LoadIcuDetector();
   return icu;
 }
 

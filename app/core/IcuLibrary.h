@@ -13,6 +13,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
+#include <unicode/ucsdet.h>
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
@@ -35,10 +36,27 @@ struct TIcuLibrary {
   decltype(&ucnv_cbToUWriteUChars) CallbackWriteUnicode;
 };
 
+// The file ICU's internationalisation library is loaded from, where its
+// charset detector lives: for instance "libicui18n.so.72".
+extern const char* const kIcuDetectorLibraryFile;
+
+// The functions of ICU's charset detector, from kIcuDetectorLibraryFile.
+struct TIcuDetector {
+  decltype(&ucsdet_open) Open;
+  decltype(&ucsdet_close) Close;
+  decltype(&ucsdet_setText) SetText;
+  decltype(&ucsdet_detect) Detect;
+  decltype(&ucsdet_getName) GetName;
+};
+
 // ICU, ready for use. The first call loads it and looks up its functions;
 // later calls answer the same table. Raises ELibraryError (Platform.h) when
 // ICU cannot be loaded ("Cannot load libicuuc.so.72: ...") or lacks one of the
 // functions; the next call then tries again.
 const TIcuLibrary& Icu();
+
+// The charset detector, loaded by the first call as Icu() loads its library
+// (only a page whose charset nothing else tells needs it). Raises ELibraryError.
+const TIcuDetector& IcuDetector();
 
 }  // namespace Quorvane

@@ -8,6 +8,7 @@
 
 #include "CaseFold.h"
 #include "HtmlTree.h"
+#include "LinkValues.h"
 
 namespace Quorvane {
 
@@ -233,19 +234,13 @@ void ExtractLinks(TLinkKind kind, std::u16string_view source, std::u16string_vie
 void ListLinks(TLinkKind kind, HtmlTree::Ref<HtmlTree::IHtmlElement> document, std::u16string_view address,
                TLinkList& box) {
   const TLinkParams& params = LinkParams(kind);
-  if (!document) return;
-  // 2. Select; the listed elements keep their attributes without the document.
-  HtmlTree::Ref<HtmlTree::IHtmlElementList> elements = document->Select(params.Selector);
-  document.Reset();
-  if (!elements) return;
-  box.Reserve(static_cast<size_t>(elements->GetCount()));
-  // 3. Each element in list order: read, apply the rules, filter, list once.
-  const std::unique_ptr<HtmlTree::THtmlListEnumerator> walk = elements->GetEnumerator();
-  while (walk->MoveNext()) {
-    const std::u16string value = walk->GetCurrent()->GetAttribute(params.Attribute);
-    const std::u16string link = ApplyLinkRules(params, value, address);
+  HtmlTree::THtmlElement* const root = HtmlTree::THtmlElement::From(document.Get());
+  if (!root) return;
+  // 2. and 3. Each element in document order: read, apply the rules, filter, list once.
+  ForEachLinkValue(kind, TLinkReach::Window, *root, [&](const TLinkValue& value) {
+    const std::u16string link = ApplyLinkRules(params, value.Value, address);
     if (HasRequiredText(params, link)) box.AppendUnlessListed(link);
-  }
+  });
 }
 
 std::vector<std::u16string> ExtractLinks(TLinkKind kind, std::u16string_view source,

@@ -119,8 +119,8 @@ class TLinkList {
 // Runs the link command of `kind` over `source`, appending to `box` (which the
 // caller has emptied):
 //   1. parse `source` (ParseHtml); when no document comes back, stop;
-//   2. select the command's elements, in document order; the document
-//      reference is dropped once the list is held;
+//   2. walk the command's elements in document order (LinkValues.h, the
+//      window's reach);
 //   3. for each element: read the command's attribute (empty when absent),
 //      apply the rules (ApplyLinkRules), and append the result unless it
 //      lacks the required text or a line equal to it (case ignored) is listed.
@@ -129,8 +129,7 @@ class TLinkList {
 void ExtractLinks(TLinkKind kind, std::u16string_view source, std::u16string_view address, TLinkList& box);
 
 // Steps 2 and 3 of ExtractLinks on a page parsed already (for instance from
-// UTF-8 bytes with HtmlTree::ParseHtmlUtf8); the reference to `document` is
-// let go once its elements are listed.
+// UTF-8 bytes with HtmlTree::ParseHtmlUtf8).
 void ListLinks(TLinkKind kind, HtmlTree::Ref<HtmlTree::IHtmlElement> document, std::u16string_view address,
                TLinkList& box);
 

@@ -279,6 +279,16 @@ void Require(CURLcode code, const char* what) {
 }  // namespace
 
 std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options) {
+  // 7. Decode the body by the charset its Content-Type names.
+  const TFetchedBody body = FetchBody(url, maxRedirects, options);
+  try {
+    return DecodeBody(body.Bytes, body.Charset);
+  } catch (const ECharsetError& e) {
+    throw EFetchError(e.what());
+  }
+}
+
+TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOptions& options) {
   const TCurlLibrary& curl = Curl();  // loads libcurl on the first fetch
   // A NUL would cut the address short on its way to curl.
   if (url.find(u'\0') != std::u16string_view::npos)
@@ -372,17 +382,19 @@ std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetch
   if (code != CURLE_OK) throw EFetchError(CurlMessage(code, errorBuffer));
 
   // 6. The body of the final response, unpacked when its Content-Encoding is
-  //    exactly "gzip" (any other coding stays as it came), then decoded by
-  //    the charset its Content-Type names. The status code is not looked at.
+  //    exactly "gzip" (any other coding stays as it came), with the charset
+  //    its Content-Type names. The status code is not looked at.
+  TFetchedBody body;
   if (transfer.FContentEncoding == "gzip") transfer.FBody = Gunzip(transfer.FBody, options.MaxBodyBytes);
-  try {
-    std::optional<std::string> charset;
-    if (transfer.FContentType) charset = CharsetFromContentType(*transfer.FContentType);
-    return DecodeBody(transfer.FBody, charset);
-  } catch (const ECharsetError& e) {
-    throw EFetchError(e.what());
-  }
-  // 7. The guard frees the client here and on every path above.
+  body.Bytes = std::move(transfer.FBody);
+  if (transfer.FContentType) body.Charset = CharsetFromContentType(*transfer.FContentType);
+  char* finalAddress = nullptr;
+  if (curl.EasyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &finalAddress) == CURLE_OK && finalAddress)
+    body.FinalAddress = finalAddress;
+  else
+    body.FinalAddress = url8;
+  return body;
+  // The guard frees the client here and on every path above.
 }
 
 }  // namespace Quorvane

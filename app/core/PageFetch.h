@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,15 @@ inline constexpr long kCancelWaitMs = 100;
 // Any thread may fetch; calls share nothing but the loaded library.
 // Raises EFetchError.
 std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options = {});
+
+// The final response of a fetch before decoding.
+struct TFetchedBody {
+  std::string Bytes;                   // the body, unpacked when it came packed with gzip
+  std::optional<std::string> Charset;  // the charset its Content-Type names (CharsetFromContentType)
+  std::string FinalAddress;            // the address it came from, after the redirects (UTF-8)
+};
+
+// FetchPage without its last step: the body is left undecoded. Raises EFetchError.
+TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOptions& options = {});
 
 }  // namespace Quorvane

@@ -1,5 +1,10 @@
 #include "Platform.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -13,6 +18,7 @@
 // windows.h first: shellapi.h needs its types.
 #include <shellapi.h>
 #else
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -240,6 +246,46 @@ void UseBinaryStandardStreams() {
   }
 }
 
+bool IsTerminal(std::FILE* stream) {
+  const int descriptor = _fileno(stream);
+  return descriptor >= 0 && _isatty(descriptor) != 0;
+}
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<TFolderEntry> ListFolder(const std::string& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(Utf8ToWide(path + "\\*").c_str(), FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE)
+    throw std::runtime_error("cannot read the folder " + path + ": " + SystemErrorText(GetLastError(), path));
+  std::vector<TFolderEntry> entries;
+  do {
+    const std::string name = WideToUtf8(found.cFileName);
+    if (name == "." || name == "..") continue;
+    // A link to a folder is not followed, so that a loop of links cannot trap the walk.
+    const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entries.push_back({name, folder && !link, !folder});
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return entries;
+}
+
+namespace {
+
+// The size of the regular file open as `file`, or nothing for other files.
+std::optional<uint64_t> RegularFileSize(std::FILE* file) {
+  struct _stat64 status;
+  if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFREG) == 0) return std::nullopt;
+  return static_cast<uint64_t>(status.st_size);
+}
+
+}  // namespace
+
 #else
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -252,7 +298,84 @@ std::FILE* OpenFile(const std::string& fileName, const char* mode) {
 
 void UseBinaryStandardStreams() {}  // no text mode: bytes pass unchanged already
 
+bool IsTerminal(std::FILE* stream) {
+  const int descriptor = fileno(stream);
+  return descriptor >= 0 && isatty(descriptor) != 0;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::vector<TFolderEntry> ListFolder(const std::string& path) {
+  DIR* folder = opendir(path.c_str());
+  if (!folder) throw std::runtime_error("cannot read the folder " + path + ": " + std::strerror(errno));
+  std::vector<TFolderEntry> entries;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // Most file systems tell an entry's type in the entry itself, sparing a
+    // call per file.
+    if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
+      entries.push_back({name, entry->d_type == DT_DIR, entry->d_type == DT_REG});
+      continue;
+    }
+    // lstat: a link to a folder is not followed, so that a loop of links
+    // cannot trap the walk; a link to a file counts as the file.
+    struct stat status;
+    const std::string full = path + "/" + name;
+    if (lstat(full.c_str(), &status) != 0) continue;  // gone meanwhile
+    bool file = S_ISREG(status.st_mode);
+    if (S_ISLNK(status.st_mode)) {
+      struct stat target;
+      file = stat(full.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+    }
+    entries.push_back({name, S_ISDIR(status.st_mode), file});
+  }
+  closedir(folder);
+  return entries;
+}
+
+namespace {
+
+// The size of the regular file open as `file`, or nothing for other files.
+std::optional<uint64_t> RegularFileSize(std::FILE* file) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(status.st_size);
+}
+
+}  // namespace
+
 #endif
+
+std::string ReadAllBytes(const std::string& path) {
+  const bool useStdin = path == "-";
+  std::FILE* in = useStdin ? stdin : OpenFile(path, "rb");
+  if (!in) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+  // Reads straight into the text, in room that doubles (a regular file's
+  // size is known at once, so it takes one read, and the stream needs no
+  // buffer of its own).
+  std::string bytes;
+  size_t used = 0;
+  if (!useStdin)
+    if (const std::optional<uint64_t> size = RegularFileSize(in)) {
+      std::setvbuf(in, nullptr, _IONBF, 0);
+      bytes.resize(static_cast<size_t>(*size) + 1);  // one byte more sees the end
+    }
+  for (;;) {
+    if (bytes.size() == used) bytes.resize(std::max<size_t>(used * 2, 1 << 16));
+    const size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, in);
+    used += n;
+    if (n == 0) break;
+  }
+  bytes.resize(used);
+  const bool failed = std::ferror(in);
+  if (!useStdin) std::fclose(in);
+  if (failed) throw std::runtime_error("cannot read " + (useStdin ? std::string("standard input") : path));
+  return bytes;
+}
 
 // ---- Memory ----
 

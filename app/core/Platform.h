@@ -90,6 +90,29 @@ std::FILE* OpenFile(const std::string& fileName, const char* mode);
 // without is left alone.
 void UseBinaryStandardStreams();
 
+// Whether `stream` is a terminal (for a progress line that only a person watches).
+bool IsTerminal(std::FILE* stream);
+
+// Whether `path` (UTF-8) names a folder (following links).
+bool IsFolder(const std::string& path);
+
+// One entry of a folder.
+struct TFolderEntry {
+  std::string Name;  // UTF-8, without the folder
+  bool Folder;       // a folder itself, not a link to one
+  bool File;         // a regular file, or a link to one
+};
+
+// The entries of the folder `path` (UTF-8) other than "." and "..", in the
+// system's order. Raises std::runtime_error ("cannot read the folder PATH:
+// REASON").
+std::vector<TFolderEntry> ListFolder(const std::string& path);
+
+// The bytes of the file named `path` (UTF-8), or of standard input when it is
+// "-". Raises std::runtime_error naming the file and the system's reason
+// ("cannot open a.html: No such file or directory", "cannot read ...").
+std::string ReadAllBytes(const std::string& path);
+
 // ---- Memory ----
 
 // Lets the process keep the memory of the large blocks it frees (up to a few

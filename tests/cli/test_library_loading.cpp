@@ -118,6 +118,28 @@ TEST_F(BrokenLibraries, FetchNeedsIcuOnlyForCharsetsOutsideUtf8) {
   EXPECT_EQ(gbk.Err.rfind("Cannot load " + std::string(Quorvane::kIcuLibraryFile) + ": ", 0), 0u) << gbk.Err;
 }
 
+// Many UTF-8 pages, resolved and written as jsonl, need neither libcurl nor
+// ICU; `--charset auto` loads ICU only for a page in another charset.
+TEST_F(BrokenLibraries, BatchLinksNeedIcuOnlyForOtherCharsets) {
+  const std::string utf8 = QuorvaneTest::TempPath("utf8.html");
+  const std::string gbk = QuorvaneTest::TempPath("gbk.html");
+  std::ofstream(utf8, std::ios::binary) << "<a href=\"/\xE6\x96\xB0\">\xE6\x96\xB0</a>";
+  std::ofstream(gbk, std::ios::binary) << "<meta charset=gbk><a href=\"/\xD0\xC2\">x</a>";
+  const TCliRun batch = Run({"links", "page", "--resolve", "--base", "http://x.de/", "--format", "jsonl",
+                             "--charset", "auto", utf8, utf8});
+  EXPECT_EQ(batch.ExitCode, 0) << batch.Err;
+  EXPECT_EQ(batch.Err, "");
+  EXPECT_NE(batch.Out.find("\"link\":\"http://x.de/%E6%96%B0\""), std::string::npos) << batch.Out;
+
+  const TCliRun mixed = Run({"links", "page", "--charset", "auto", utf8, gbk});
+  EXPECT_EQ(mixed.ExitCode, 1);
+  EXPECT_EQ(mixed.Out, "/\xE6\x96\xB0\n");
+  EXPECT_EQ(mixed.Err.rfind(gbk + ": Cannot load " + std::string(Quorvane::kIcuLibraryFile) + ": ", 0), 0u)
+      << mixed.Err;
+  std::remove(utf8.c_str());
+  std::remove(gbk.c_str());
+}
+
 // The address check comes first and needs no HTTP client.
 TEST_F(BrokenLibraries, FetchChecksTheAddressWithoutIt) {
   const TCliRun run = Run({"fetch", "ftp://example.com"});

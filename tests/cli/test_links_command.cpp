@@ -147,7 +147,7 @@ TEST(LinksCommand, WrongUsageExitsWithTwo) {
       {"links", "pages"},                           // unknown KIND
       {"links", "Page"},                            // KIND is case-sensitive
       {"links", "page", "--base"},                  // --base without its ADDRESS
-      {"links", "page", "a.html", "b.html"},        // two files
+      {"links", "page", "-", "-"},                  // standard input twice
       {"links", "page", "--verbose"},               // unknown option
       {"links", "--base", "http://x.de/", "page"},  // KIND must come first
   };

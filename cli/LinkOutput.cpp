@@ -1,0 +1,138 @@
+#include "LinkOutput.h"
+
+#include "AsciiCase.h"
+#include "CliIo.h"
+#include "HtmlTree.h"
+#include "TagReader.h"
+
+namespace QuorvaneCli {
+
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+
+std::u16string CollapseBlanks(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  bool pendingBlank = false;
+  for (char16_t c : text) {
+    if (IsBlank(c)) {
+      pendingBlank = !out.empty();
+      continue;
+    }
+    if (pendingBlank) out += u' ';
+    pendingBlank = false;
+    out += c;
+  }
+  return out;
+}
+
+// Appends `text` to `out` as a TSV field.
+void AppendTsvField(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<TLinkFormat> LinkFormatFromName(std::string_view name) {
+  if (name == "lines") return TLinkFormat::Lines;
+  if (name == "tsv") return TLinkFormat::Tsv;
+  if (name == "jsonl") return TLinkFormat::Jsonl;
+  return std::nullopt;
+}
+
+std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& value) {
+  switch (kind) {
+    case Quorvane::TLinkKind::Page:
+      return CollapseBlanks(HtmlTree::DecodeEntities(value.Element->GetPlainText()));
+    case Quorvane::TLinkKind::Image:
+      if (const HtmlTree::TAttribute* alt = value.Element->FindAttribute(u"alt"))
+        return CollapseBlanks(alt->Value());
+      return {};
+    case Quorvane::TLinkKind::Script:
+    case Quorvane::TLinkKind::Css:
+      break;
+  }
+  return {};
+}
+
+std::u16string RawValue(const Quorvane::TLinkValue& value) {
+  std::u16string_view raw;
+  for (const HtmlTree::TAttributeItem& item : HtmlTree::ReadAttributesAsWritten(value.Element->Source()))
+    if (HtmlTree::EqualsIgnoringAsciiCase(item.Key, value.Attribute)) raw = item.Value;
+  return std::u16string(raw);
+}
+
+TLinkOutput::TLinkOutput(TLinkFormat format, bool all, Quorvane::TLinkKind kind, std::string_view kindName,
+                         std::string_view input)
+    : FFormat(format), FAll(all), FKind(kind), FKindName(kindName), FInput(input) {}
+
+void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& value) {
+  if (FFormat == TLinkFormat::Lines && FAll) {
+    // Each line break of the link ends a line, as the link box cuts it.
+    for (size_t i = 0; i < link.size(); ++i) {
+      if (link[i] == u'\r') {
+        if (i + 1 < link.size() && link[i + 1] == u'\n') ++i;
+        FText += u'\n';
+      } else {
+        FText += link[i];
+      }
+    }
+    FText += u'\n';
+    return;
+  }
+  if (!FBox.AppendUnlessListed(link) && !FAll) return;
+  if (FFormat == TLinkFormat::Lines) return;  // Take writes the box
+  if (FFormat == TLinkFormat::Tsv) {
+    AppendTsvField(FOut, FInput);
+    FOut += '\t';
+    AppendTsvField(FOut, HtmlTree::Utf16ToUtf8(link));
+    FOut += '\t';
+    AppendTsvField(FOut, HtmlTree::Utf16ToUtf8(LinkText(FKind, value)));
+    FOut += '\n';
+    return;
+  }
+  const HtmlTree::TSourcePosition position = value.Element->Position();
+  FOut += "{\"input\":";
+  AppendJsonString(FOut, HtmlTree::Utf8ToUtf16(FInput));
+  FOut += ",\"kind\":\"";
+  FOut += FKindName;
+  FOut += "\",\"link\":";
+  AppendJsonString(FOut, link);
+  FOut += ",\"text\":";
+  AppendJsonString(FOut, LinkText(FKind, value));
+  FOut += ",\"line\":" + std::to_string(position.Line) + ",\"col\":" + std::to_string(position.Col);
+  FOut += ",\"raw\":";
+  AppendJsonString(FOut, RawValue(value));
+  FOut += "}\n";
+}
+
+std::string TLinkOutput::Take() {
+  if (FFormat != TLinkFormat::Lines) return std::move(FOut);
+  if (!FAll) {
+    for (const std::u16string& line : FBox.TakeLines()) {
+      FText += line;
+      FText += u'\n';
+    }
+  }
+  return HtmlTree::Utf16ToUtf8(FText);
+}
+
+}  // namespace QuorvaneCli

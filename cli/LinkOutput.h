@@ -1,0 +1,63 @@
+#pragma once
+// The output formats of `quorvane-cli links`: what one input's links become
+// on standard output, as UTF-8.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "LinkRules.h"
+#include "LinkValues.h"
+
+namespace QuorvaneCli {
+
+enum class TLinkFormat {
+  // One link per line: the link box's lines (the window's output).
+  Lines,
+  // One line per link: the input's name, the link and its text, separated
+  // by TAB; a backslash, TAB, LF or CR inside a field is written \\, \t, \n, \r.
+  Tsv,
+  // One JSON object per link: input, kind, link, text, line, col, raw.
+  Jsonl,
+};
+
+// "lines", "tsv" or "jsonl".
+std::optional<TLinkFormat> LinkFormatFromName(std::string_view name);
+
+// The text that goes with a link: an image's alt, a page link's plain text
+// (its character references decoded), nothing for scripts and style
+// sheets; blanks (space, TAB, LF, CR, FF) at
+// either end removed and each run of them inside made one space.
+std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& value);
+
+// The attribute of `value` as written in its tag: quotes removed, character
+// references not decoded (the last of repeated attributes, whose value the
+// element holds); empty when the element has none.
+std::u16string RawValue(const Quorvane::TLinkValue& value);
+
+// The output of one input. Without `all`, a link is written only the first
+// time (letter case ignored, as the link box lists it).
+class TLinkOutput {
+ public:
+  // `input` is the input's name and `kindName` the kind as given (UTF-8).
+  TLinkOutput(TLinkFormat format, bool all, Quorvane::TLinkKind kind, std::string_view kindName,
+              std::string_view input);
+
+  // Offers the link `link` read from `value` (of a document still alive).
+  void Add(std::u16string_view link, const Quorvane::TLinkValue& value);
+
+  // The whole output, each line or record ending in a line feed.
+  std::string Take();
+
+ private:
+  TLinkFormat FFormat;
+  bool FAll;
+  Quorvane::TLinkKind FKind;
+  std::string_view FKindName;
+  std::string_view FInput;
+  Quorvane::TLinkList FBox;  // the links listed (Lines: the whole output)
+  std::u16string FText;      // Lines with all: the lines so far
+  std::string FOut;          // Tsv and Jsonl: the records so far
+};
+
+}  // namespace QuorvaneCli
