@@ -173,6 +173,13 @@ for ((round = 1; round <= rounds; round++)); do
     done
   done
 done
+# The median of the rounds' own ratios of two programs on one page: the two
+# run seconds apart in each round, so a slow spell of a shared machine slows
+# both, while it may fall on one program's runs of another round.
+paired_ratio() {  # P Q PAGE
+  paste -d' ' <(echo "${mbpsRounds[$1:$3]:-}" | tr ' ' '\n' | grep .) <(echo "${mbpsRounds[$2:$3]:-}" | tr ' ' '\n' | grep .) |
+    awk 'NF == 2 && $2 > 0 { print $1 / $2 }' | median | awk 'NF { printf "%.2f", $1 }'
+}
 for p in "${extractors[@]}"; do
   list=""
   for page in "${pages[@]}" big; do
@@ -328,5 +335,6 @@ done
   target "in-process throughput, geomean of pages, ours / htmlcxx" \
     "$(ratio "${mbps[ours:geomean]:-}" "${mbps[htmlcxx:geomean]:-}")" ">=" 1.4
   target "in-process throughput, big page, ours / htmlcxx" "$(ratio "${mbps[ours:big]:-}" "${mbps[htmlcxx:big]:-}")" ">=" 1.6
+  target "  the same, median of the rounds' own ratios" "$(paired_ratio ours htmlcxx big)" ">=" 1.6
   target "peak RSS, big page, ours / htmlcxx" "$(ratio "${rss[ours]:-}" "${rss[htmlcxx]:-}")" "<=" 1.0
 } | tee "$out/compare.txt"
