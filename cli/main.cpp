@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     if (command.Name != name) continue;
     try {
       return command.Run(QuorvaneCli::TArgs(args.begin() + 2, args.end()));
-    } catch (const QuorvaneCli::EUsageError&) {
+    } catch (const QuorvaneCli::EUsageError& e) {
+      QuorvaneCli::WriteError(e);  // what was wrong, then how it is used
       PrintUsage();
       return 2;
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/CliRunner.h"
@@ -253,14 +254,17 @@ TEST(LinksBatch, HelpListsEveryOption) {
           "--charset", "auto", "-j", "--inputs-from", "--quiet", "--help"})
       EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"links", "page", "-j", "0"},
-        std::vector<std::string>{"links", "page", "--format", "csv"},
-        std::vector<std::string>{"links", "page", "--charset"},
-        std::vector<std::string>{"links", "page", "--inputs-from", "-", "-"}}) {
+  // Wrong usage says what was wrong before the usage text.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> wrong = {
+      {{"links", "page", "-j", "0"}, "links: -j needs a number from 1 to 1024\n"},
+      {{"links", "page", "--format", "csv"}, "links: unknown FORMAT\n"},
+      {{"links", "page", "--charset"}, "links: --charset needs a NAME\n"},
+      {{"links", "page", "--inputs-from", "-", "-"}, "links: standard input can be read only once\n"},
+  };
+  for (const auto& [args, message] : wrong) {
     const TCliRun run = RunCli(args);
     EXPECT_EQ(run.ExitCode, 2) << args[2];
-    EXPECT_NE(run.Err.find("usage:"), std::string::npos);
+    EXPECT_TRUE(run.Err.starts_with(message + "usage:")) << run.Err;
   }
 }
 
