@@ -2,7 +2,8 @@
 // ASCII case folding, the only folding the parser does: node names fold a-z
 // to A-Z, attribute and entity names fold A-Z to a-z, and every other
 // character stays as it is. (A locale's folding would, for instance, turn "I"
-// into a dotless i under a Turkish locale and corrupt names.)
+// into a dotless i under a Turkish locale and corrupt names.) The byte
+// versions serve protocol texts: header names, charset labels, file endings.
 
 #include <cstddef>
 #include <string>
@@ -16,6 +17,10 @@ constexpr char16_t ToUpperAscii(char16_t c) noexcept {
 
 constexpr char16_t ToLowerAscii(char16_t c) noexcept {
   return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+constexpr char ToLowerAscii(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 constexpr bool HasLowerAscii(std::u16string_view text) noexcept {
@@ -46,6 +51,24 @@ constexpr bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_vie
   return true;
 }
 
+// Whether `text` begins with `lower` once the ASCII letters of `text` are lower-cased.
+template <class TChar>
+constexpr bool StartsWithLowerAscii(std::basic_string_view<TChar> text,
+                                    std::basic_string_view<TChar> lower) noexcept {
+  if (text.size() < lower.size()) return false;
+  for (size_t i = 0; i < lower.size(); ++i)
+    if (ToLowerAscii(text[i]) != lower[i]) return false;
+  return true;
+}
+
+constexpr bool StartsWithLowerAscii(std::string_view text, std::string_view lower) noexcept {
+  return StartsWithLowerAscii<char>(text, lower);
+}
+
+constexpr bool StartsWithLowerAscii(std::u16string_view text, std::u16string_view lower) noexcept {
+  return StartsWithLowerAscii<char16_t>(text, lower);
+}
+
 inline std::u16string UpperCaseAscii(std::u16string_view text) {
   std::u16string result(text);
   for (char16_t& c : result) c = ToUpperAscii(c);
@@ -55,6 +78,12 @@ inline std::u16string UpperCaseAscii(std::u16string_view text) {
 inline std::u16string LowerCaseAscii(std::u16string_view text) {
   std::u16string result(text);
   for (char16_t& c : result) c = ToLowerAscii(c);
+  return result;
+}
+
+inline std::string LowerCaseAscii(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = ToLowerAscii(c);
   return result;
 }
 

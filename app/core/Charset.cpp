@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 
+#include "AsciiCase.h"
 #include "IcuLibrary.h"
 #include "Platform.h"
 #include "Utf8.h"
@@ -14,25 +15,10 @@ namespace {
 
 bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = AsciiLower(c);
-  return lower;
-}
-
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (AsciiLower(text[i]) != prefix[i]) return false;
-  return true;
 }
 
 // Labels that browsers read as another charset than ICU's alias of the same
@@ -151,7 +137,7 @@ std::optional<std::string> CharsetFromContentType(std::string_view contentType) 
     std::string_view part = contentType.substr(start, end - start);
     while (!part.empty() && IsBlank(part.front())) part.remove_prefix(1);
     // 2. The first part that begins with "charset" decides.
-    if (StartsWithIgnoringCase(part, "charset")) {
+    if (HtmlTree::StartsWithLowerAscii(part, "charset")) {
       // 3. Exactly one "=".
       const std::size_t equals = part.find('=');
       if (equals == std::string_view::npos || part.find('=', equals + 1) != std::string_view::npos)
@@ -169,18 +155,23 @@ std::optional<std::string> CharsetFromContentType(std::string_view contentType) 
   }
 }
 
+bool IsUtf8Label(const std::optional<std::string>& charset) {
+  if (!charset || charset->empty()) return true;
+  const std::string label = HtmlTree::LowerCaseAscii(*charset);
+  if (label == "utf-8") return true;
+  for (const TCharsetAlias& alias : kAliases)
+    if (alias.FLabel == label) return !alias.FDecoder;
+  return false;
+}
+
 std::u16string DecodeBody(std::string_view body, const std::optional<std::string>& charset) {
-  // 1. No name, or "utf-8": UTF-8.
-  if (!charset || charset->empty()) return HtmlTree::Utf8ToUtf16(body);
-  const std::string label = AsciiLower(*charset);
-  if (label == "utf-8") return HtmlTree::Utf8ToUtf16(body);
+  // 1. No name, or one of UTF-8's: UTF-8.
+  if (IsUtf8Label(charset)) return HtmlTree::Utf8ToUtf16(body);
   if (!IsPlainName(*charset)) throw ECharsetError("Unknown charset: " + *charset);
   // 2. A label browsers read their own way.
-  for (const TCharsetAlias& alias : kAliases) {
-    if (alias.FLabel != label) continue;
-    if (!alias.FDecoder) return HtmlTree::Utf8ToUtf16(body);
-    return DecodeWithIcu(body, alias.FDecoder, *charset);
-  }
+  const std::string label = HtmlTree::LowerCaseAscii(*charset);
+  for (const TCharsetAlias& alias : kAliases)
+    if (alias.FLabel == label) return DecodeWithIcu(body, alias.FDecoder, *charset);
   // 3. Any other name: ICU's own.
   return DecodeWithIcu(body, charset->c_str(), *charset);
 }

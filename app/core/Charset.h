@@ -26,6 +26,11 @@ class ECharsetError : public std::runtime_error {
 // Blanks are TAB, LF, CR and space.
 std::optional<std::string> CharsetFromContentType(std::string_view contentType);
 
+// Whether DecodeBody reads a body named `charset` with the UTF-8 decoder:
+// no name, an empty one, "utf-8" or one of its other labels ("utf8" ...), in
+// any letter case. (A caller that parses UTF-8 bytes directly skips the decode.)
+bool IsUtf8Label(const std::optional<std::string>& charset);
+
 // Decodes `body` by `charset` (a name as above, or nothing):
 //   1. No name, or "utf-8" in any letter case: UTF-8, each ill-formed
 //      sequence becoming U+FFFD.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "AsciiCase.h"
 #include "Charset.h"
 #include "IcuLibrary.h"
 #include "Platform.h"
@@ -13,25 +14,11 @@ namespace {
 
 bool IsSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view TrimmedLabel(std::string_view label) {
   while (!label.empty() && IsSpace(label.front())) label.remove_prefix(1);
   while (!label.empty() && IsSpace(label.back())) label.remove_suffix(1);
   return label;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = AsciiLower(c);
-  return lower;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, size_t at, std::string_view lower) {
-  if (text.size() - at < lower.size()) return false;
-  for (size_t i = 0; i < lower.size(); ++i)
-    if (AsciiLower(text[at + i]) != lower[i]) return false;
-  return true;
 }
 
 // The prescan's reading of one attribute of a tag, from `at` on (after the
@@ -58,7 +45,7 @@ std::optional<TPrescanAttribute> GetAttribute(std::string_view text, size_t& at)
       break;
     }
     if (c == '/' || c == '>') return attribute;
-    attribute.Name += AsciiLower(c);
+    attribute.Name += HtmlTree::ToLowerAscii(c);
   }
   ++at;  // the "="
   while (at < text.size() && IsSpace(text[at])) ++at;
@@ -67,12 +54,13 @@ std::optional<TPrescanAttribute> GetAttribute(std::string_view text, size_t& at)
   if (quote == '"' || quote == '\'') {
     const size_t end = text.find(quote, at + 1);
     if (end == std::string_view::npos) return std::nullopt;
-    attribute.Value = AsciiLower(text.substr(at + 1, end - at - 1));
+    attribute.Value = HtmlTree::LowerCaseAscii(text.substr(at + 1, end - at - 1));
     at = end + 1;
     return attribute;
   }
   if (quote == '>') return attribute;
-  while (at < text.size() && !IsSpace(text[at]) && text[at] != '>') attribute.Value += AsciiLower(text[at++]);
+  while (at < text.size() && !IsSpace(text[at]) && text[at] != '>')
+    attribute.Value += HtmlTree::ToLowerAscii(text[at++]);
   return attribute;
 }
 
@@ -201,11 +189,11 @@ std::optional<std::string> PrescanCharset(std::string_view bytes) {
       const size_t end = text.find("-->", at + 2);
       if (end == std::string_view::npos) return std::nullopt;
       at = end + 3;
-    } else if (StartsWithIgnoringCase(text, at, "<meta") && at + 5 < text.size() &&
+    } else if (HtmlTree::StartsWithLowerAscii(text.substr(at), "<meta") && at + 5 < text.size() &&
                (IsSpace(text[at + 5]) || text[at + 5] == '/')) {
       at += 6;
       if (std::optional<std::string> label = MetaCharset(text, at)) {
-        const std::string lower = AsciiLower(*label);
+        const std::string lower = HtmlTree::LowerCaseAscii(*label);
         if (lower.starts_with("utf-16") || lower == "unicodefffe" || lower == "unicode" ||
             lower == "csunicode" || lower == "iso-10646-ucs-2" || lower == "ucs-2")
           return "utf-8";

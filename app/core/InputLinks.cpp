@@ -7,17 +7,13 @@ namespace Quorvane {
 
 namespace {
 
-bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view lower) {
-  return text.size() >= lower.size() && HtmlTree::EqualsIgnoringAsciiCase(text.substr(0, lower.size()), lower);
-}
-
 // Whether resolution drops `value` unless told to keep it: a script, mail or
 // data address, or a bare fragment (blanks and control characters before it
 // passed over, as a browser reads the value).
 bool IsDroppedScheme(std::u16string_view value) {
   while (!value.empty() && value.front() <= u' ') value.remove_prefix(1);
-  return value.starts_with(u'#') || StartsWithIgnoringCase(value, u"javascript:") ||
-         StartsWithIgnoringCase(value, u"mailto:") || StartsWithIgnoringCase(value, u"data:");
+  return value.starts_with(u'#') || HtmlTree::StartsWithLowerAscii(value, u"javascript:") ||
+         HtmlTree::StartsWithLowerAscii(value, u"mailto:") || HtmlTree::StartsWithLowerAscii(value, u"data:");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "AsciiCase.h"
 #include "Charset.h"
 #include "CharsetSniff.h"
 #include "FetchError.h"
@@ -18,9 +19,7 @@ bool IsAddress(std::string_view name) { return name.starts_with("http://") || na
 bool IsPageFile(std::string_view name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string extension(name.substr(dot));
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string extension = HtmlTree::LowerCaseAscii(name.substr(dot));
   return extension == ".html" || extension == ".htm" || extension == ".xhtml";
 }
 
@@ -44,10 +43,7 @@ void AddPageFilesBelow(const std::string& folder, std::vector<std::string>& file
 // Parses `bytes` decoded by the charset `label` (the fast way for UTF-8).
 HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes,
                                               const std::optional<std::string>& label) {
-  std::string lower = label.value_or("utf-8");
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (lower == "utf-8") return HtmlTree::ParseHtmlUtf8(bytes);
+  if (IsUtf8Label(label)) return HtmlTree::ParseHtmlUtf8(bytes);
   return HtmlTree::ParseHtml(DecodeBody(bytes, label));
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "AsciiCase.h"
 #include "Charset.h"
 #include "CurlLibrary.h"
 #include "UserAgent.h"
@@ -40,15 +41,6 @@ struct TTransfer {
 };
 
 void Touch(TTransfer& transfer) { transfer.FLastData = TClock::now(); }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (AsciiLower(text[i]) != prefix[i]) return false;
-  return true;
-}
 
 std::string_view TrimHeaderValue(std::string_view value) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -95,9 +87,9 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
       transfer.FBody.clear();
       transfer.FContentType.reset();
       transfer.FContentEncoding.reset();
-    } else if (StartsWithIgnoringCase(line, "content-type:") && !transfer.FContentType) {
+    } else if (HtmlTree::StartsWithLowerAscii(line, "content-type:") && !transfer.FContentType) {
       transfer.FContentType = std::string(TrimHeaderValue(line.substr(13)));
-    } else if (StartsWithIgnoringCase(line, "content-encoding:") && !transfer.FContentEncoding) {
+    } else if (HtmlTree::StartsWithLowerAscii(line, "content-encoding:") && !transfer.FContentEncoding) {
       transfer.FContentEncoding = std::string(TrimHeaderValue(line.substr(17)));
     } else if (line == "\r\n" || line == "\n") {
       transfer.FInHeaders = false;

@@ -26,37 +26,37 @@ namespace {
 using TAttrs = std::initializer_list<std::pair<std::u16string_view, std::u16string_view>>;
 
 // A node to be made: name, attributes, own text and children.
-struct TNodeSpec {
+struct TNodePlan {
   std::u16string_view Name;
   std::vector<std::pair<std::u16string_view, std::u16string_view>> Attrs;
   std::u16string_view Text;
-  std::vector<TNodeSpec> Children;
+  std::vector<TNodePlan> Children;
 };
 
-TNodeSpec El(std::u16string_view name, TAttrs attrs = {}, std::initializer_list<TNodeSpec> children = {}) {
+TNodePlan El(std::u16string_view name, TAttrs attrs = {}, std::initializer_list<TNodePlan> children = {}) {
   return {name, attrs, {}, children};
 }
 
-TNodeSpec Kind(std::u16string_view name, std::u16string_view text = u"") { return {name, {}, text, {}}; }
+TNodePlan Kind(std::u16string_view name, std::u16string_view text = u"") { return {name, {}, text, {}}; }
 
-void Fill(IHtmlElement& node, const TNodeSpec& spec) {
-  for (const auto& [key, value] : spec.Attrs) node.SetAttribute(key, value);
-  if (!spec.Text.empty()) node.SetOwnText(spec.Text);
+void Fill(IHtmlElement& node, const TNodePlan& plan) {
+  for (const auto& [key, value] : plan.Attrs) node.SetAttribute(key, value);
+  if (!plan.Text.empty()) node.SetOwnText(plan.Text);
 }
 
-// The tree of `spec`, made top-down through AddChild.
-Ref<THtmlElement> Build(const TNodeSpec& spec) {
+// The tree of `plan`, made top-down through AddChild.
+Ref<THtmlElement> Build(const TNodePlan& plan) {
   Ref<THtmlElement> root = THtmlElement::Create(nullptr, {}, 0, 0);
-  root->SetNodeName(spec.Name);
-  Fill(*root, spec);
-  std::vector<std::pair<Ref<IHtmlElement>, const TNodeSpec*>> pending{{root, &spec}};
+  root->SetNodeName(plan.Name);
+  Fill(*root, plan);
+  std::vector<std::pair<Ref<IHtmlElement>, const TNodePlan*>> pending{{root, &plan}};
   while (!pending.empty()) {
-    const auto [node, nodeSpec] = pending.back();
+    const auto [node, nodePlan] = pending.back();
     pending.pop_back();
-    for (const TNodeSpec& childSpec : nodeSpec->Children) {
-      Ref<IHtmlElement> child = node->AddChild(childSpec.Name);
-      Fill(*child, childSpec);
-      pending.emplace_back(child, &childSpec);
+    for (const TNodePlan& childPlan : nodePlan->Children) {
+      Ref<IHtmlElement> child = node->AddChild(childPlan.Name);
+      Fill(*child, childPlan);
+      pending.emplace_back(child, &childPlan);
     }
   }
   return root;
@@ -79,12 +79,12 @@ std::string Ids(const Ref<IHtmlElementList>& list) {
 // DIV d1 (P p1, DIV d2 (P p2), P p3), then a sibling run with kind nodes.
 Ref<THtmlElement> SampleDocument() {
   return Build(El(u"#DOCUMENT", {},
-            {El(u"DIV", {{u"id", u"d1"}},
-                {El(u"P", {{u"id", u"p1"}, {u"class", u"x"}}),
-                 El(u"DIV", {{u"id", u"d2"}}, {El(u"P", {{u"id", u"p2"}, {u"class", u"x y"}})}),
-                 El(u"P", {{u"id", u"p3"}})}),
-             El(u"SPAN", {{u"id", u"s1"}}), Kind(u"#TEXT", u"t"), Kind(u"#COMMENT", u"<!--c-->"),
-             El(u"P", {{u"id", u"p4"}}), El(u"B", {{u"id", u"b1"}}), El(u"P", {{u"id", u"p5"}})}));
+                  {El(u"DIV", {{u"id", u"d1"}},
+                      {El(u"P", {{u"id", u"p1"}, {u"class", u"x"}}),
+                       El(u"DIV", {{u"id", u"d2"}}, {El(u"P", {{u"id", u"p2"}, {u"class", u"x y"}})}),
+                       El(u"P", {{u"id", u"p3"}})}),
+                   El(u"SPAN", {{u"id", u"s1"}}), Kind(u"#TEXT", u"t"), Kind(u"#COMMENT", u"<!--c-->"),
+                   El(u"P", {{u"id", u"p4"}}), El(u"B", {{u"id", u"b1"}}), El(u"P", {{u"id", u"p5"}})}));
 }
 
 // The walk as a plain recursion, with a linear duplicate check: the reference
@@ -103,7 +103,8 @@ void NaiveWalk(THtmlElement* node, const TCSSSelectorItems& items, size_t k, boo
     } else {
       const TSelectorItemRelation relation = items[k + 1].Relation;
       if (relation == sirDescendant || relation == sirChildren) {
-        for (THtmlElement* child : children(node)) NaiveWalk(child, items, k + 1, relation == sirChildren, out);
+        for (THtmlElement* child : children(node))
+          NaiveWalk(child, items, k + 1, relation == sirChildren, out);
       } else if ((relation == sirYoungerBrother || relation == sirAllYoungerBrother) && node->Parent()) {
         const std::vector<THtmlElement*> siblings = children(node->Parent());
         auto at = std::find(siblings.begin(), siblings.end(), node);
@@ -257,11 +258,11 @@ TEST(SelectorMatcher, QueriesOnTheSampleDocument) {
 }
 
 TEST(SelectorMatcher, EmptySelectorAndStarAnswerEveryNodeInPreOrder) {
-  Ref<THtmlElement> doc =
-      Build(El(u"#DOCUMENT", {},
-               {Kind(u"#DOCTYPE", u"html"), El(u"HTML", {},
-                                               {El(u"HEAD", {}, {El(u"SCRIPT", {}, {Kind(u"#SCRIPT", u"x")})}),
-                                                Kind(u"#COMMENT", u"<!--c-->"), Kind(u"#TEXT", u"t")})}));
+  Ref<THtmlElement> doc = Build(
+      El(u"#DOCUMENT", {},
+         {Kind(u"#DOCTYPE", u"html"), El(u"HTML", {},
+                                         {El(u"HEAD", {}, {El(u"SCRIPT", {}, {Kind(u"#SCRIPT", u"x")})}),
+                                          Kind(u"#COMMENT", u"<!--c-->"), Kind(u"#TEXT", u"t")})}));
   const std::string all = "#DOCUMENT #DOCTYPE HTML HEAD SCRIPT #SCRIPT #COMMENT #TEXT";
   EXPECT_EQ(Ids(doc->Select(u"")), all);
   EXPECT_EQ(Ids(doc->Select(u"*")), all);
