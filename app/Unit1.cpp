@@ -20,11 +20,12 @@
 #include <optional>
 #include <string>
 
-#include "FetchRules.h"
 #include "Memo.h"
 #include "QtText.h"
-#include "Settings.h"
 #include "UserDialogs.h"
+#include "core/Settings.h"
+#include "core/fetch/FetchRules.h"
+#include "core/links/LinkCommand.h"
 
 namespace Quorvane {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "LinkRules.h"
+#include "core/links/LinkKinds.h"
 
 class QGroupBox;
 class QLabel;

@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "HtmlError.h"
 #include "QtText.h"
+#include "htmlparser/HtmlError.h"
 
 namespace Quorvane {
 

@@ -3,10 +3,10 @@
 #include <QApplication>
 
 #include "LunaStyle.h"
-#include "Platform.h"
-#include "Random.h"
 #include "Unit1.h"
 #include "UserDialogs.h"
+#include "core/fetch/Random.h"
+#include "core/platform/Platform.h"
 
 // Start-up, in this order:
 // 1. Module start-up: seed the shared random generator (the parser's tables

@@ -9,27 +9,30 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "HtmlTree.h"
-#include "LinkRules.h"
-#include "Memo.h"
-#include "Platform.h"
-#include "QtText.h"
-#include "Unit1.h"
-#include "UserDialogs.h"
+#include "app/Memo.h"
+#include "app/QtText.h"
+#include "app/Unit1.h"
+#include "app/UserDialogs.h"
+#include "core/links/LinkCommand.h"
+#include "core/platform/Platform.h"
+#include "htmlparser/HtmlTree.h"
 
 namespace {
 
 class TSilentDialogs final : public Quorvane::IUserDialogs {
  public:
-  void ShowInformation(const QString& message) override { std::fprintf(stderr, "info: %s\n", qPrintable(message)); }
-  void ShowError(const QString& message) override { std::fprintf(stderr, "error: %s\n", qPrintable(message)); }
+  void ShowInformation(const QString& message) override {
+    std::fprintf(stderr, "info: %s\n", qPrintable(message));
+  }
+  void ShowError(const QString& message) override {
+    std::fprintf(stderr, "error: %s\n", qPrintable(message));
+  }
 };
 
 // About 100 bytes per link: relative and absolute values, some duplicates in
@@ -95,8 +98,9 @@ int main(int argc, char** argv) {
   QStringList qlines;
   for (const std::u16string& line : lines) qlines.append(Quorvane::ToQString(line));
   const double fill = MedianMs(kRuns, [&] { form.Memo2->SetLines(qlines); });
-  std::printf("split: read source box %.0f ms, parse %.0f ms, select %.0f ms, rules and list %.0f ms, "
-              "fill link box %.0f ms\n",
-              read, parse, select, all - parse - select, fill);
+  std::printf(
+      "split: read source box %.0f ms, parse %.0f ms, select %.0f ms, rules and list %.0f ms, "
+      "fill link box %.0f ms\n",
+      read, parse, select, all - parse - select, fill);
   return 0;
 }

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "HtmlTree.h"
-#include "LinkRules.h"
+#include "core/links/LinkCommand.h"
+#include "core/links/LinkRules.h"
+#include "htmlparser/HtmlTree.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "HtmlTree.h"
+#include "htmlparser/HtmlTree.h"
 
 namespace {
 

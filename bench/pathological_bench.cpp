@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "HtmlTree.h"
+#include "htmlparser/HtmlTree.h"
 
 using namespace HtmlTree;
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "HtmlTree.h"
+#include "htmlparser/HtmlTree.h"
 
 using namespace HtmlTree;
 
@@ -19,7 +19,8 @@ Ref<IHtmlElement> MakePage(int64_t links) {
   for (int64_t i = 0; i < links; ++i) {
     const std::string digits = std::to_string(i);
     const std::u16string n(digits.begin(), digits.end());
-    source += u"<div><a href=\"https://example.com/page/" + n + (i % 2 ? u"\" class=\"link odd\">" : u"\" class=link>");
+    source += u"<div><a href=\"https://example.com/page/" + n +
+              (i % 2 ? u"\" class=\"link odd\">" : u"\" class=link>");
     source += u"</a> item " + n + u"</div>";
   }
   return ParseHtml(std::move(source));

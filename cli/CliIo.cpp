@@ -1,7 +1,7 @@
 #include "CliIo.h"
 
-#include "HtmlTree.h"
-#include "Platform.h"
+#include "core/platform/Platform.h"
+#include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {
 
@@ -49,14 +49,29 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
     const char16_t c = text[i];
     const char* shortEscape = nullptr;
     switch (c) {
-      case u'"': shortEscape = "\\\""; break;
-      case u'\\': shortEscape = "\\\\"; break;
-      case u'\n': shortEscape = "\\n"; break;
-      case u'\r': shortEscape = "\\r"; break;
-      case u'\t': shortEscape = "\\t"; break;
-      case u'\b': shortEscape = "\\b"; break;
-      case u'\f': shortEscape = "\\f"; break;
-      default: break;
+      case u'"':
+        shortEscape = "\\\"";
+        break;
+      case u'\\':
+        shortEscape = "\\\\";
+        break;
+      case u'\n':
+        shortEscape = "\\n";
+        break;
+      case u'\r':
+        shortEscape = "\\r";
+        break;
+      case u'\t':
+        shortEscape = "\\t";
+        break;
+      case u'\b':
+        shortEscape = "\\b";
+        break;
+      case u'\f':
+        shortEscape = "\\f";
+        break;
+      default:
+        break;
     }
     const bool high = c >= 0xD800 && c <= 0xDBFF;
     const bool low = c >= 0xDC00 && c <= 0xDFFF;

@@ -6,7 +6,7 @@
 
 #include "CliIo.h"
 #include "Commands.h"
-#include "HtmlTree.h"
+#include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {
 

@@ -7,8 +7,8 @@
 
 #include "CliIo.h"
 #include "Commands.h"
-#include "FetchRules.h"
-#include "Utf8.h"
+#include "core/fetch/FetchRules.h"
+#include "htmlparser/Utf8.h"
 
 namespace QuorvaneCli {
 

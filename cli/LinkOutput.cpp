@@ -1,22 +1,20 @@
 #include "LinkOutput.h"
 
-#include "AsciiCase.h"
 #include "CliIo.h"
-#include "HtmlTree.h"
-#include "TagReader.h"
+#include "htmlparser/AsciiCase.h"
+#include "htmlparser/HtmlTree.h"
+#include "htmlparser/src/TagReader.h"
 
 namespace QuorvaneCli {
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
 std::u16string CollapseBlanks(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   bool pendingBlank = false;
   for (char16_t c : text) {
-    if (IsBlank(c)) {
+    if (HtmlTree::IsHtmlWhitespace(c)) {
       pendingBlank = !out.empty();
       continue;
     }

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "LinkRules.h"
-#include "LinkValues.h"
+#include "core/links/LinkKinds.h"
+#include "core/links/LinkList.h"
+#include "core/links/LinkValues.h"
 
 namespace QuorvaneCli {
 

@@ -12,14 +12,14 @@
 
 #include "CliIo.h"
 #include "Commands.h"
-#include "HtmlTree.h"
-#include "InputLinks.h"
-#include "LinkInputs.h"
 #include "LinkOutput.h"
-#include "LinkRules.h"
-#include "OrderedPool.h"
-#include "Platform.h"
 #include "ProgressLine.h"
+#include "core/batch/BatchInputs.h"
+#include "core/batch/OrderedPool.h"
+#include "core/links/LinkKinds.h"
+#include "core/links/PageLinks.h"
+#include "core/platform/Platform.h"
+#include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {
 
@@ -64,7 +64,7 @@ struct TLinksArgs {
   TLinkFormat Format = TLinkFormat::Lines;
   bool All = false;
   bool Quiet = false;
-  Quorvane::TInputLinkOptions Links;
+  Quorvane::TPageLinkOptions Links;
   Quorvane::TCharsetChoice Charset;
   unsigned Jobs = 0;
   // The INPUTs and --inputs-from lists in command-line order; a list is
@@ -170,7 +170,7 @@ TInputResult ListOne(const TLinksArgs& args, const Quorvane::TLinkInput& input,
     TLinkOutput output(args.Format, args.All, args.Kind, args.KindName, input.Name);
     if (document)
       result.Unresolvable =
-          Quorvane::ListInputLinks(
+          Quorvane::ListPageLinks(
               *document, args.Links, address,
               [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); })
               .Unresolvable;

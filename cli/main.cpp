@@ -8,7 +8,7 @@
 
 #include "CliIo.h"
 #include "Commands.h"
-#include "Platform.h"
+#include "core/platform/Platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Charset.h"
+#include "core/text/Charset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "HtmlTree.h"
+#include "htmlparser/HtmlTree.h"
 
 using namespace HtmlTree;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "HtmlTree.h"
+#include "htmlparser/HtmlTree.h"
 
 using namespace HtmlTree;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "HtmlTree.h"
 #include "PeerMain.h"
+#include "htmlparser/HtmlTree.h"
 
 namespace PeerBench {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "IcuLibrary.h"
+#include "core/text/IcuLibrary.h"
 #include "support/CliRunner.h"
 #include "support/LocalServer.h"
 

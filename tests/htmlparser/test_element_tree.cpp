@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "HtmlElement.h"
-#include "HtmlError.h"
-#include "TreeBuilder.h"
+#include "htmlparser/HtmlElement.h"
+#include "htmlparser/HtmlError.h"
+#include "htmlparser/HtmlParse.h"
 
 using namespace HtmlTree;
 
@@ -46,7 +46,8 @@ TEST(ElementTree, AttributesFoldNamesAndKeepFirstInsertionOrder) {
 
 TEST(ElementTree, ManyAttributesStayFastAndOrdered) {
   Ref<IHtmlElement> e = MakeNode(u"A");
-  for (int i = 0; i < 100; ++i) e->SetAttribute(u"k" + std::u16string(1, u'a' + i % 26) + char16_t(u'0' + i / 26), u"v");
+  for (int i = 0; i < 100; ++i)
+    e->SetAttribute(u"k" + std::u16string(1, u'a' + i % 26) + char16_t(u'0' + i / 26), u"v");
   e->SetAttribute(u"ka0", u"changed");
   EXPECT_EQ(e->GetAttribute(u"KA0"), u"changed");
   EXPECT_EQ(e->GetAttributeKey(0), u"ka0");

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "Entities.h"
+#include "htmlparser/Entities.h"
 
 using namespace HtmlTree;
 

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "HtmlError.h"
-#include "SelectorMatcher.h"
-#include "TreeBuilder.h"
-#include "Utf8.h"
+#include "htmlparser/HtmlError.h"
+#include "htmlparser/HtmlParse.h"
+#include "htmlparser/Utf8.h"
+#include "htmlparser/src/SelectorMatcher.h"
 
 using namespace HtmlTree;
 

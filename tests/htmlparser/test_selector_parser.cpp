@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "HtmlError.h"
-#include "SelectorParser.h"
+#include "htmlparser/HtmlError.h"
+#include "htmlparser/src/SelectorParser.h"
 
 using namespace HtmlTree;
 

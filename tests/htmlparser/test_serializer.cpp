@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "HtmlElement.h"
-#include "Serializer.h"
-#include "TreeBuilder.h"
+#include "htmlparser/HtmlElement.h"
+#include "htmlparser/HtmlParse.h"
+#include "htmlparser/src/Serializer.h"
 
 using namespace HtmlTree;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "SourceContext.h"
+#include "htmlparser/src/SourceContext.h"
 
 using namespace HtmlTree;
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "AsciiCase.h"
-#include "TagClasses.h"
-#include "TagReader.h"
+#include "htmlparser/AsciiCase.h"
+#include "htmlparser/src/TagClasses.h"
+#include "htmlparser/src/TagReader.h"
 
 using namespace HtmlTree;
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "HtmlError.h"
-#include "Tokenizer.h"
+#include "htmlparser/HtmlError.h"
+#include "htmlparser/src/Tokenizer.h"
 
 using namespace HtmlTree;
 

@@ -6,20 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "HtmlError.h"
-#include "TagClasses.h"
-#include "Tokenizer.h"
-#include "TreeBuilder.h"
-#include "TreeWalker.h"
-#include "Utf8.h"
+#include "htmlparser/HtmlError.h"
+#include "htmlparser/HtmlParse.h"
+#include "htmlparser/TreeWalker.h"
+#include "htmlparser/Utf8.h"
+#include "htmlparser/src/TagClasses.h"
+#include "htmlparser/src/Tokenizer.h"
+#include "htmlparser/src/TreeBuilder.h"
 
 using namespace HtmlTree;
 
@@ -117,8 +118,9 @@ std::string LookBack(std::u16string_view source) {
   tokens[0].Shape.Name = u"#DOCUMENT";
   tokens[0].IsEndTag = false;
   for (const Ref<THtmlElement>& token : list)
-    tokens.push_back({{std::u16string(token->Name()), token->IsClosed(), false, std::u16string(token->Content()), {}},
-                      token->IsEndTag()});
+    tokens.push_back(
+        {{std::u16string(token->Name()), token->IsClosed(), false, std::u16string(token->Content()), {}},
+         token->IsEndTag()});
   std::vector<size_t> order(tokens.size());  // indexes into tokens, as the list evolves
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   size_t i = 1;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Utf8.h"
+#include "htmlparser/Utf8.h"
 
 using namespace HtmlTree;
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include "core/platform/Platform.h"
 
 namespace {
 

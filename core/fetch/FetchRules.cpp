@@ -1,0 +1,23 @@
+#include "FetchRules.h"
+
+#include "UrlCheck.h"
+#include "core/Settings.h"
+
+namespace Quorvane {
+
+std::optional<std::u16string> AddressRefusal(std::u16string_view address) {
+  if (address.empty()) return u"空空如也";
+  if (!IsValidUrl(address))
+    return std::u16string(u"请输入正确的URL链接. 如: ") + Settings::kExampleAddress + u" ";
+  return std::nullopt;
+}
+
+std::u16string FetchAddress(std::u16string_view address, const TFetchOptions& options) {
+  return FetchPage(address, kMaxRedirects, options);
+}
+
+TFetchedBody FetchAddressBody(std::u16string_view address, const TFetchOptions& options) {
+  return FetchBody(address, kMaxRedirects, options);
+}
+
+}  // namespace Quorvane

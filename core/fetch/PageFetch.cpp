@@ -1,0 +1,392 @@
+#include "PageFetch.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "CurlLibrary.h"
+#include "UserAgent.h"
+#include "core/text/Charset.h"
+#include "htmlparser/AsciiCase.h"
+#include "htmlparser/Utf8.h"
+
+namespace Quorvane {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// What the callbacks of one transfer share. Owned by FetchPage's frame.
+struct TTransfer {
+  std::string FBody;                            // body of the response being read
+  std::optional<std::string> FContentType;      // its first Content-Type value
+  std::optional<std::string> FContentEncoding;  // its first Content-Encoding value
+  // True from the moment a connection is ready until a new one is opened:
+  // then the response wait runs. While connecting, the connection time-out
+  // rules instead.
+  bool FAwaitingData = false;
+  TClock::time_point FLastData;  // when the last byte (header or body) came
+  bool FStalled = false;         // ended by the response wait
+  bool FOutOfMemory = false;     // the body did not fit in memory
+  std::size_t FMaxBody = 0;      // the body limit in bytes
+  bool FTooLarge = false;        // ended by the body limit
+  // True while a response's header lines are being read (from the request
+  // to the blank line that ends them).
+  bool FInHeaders = false;
+  const std::atomic<bool>* FCancel = nullptr;  // the caller's cancel flag, or null
+  bool FCancelled = false;                     // ended by the cancel flag
+};
+
+void Touch(TTransfer& transfer) { transfer.FLastData = TClock::now(); }
+
+std::string_view TrimHeaderValue(std::string_view value) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+  return value;
+}
+
+// Body bytes of the response being read.
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  TTransfer& transfer = *static_cast<TTransfer*>(user);
+  const std::size_t length = size * count;
+  transfer.FInHeaders = false;
+  if (length > transfer.FMaxBody - transfer.FBody.size()) {
+    transfer.FTooLarge = true;
+    return 0;  // makes curl stop with a write error
+  }
+  try {
+    transfer.FBody.append(data, length);
+  } catch (...) {
+    transfer.FOutOfMemory = true;
+    return 0;  // makes curl stop with a write error
+  }
+  Touch(transfer);
+  return length;
+}
+
+// One header line (curl passes the lines of every response, redirects
+// included):
+//   1. A status line starts a new response: forget the body, Content-Type
+//      and Content-Encoding of the one before (a redirect's own body is
+//      never shown).
+//   2. The first Content-Type and the first Content-Encoding line of a
+//      response give their values.
+//   3. The blank line ends the response's headers.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  TTransfer& transfer = *static_cast<TTransfer*>(user);
+  const std::size_t length = size * count;
+  const std::string_view line(data, length);
+  Touch(transfer);
+  try {
+    if (line.starts_with("HTTP/")) {
+      transfer.FInHeaders = true;
+      transfer.FBody.clear();
+      transfer.FContentType.reset();
+      transfer.FContentEncoding.reset();
+    } else if (HtmlTree::StartsWithLowerAscii(line, "content-type:") && !transfer.FContentType) {
+      transfer.FContentType = std::string(TrimHeaderValue(line.substr(13)));
+    } else if (HtmlTree::StartsWithLowerAscii(line, "content-encoding:") && !transfer.FContentEncoding) {
+      transfer.FContentEncoding = std::string(TrimHeaderValue(line.substr(17)));
+    } else if (line == "\r\n" || line == "\n") {
+      transfer.FInHeaders = false;
+    }
+  } catch (...) {
+    transfer.FOutOfMemory = true;
+    return 0;
+  }
+  return length;
+}
+
+// A new socket is about to connect: the connection time-out rules.
+int OnSocketOpened(void* user, curl_socket_t, curlsocktype) {
+  static_cast<TTransfer*>(user)->FAwaitingData = false;
+  return CURL_SOCKOPT_OK;
+}
+
+// A connection is ready (new or reused) and the request goes out: the
+// response wait starts.
+int OnConnectionReady(void* user, char*, char*, int, int) {
+  TTransfer& transfer = *static_cast<TTransfer*>(user);
+  transfer.FAwaitingData = true;
+  transfer.FInHeaders = true;
+  Touch(transfer);
+  return CURL_PREREQFUNC_OK;
+}
+
+// Called by curl each time Perform lets it work (at least every
+// kCancelWaitMs): ends the transfer when the cancel flag is set, or when the
+// response wait has seen no data for kResponseTimeoutMs.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  TTransfer& transfer = *static_cast<TTransfer*>(user);
+  if (transfer.FCancel != nullptr && transfer.FCancel->load()) {
+    transfer.FCancelled = true;
+    return 1;  // abort
+  }
+  if (!transfer.FAwaitingData) return 0;
+  if (TClock::now() - transfer.FLastData < std::chrono::milliseconds(kResponseTimeoutMs)) return 0;
+  transfer.FStalled = true;
+  return 1;  // abort
+}
+
+struct TInflateEnd {
+  void operator()(z_stream* stream) const { inflateEnd(stream); }
+};
+
+// The error of a body above `maxBytes`.
+EFetchError BodyTooLarge(std::size_t maxBytes) {
+  const bool wholeMegabytes = maxBytes % (std::size_t{1} << 20) == 0;
+  const std::string size =
+      wholeMegabytes ? std::to_string(maxBytes >> 20) + " MB" : std::to_string(maxBytes) + " bytes";
+  return EFetchError(std::string(Curl().EasyStrerror(CURLE_FILESIZE_EXCEEDED)) +
+                     ": the page is larger than " + size);
+}
+
+// Unpacks a gzip body. A stream may hold several gzip members one after the
+// other (as the gzip tool writes them); each must be whole. An empty body
+// stays empty. Raises EFetchError for a damaged or cut stream (a page is
+// never shown half) and for one that unpacks to more than `maxBytes`.
+//   1. Feed the input to zlib in pieces (zlib counts in 32 bits).
+//   2. At the end of a member, start the next one if input is left.
+//   3. Input used up inside a member: the body is cut short.
+//   4. Any other zlib failure: the body is damaged.
+std::string Gunzip(std::string_view packed, std::size_t maxBytes) {
+  if (packed.empty()) return {};  // nothing was packed
+  const std::string prefix = std::string(Curl().EasyStrerror(CURLE_BAD_CONTENT_ENCODING)) + ": ";
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw EFetchError(prefix + "cannot start gzip decoding");
+  std::unique_ptr<z_stream, TInflateEnd> guard(&stream);
+  std::string text;
+  char piece[65536];
+  std::size_t unfed = packed.size();  // input not yet handed to zlib
+  auto refill = [&] {
+    const std::size_t size = std::min<std::size_t>(unfed, std::size_t{1} << 30);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + (packed.size() - unfed)));
+    stream.avail_in = static_cast<uInt>(size);
+    unfed -= size;
+  };
+  refill();
+  for (;;) {
+    if (stream.avail_in == 0 && unfed > 0) refill();
+    const bool inputLeft = stream.avail_in > 0 || unfed > 0;
+    stream.next_out = reinterpret_cast<Bytef*>(piece);
+    stream.avail_out = sizeof piece;
+    const int rc = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t produced = sizeof piece - stream.avail_out;
+    if (produced > maxBytes - text.size()) throw BodyTooLarge(maxBytes);
+    text.append(piece, produced);
+    const bool inputGone = stream.avail_in == 0 && unfed == 0;
+    if (rc == Z_STREAM_END) {
+      if (inputGone) return text;
+      if (inflateReset(&stream) != Z_OK) throw EFetchError(prefix + "cannot go on with gzip decoding");
+      continue;
+    }
+    if ((rc == Z_BUF_ERROR && !inputLeft) || (rc == Z_OK && inputGone && stream.avail_out != 0))
+      throw EFetchError(prefix + "the gzip body is cut short");
+    if (rc != Z_OK)
+      throw EFetchError(prefix + "the gzip body is damaged" +
+                        (stream.msg ? std::string(" (") + stream.msg + ")" : ""));
+  }
+}
+
+struct TUrlCleanup {
+  void operator()(CURLU* parsed) const { Curl().UrlCleanup(parsed); }
+};
+
+// The address as curl takes it: blanks and other characters outside ASCII in
+// the path and query percent-encoded as UTF-8 (as a browser sends them, and
+// as curl itself treats the address of a redirect). Raises EFetchError for an
+// address curl cannot read, with curl's reason.
+std::string NormalizedUrl(const std::string& url) {
+  const TCurlLibrary& curl = Curl();
+  const std::string prefix = std::string(curl.EasyStrerror(CURLE_URL_MALFORMAT)) + ": ";
+  std::unique_ptr<CURLU, TUrlCleanup> parsed(curl.Url());
+  if (!parsed) throw EFetchError(curl.EasyStrerror(CURLE_OUT_OF_MEMORY));
+  const CURLUcode rc =
+      curl.UrlSet(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE);
+  if (rc != CURLUE_OK) throw EFetchError(prefix + curl.UrlStrerror(rc));
+  char* text = nullptr;
+  const CURLUcode got = curl.UrlGet(parsed.get(), CURLUPART_URL, &text, 0);
+  if (got != CURLUE_OK || !text) throw EFetchError(prefix + curl.UrlStrerror(got));
+  std::string normalized(text);
+  curl.Free(text);
+  return normalized;
+}
+
+struct TEasyCleanup {
+  void operator()(CURL* handle) const { Curl().EasyCleanup(handle); }
+};
+
+// curl's message for `code`, with the detail of the error buffer when it
+// says more.
+std::string CurlMessage(CURLcode code, const char* errorBuffer) {
+  std::string message = Curl().EasyStrerror(code);
+  std::string_view detail = TrimHeaderValue(errorBuffer);
+  if (!detail.empty() && detail != message) message.append(": ").append(detail);
+  return message;
+}
+
+struct TMultiCleanup {
+  void operator()(CURLM* multi) const { Curl().MultiCleanup(multi); }
+};
+
+// Runs the transfer of `easy` to its end and answers its result, as
+// curl_easy_perform does, but with a multi handle of its own whose waits for
+// the sockets last at most kCancelWaitMs (curl_easy_perform waits up to a
+// second): curl runs the progress callback after each wait, so a cancel is
+// seen that soon. Raises EFetchError when the multi handle fails.
+CURLcode Perform(CURL* easy) {
+  const TCurlLibrary& curl = Curl();
+  std::unique_ptr<CURLM, TMultiCleanup> multi(curl.MultiInit());
+  if (!multi) throw EFetchError(curl.EasyStrerror(CURLE_OUT_OF_MEMORY));
+  CURLMcode code = curl.MultiAddHandle(multi.get(), easy);
+  if (code != CURLM_OK)
+    throw EFetchError(std::string("Cannot start the transfer: ") + curl.MultiStrerror(code));
+  int running = 1;
+  while (code == CURLM_OK) {
+    code = curl.MultiPerform(multi.get(), &running);
+    if (code != CURLM_OK || running == 0) break;
+    code = curl.MultiPoll(multi.get(), nullptr, 0, static_cast<int>(kCancelWaitMs), nullptr);
+  }
+  CURLcode result = CURLE_OK;
+  int queued = 0;
+  while (const CURLMsg* message = curl.MultiInfoRead(multi.get(), &queued))
+    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
+  curl.MultiRemoveHandle(multi.get(), easy);
+  if (code != CURLM_OK)
+    throw EFetchError(std::string("Cannot run the transfer: ") + curl.MultiStrerror(code));
+  return result;
+}
+
+// Raises when an option is refused: every option set here is one this curl
+// must honour, or the fetch would run with weaker rules than intended.
+void Require(CURLcode code, const char* what) {
+  if (code != CURLE_OK)
+    throw EFetchError(std::string("Cannot set ") + what + ": " + Curl().EasyStrerror(code));
+}
+
+}  // namespace
+
+std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options) {
+  // 7. Decode the body by the charset its Content-Type names.
+  const TFetchedBody body = FetchBody(url, maxRedirects, options);
+  try {
+    return DecodeBody(body.Bytes, body.Charset);
+  } catch (const ECharsetError& e) {
+    throw EFetchError(e.what());
+  }
+}
+
+TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOptions& options) {
+  const TCurlLibrary& curl = Curl();  // loads libcurl on the first fetch
+  // A NUL would cut the address short on its way to curl.
+  if (url.find(u'\0') != std::u16string_view::npos)
+    throw EFetchError(std::string(curl.EasyStrerror(CURLE_URL_MALFORMAT)) +
+                      ": the address holds a NUL character");
+  const std::string url8 = NormalizedUrl(HtmlTree::Utf16ToUtf8(url));
+
+  // 1. Make a new client (freed on every path by the guard).
+  std::unique_ptr<CURL, TEasyCleanup> handle(curl.EasyInit());
+  if (!handle) throw EFetchError(curl.EasyStrerror(CURLE_FAILED_INIT));
+  CURL* easy = handle.get();
+  TTransfer transfer;
+  transfer.FMaxBody = options.MaxBodyBytes;
+  transfer.FCancel = options.Cancel;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  // Option values pass through curl's variadic setopt unchecked: numbers are
+  // written as long, and each callback is cast to curl's type for it, so that
+  // a wrong signature fails to compile.
+
+  Require(curl.EasySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer), "the error buffer");
+  Require(curl.EasySetopt(easy, CURLOPT_NOSIGNAL, 1L), "no signals");
+  Require(curl.EasySetopt(easy, CURLOPT_URL, url8.c_str()), "the address");
+  Require(curl.EasySetopt(easy, CURLOPT_HTTPGET, 1L), "GET");
+  // Only the web's own schemes, for the first request and every redirect.
+  Require(curl.EasySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"), "the protocols");
+  Require(curl.EasySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"), "the redirect protocols");
+
+  // 2. The connection time-out, and the response wait watched by the
+  //    progress callback (no data for kResponseTimeoutMs ends the request),
+  //    which also watches the cancel flag.
+  Require(curl.EasySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs), "the connection time-out");
+  Require(curl.EasySetopt(easy, CURLOPT_SOCKOPTFUNCTION, static_cast<curl_sockopt_callback>(OnSocketOpened)),
+          "the socket callback");
+  Require(curl.EasySetopt(easy, CURLOPT_SOCKOPTDATA, &transfer), "the socket callback");
+  Require(curl.EasySetopt(easy, CURLOPT_PREREQFUNCTION, static_cast<curl_prereq_callback>(OnConnectionReady)),
+          "the request callback");
+  Require(curl.EasySetopt(easy, CURLOPT_PREREQDATA, &transfer), "the request callback");
+  Require(curl.EasySetopt(easy, CURLOPT_XFERINFOFUNCTION, static_cast<curl_xferinfo_callback>(OnProgress)),
+          "the progress callback");
+  Require(curl.EasySetopt(easy, CURLOPT_XFERINFODATA, &transfer), "the progress callback");
+  Require(curl.EasySetopt(easy, CURLOPT_NOPROGRESS, 0L), "the progress callback");
+
+  // 3. The browser identity, drawn once per call.
+  const std::string userAgent = HtmlTree::Utf16ToUtf8(TUserAgent::GetRandomUA());
+  Require(curl.EasySetopt(easy, CURLOPT_USERAGENT, userAgent.c_str()), "the user agent");
+
+  // 4. Cookies kept in memory for this client only; redirects followed by
+  //    curl up to the caller's limit.
+  Require(curl.EasySetopt(easy, CURLOPT_COOKIEFILE, ""), "the cookie engine");
+  Require(curl.EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L), "redirects");
+  Require(curl.EasySetopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects < 0 ? 0 : maxRedirects)),
+          "the redirect limit");
+
+  // Servers may pack the body with gzip; curl hands it over packed, and step
+  // 6 unpacks it (a damaged or cut one is an error, which curl would miss).
+  Require(curl.EasySetopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip"), "gzip");
+  Require(curl.EasySetopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L), "raw bodies");
+  // A body announced larger than the limit is refused before it comes;
+  // OnBody holds the limit for the others.
+  Require(curl.EasySetopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                          static_cast<curl_off_t>(std::min<std::size_t>(options.MaxBodyBytes, INT64_MAX))),
+          "the body limit");
+  if (!options.CaFile.empty()) {
+    Require(curl.EasySetopt(easy, CURLOPT_CAINFO, options.CaFile.c_str()), "the certificate file");
+    Require(curl.EasySetopt(easy, CURLOPT_CAPATH, nullptr), "the certificate folder");
+  }
+
+  Require(curl.EasySetopt(easy, CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(OnHeader)),
+          "the header callback");
+  Require(curl.EasySetopt(easy, CURLOPT_HEADERDATA, &transfer), "the header callback");
+  Require(curl.EasySetopt(easy, CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(OnBody)),
+          "the body callback");
+  Require(curl.EasySetopt(easy, CURLOPT_WRITEDATA, &transfer), "the body callback");
+
+  // 5. GET, no body, no extra headers.
+  const CURLcode code = Perform(easy);
+  if (transfer.FCancelled)
+    throw EFetchError(std::string(curl.EasyStrerror(CURLE_ABORTED_BY_CALLBACK)) +
+                      ": the fetch was cancelled");
+  if (transfer.FStalled)
+    throw EFetchError("Operation timed out: no data received for " + std::to_string(kResponseTimeoutMs) +
+                      " ms");
+  if (transfer.FOutOfMemory) throw EFetchError(std::string(curl.EasyStrerror(CURLE_OUT_OF_MEMORY)));
+  if (transfer.FTooLarge || code == CURLE_FILESIZE_EXCEEDED) throw BodyTooLarge(options.MaxBodyBytes);
+  // curl refuses a header line above its limit (100 KB) with a bare "Out of
+  // memory" and no detail, which would mislead: say what it was.
+  if (code == CURLE_OUT_OF_MEMORY && transfer.FInHeaders && errorBuffer[0] == '\0')
+    throw EFetchError("Response header too large: a header line is longer than " +
+                      std::to_string(CURL_MAX_HTTP_HEADER / 1024) + " KB");
+  if (code != CURLE_OK) throw EFetchError(CurlMessage(code, errorBuffer));
+
+  // 6. The body of the final response, unpacked when its Content-Encoding is
+  //    exactly "gzip" (any other coding stays as it came), with the charset
+  //    its Content-Type names. The status code is not looked at.
+  TFetchedBody body;
+  if (transfer.FContentEncoding == "gzip") transfer.FBody = Gunzip(transfer.FBody, options.MaxBodyBytes);
+  body.Bytes = std::move(transfer.FBody);
+  if (transfer.FContentType) body.Charset = CharsetFromContentType(*transfer.FContentType);
+  char* finalAddress = nullptr;
+  if (curl.EasyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &finalAddress) == CURLE_OK && finalAddress)
+    body.FinalAddress = finalAddress;
+  else
+    body.FinalAddress = url8;
+  return body;
+  // The guard frees the client here and on every path above.
+}
+
+}  // namespace Quorvane

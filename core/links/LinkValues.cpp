@@ -1,0 +1,135 @@
+#include "LinkValues.h"
+
+#include <string>
+
+#include "htmlparser/AsciiCase.h"
+#include "htmlparser/Blanks.h"
+
+namespace Quorvane {
+
+namespace {
+
+using HtmlTree::IsHtmlWhitespace;
+using HtmlTree::THtmlElement;
+using HtmlTree::TNameId;
+
+// Whether the blank-separated words of `rel` hold "stylesheet", letter case ignored.
+bool NamesStylesheet(std::u16string_view rel) {
+  size_t at = 0;
+  while (at < rel.size()) {
+    while (at < rel.size() && IsHtmlWhitespace(rel[at])) ++at;
+    size_t end = at;
+    while (end < rel.size() && !IsHtmlWhitespace(rel[end])) ++end;
+    if (HtmlTree::EqualsIgnoringAsciiCase(rel.substr(at, end - at), u"stylesheet")) return true;
+    at = end;
+  }
+  return false;
+}
+
+std::u16string_view ValueOf(const THtmlElement& element, std::u16string_view key) {
+  const HtmlTree::TAttribute* attribute = element.FindAttribute(key);
+  return attribute ? attribute->Value() : std::u16string_view();
+}
+
+// The walk's visitor: the element names of the kind, looked up once in the
+// document's name table (kNoName when no element of the page carries one).
+struct TValueVisitor {
+  const TLinkKindInfo& Kind;
+  TLinkReach Reach;
+  const std::function<void(const TLinkValue&)>& Take;
+  TNameId Main;                       // the window's element: A, IMG, SCRIPT or LINK
+  std::vector<TNameId> MoreElements;  // the lazy reach's other elements (SOURCE for images)
+
+  void Attribute(THtmlElement& element, std::u16string_view key, bool needsRequiredText) {
+    const HtmlTree::TAttribute* attribute = element.FindAttribute(key);
+    Take(TLinkValue{&element, key, attribute ? attribute->Value() : std::u16string_view(),
+                    attribute != nullptr, needsRequiredText});
+  }
+
+  // The lazy attributes and candidate lists of `element`, where present.
+  void LazyValues(THtmlElement& element) {
+    for (std::u16string_view key : Kind.Lazy.Attributes)
+      if (const HtmlTree::TAttribute* attribute = element.FindAttribute(key))
+        Take(TLinkValue{&element, key, attribute->Value(), true, true});
+    for (std::u16string_view key : Kind.Lazy.CandidateLists)
+      if (const HtmlTree::TAttribute* list = element.FindAttribute(key))
+        for (std::u16string_view address : SrcsetAddresses(list->Value()))
+          Take(TLinkValue{&element, key, address, true, true});
+  }
+
+  // Whether the kind's value of `element` must hold the required text.
+  bool NeedsRequiredText(const THtmlElement& element) const {
+    if (Reach == TLinkReach::Window) return true;
+    switch (Kind.Lazy.Waiver) {
+      case TRequiredTextWaiver::AttributePresent:
+        return element.FindAttribute(Kind.Params.Attribute) == nullptr;
+      case TRequiredTextWaiver::RelStylesheet:
+        return !NamesStylesheet(ValueOf(element, u"rel"));
+      case TRequiredTextWaiver::None:
+        break;
+    }
+    return true;
+  }
+
+  bool Enter(THtmlElement& node, uint32_t) {
+    const TNameId name = node.NameId();
+    if (name == Main) {
+      Attribute(node, Kind.Params.Attribute, NeedsRequiredText(node));
+      if (Reach == TLinkReach::Lazy) LazyValues(node);
+    } else {
+      for (TNameId more : MoreElements)
+        if (name == more) LazyValues(node);
+    }
+    return true;
+  }
+  void Leave(THtmlElement&, uint32_t) {}
+};
+
+}  // namespace
+
+void ForEachLinkValue(TLinkKind kind, TLinkReach reach, HtmlTree::THtmlElement& document,
+                      const std::function<void(const TLinkValue&)>& take) {
+  const TLinkKindInfo& info = LinkKindInfo(kind);
+  TValueVisitor visitor{
+      info, reach, take, document.FindName(HtmlTree::UpperCaseAscii(info.Params.Selector)), {}};
+  if (reach == TLinkReach::Lazy)
+    for (std::u16string_view element : info.Lazy.MoreElements)
+      if (const TNameId name = document.FindName(HtmlTree::UpperCaseAscii(element));
+          name != HtmlTree::kNoName)
+        visitor.MoreElements.push_back(name);
+  if (visitor.Main == HtmlTree::kNoName && visitor.MoreElements.empty()) return;
+  HtmlTree::WalkTree(document, visitor);
+}
+
+std::vector<std::u16string_view> SrcsetAddresses(std::u16string_view srcset) {
+  std::vector<std::u16string_view> addresses;
+  size_t at = 0;
+  while (at < srcset.size()) {
+    // 1. Pass over blanks and commas; the address runs up to the next blank.
+    while (at < srcset.size() && (IsHtmlWhitespace(srcset[at]) || srcset[at] == u',')) ++at;
+    if (at == srcset.size()) break;
+    size_t end = at;
+    while (end < srcset.size() && !IsHtmlWhitespace(srcset[end])) ++end;
+    std::u16string_view address = srcset.substr(at, end - at);
+    at = end;
+    // 2. Commas that end the address end the candidate too.
+    const bool endsCandidate = address.back() == u',';
+    while (!address.empty() && address.back() == u',') address.remove_suffix(1);
+    if (!address.empty()) addresses.push_back(address);
+    if (endsCandidate) continue;
+    // 3. Descriptors up to a comma outside parentheses.
+    bool inParentheses = false;
+    for (; at < srcset.size(); ++at) {
+      const char16_t c = srcset[at];
+      if (c == u'(')
+        inParentheses = true;
+      else if (c == u')')
+        inParentheses = false;
+      else if (c == u',' && !inParentheses)
+        break;
+    }
+  }
+  return addresses;
+}
+
+}  // namespace Quorvane

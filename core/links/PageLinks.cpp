@@ -1,0 +1,73 @@
+#include "PageLinks.h"
+
+#include "LinkRules.h"
+#include "UrlResolve.h"
+#include "htmlparser/AsciiCase.h"
+
+namespace Quorvane {
+
+namespace {
+
+// Whether resolution drops `value` unless told to keep it: a script, mail or
+// data address, or a bare fragment (blanks and control characters before it
+// passed over, as a browser reads the value).
+bool IsDroppedScheme(std::u16string_view value) {
+  while (!value.empty() && value.front() <= u' ') value.remove_prefix(1);
+  return value.starts_with(u'#') || HtmlTree::StartsWithLowerAscii(value, u"javascript:") ||
+         HtmlTree::StartsWithLowerAscii(value, u"mailto:") || HtmlTree::StartsWithLowerAscii(value, u"data:");
+}
+
+}  // namespace
+
+std::optional<std::u16string_view> BaseHref(HtmlTree::THtmlElement& document) {
+  struct TFinder {
+    HtmlTree::TNameId Base;
+    std::optional<std::u16string_view> Found;
+    bool Enter(HtmlTree::THtmlElement& node, uint32_t) {
+      if (Found) return false;
+      if (node.NameId() == Base)
+        if (const HtmlTree::TAttribute* href = node.FindAttribute(u"href")) Found = href->Value();
+      return true;
+    }
+    void Leave(HtmlTree::THtmlElement&, uint32_t) {}
+  } finder{document.FindName(u"BASE"), std::nullopt};
+  if (finder.Base == HtmlTree::kNoName) return std::nullopt;
+  HtmlTree::WalkTree(document, finder);
+  return finder.Found;
+}
+
+TPageLinkCounts ListPageLinks(
+    HtmlTree::THtmlElement& document, const TPageLinkOptions& options, const TPageAddress& address,
+    const std::function<void(std::u16string_view link, const TLinkValue& value)>& take) {
+  const TLinkParams& params = LinkParams(options.Kind);
+  TPageLinkCounts counts;
+  if (!options.Resolve) {
+    ForEachLinkValue(options.Kind, options.Reach, document, [&](const TLinkValue& value) {
+      const std::u16string link = ApplyLinkRules(params, value.Value, address.JoinText);
+      if (!value.NeedsRequiredText || HasRequiredText(params, link)) take(link, value);
+    });
+    return counts;
+  }
+  // The base: the page's own, itself resolved against the fallback.
+  std::string base = address.FallbackBase;
+  if (std::optional<std::u16string_view> href = BaseHref(document)) {
+    const std::string written = HtmlTree::Utf16ToUtf8(*href);
+    std::optional<std::string> resolved = TUrlResolver(address.FallbackBase).Resolve(written);
+    base = resolved ? std::move(*resolved) : written;
+  }
+  const TUrlResolver resolver(base);
+  ForEachLinkValue(options.Kind, options.Reach, document, [&](const TLinkValue& value) {
+    if (!value.Present) return;  // no attribute: no link to resolve
+    if (!options.KeepSchemes && IsDroppedScheme(value.Value)) return;
+    const std::optional<std::string> resolved = resolver.Resolve(HtmlTree::Utf16ToUtf8(value.Value));
+    if (!resolved) {
+      ++counts.Unresolvable;
+      return;
+    }
+    const std::u16string link = HtmlTree::Utf8ToUtf16(*resolved);
+    if (!value.NeedsRequiredText || HasRequiredText(params, link)) take(link, value);
+  });
+  return counts;
+}
+
+}  // namespace Quorvane

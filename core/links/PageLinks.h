@@ -1,0 +1,56 @@
+#pragma once
+// The links of one parsed page as a batch run lists them: the kind's values
+// (LinkValues.h), each turned into a link either by the window's rules
+// (joined to the address text, LinkRules.h) or by RFC 3986 resolution
+// against the page's base (UrlResolve.h), then filtered by the kind's
+// required text. Every occurrence is handed on, in document order; listing
+// each link once is the output's business (TLinkList).
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "LinkKinds.h"
+#include "LinkValues.h"
+#include "htmlparser/HtmlTree.h"
+
+namespace Quorvane {
+
+struct TPageLinkOptions {
+  TLinkKind Kind = TLinkKind::Page;
+  TLinkReach Reach = TLinkReach::Window;
+  // False: the window's rules, with the address text below.
+  // True: each value is resolved (after RFC 3986) against the page's base:
+  //   its first <base href> (itself resolved against the fallback), else the fallback.
+  bool Resolve = false;
+  // With Resolve: also list values beginning with "javascript:", "mailto:"
+  // or "data:" (letter case ignored) and values that are only a fragment
+  // ("#top"); without it they are dropped (and not counted as unresolvable).
+  bool KeepSchemes = false;
+};
+
+// The address of one page: for the window's rules the address text, and for
+// resolution the fallback base (UTF-8). Both may be empty.
+struct TPageAddress {
+  std::u16string JoinText;
+  std::string FallbackBase;
+};
+
+// What ListPageLinks found besides the links.
+struct TPageLinkCounts {
+  std::size_t Unresolvable = 0;  // values left out because they could not be resolved
+};
+
+// Calls `take(link, value)` for each link of `document` in document order.
+// Raises ELibraryError when resolution needs uriparser and it cannot be
+// loaded, or when the rules need ICU (for the folding of a line) and it cannot be.
+TPageLinkCounts ListPageLinks(
+    HtmlTree::THtmlElement& document, const TPageLinkOptions& options, const TPageAddress& address,
+    const std::function<void(std::u16string_view link, const TLinkValue& value)>& take);
+
+// The value of the first <base> element with an href attribute, in document order, or nothing.
+std::optional<std::u16string_view> BaseHref(HtmlTree::THtmlElement& document);
+
+}  // namespace Quorvane

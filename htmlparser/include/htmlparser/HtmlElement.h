@@ -1,0 +1,337 @@
+#pragma once
+// The element tree: the counted interfaces IHtmlElement and IHtmlElementList,
+// their classes THtmlElement and TIHtmlElementList, and THtmlListEnumerator.
+//
+// Ownership. Every node belongs to one document (HtmlDocument.h), whose
+// memory holds it; a counted reference to a node holds the node and its
+// document. A node is alive while a reference holds it, or while it sits in
+// the child list of a living node, or while it is the end-tag node of a living
+// element; a node that is none of these has died: it can no longer be reached
+// (GetParent of a node whose parent died answers none), and its memory goes
+// with its document's, when the last reference to any node of the document
+// goes. So a node held by a caller stays valid with its subtree after the root
+// is released, no link ever points at freed memory, and releasing a tree of
+// any depth costs no recursion (at most one walk that marks the nodes that
+// died while others of the document live on).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "HtmlRef.h"
+#include "NameId.h"
+
+namespace HtmlTree {
+
+using WideString = std::u16string;
+
+class THtmlDocument;  // the parser's own: what one parse owns (not part of this interface)
+
+// A 1-based line and column (0, 0 for a node not made from source).
+struct TSourcePosition {
+  int32_t Line = 0;
+  int32_t Col = 0;
+  friend bool operator==(const TSourcePosition&, const TSourcePosition&) = default;
+};
+
+class IHtmlElement;
+class IHtmlElementList;
+class THtmlListEnumerator;
+
+// Called by ForEach with each entry's 0-based index and the entry.
+using THtmlElementCallback = std::function<void(int32_t index, const Ref<IHtmlElement>& element)>;
+
+// A node of a parsed document. Node names are upper case (ASCII letters
+// folded); attribute names are folded to lower case before every lookup.
+class IHtmlElement : public IInterface {
+ public:
+  static constexpr TGUID IID = {0x8C75239C, 0x8CFA, 0x499F, {0xB1, 0x15, 0x7C, 0xEB, 0xED, 0xFB, 0x42, 0x1B}};
+
+  virtual Ref<IHtmlElement> GetParent() = 0;               // the parent, or none
+  virtual WideString GetNodeName() = 0;                    // FTagName
+  virtual void SetNodeName(std::u16string_view name) = 0;  // also renames the end-tag node
+  virtual WideString GetOwnText() = 0;                     // FContent
+  virtual WideString GetSourceText() = 0;                  // FOrignal
+  virtual int32_t GetChildCount() = 0;
+  virtual Ref<IHtmlElement> GetChild(int32_t index) = 0;  // 0-based; EArgumentOutOfRangeException
+  virtual Ref<IHtmlElement> GetEndTag() = 0;              // FCloseTag, or none
+  virtual WideString GetInnerMarkup() = 0;
+  virtual WideString GetOuterMarkup() = 0;
+  virtual WideString GetPlainText() = 0;
+  virtual void SetOwnText(std::u16string_view text) = 0;
+  virtual WideString GetAttribute(std::u16string_view name) = 0;  // empty when absent
+  virtual void SetAttribute(std::u16string_view name, std::u16string_view value) = 0;
+  virtual void RemoveAttribute(std::u16string_view name) = 0;
+  virtual int32_t GetSourceLine() = 0;  // 1-based; 0 for nodes not made from source
+  virtual int32_t GetSourceCol() = 0;   // 1-based; 0 likewise
+  virtual int32_t DetachChild(const Ref<IHtmlElement>& child) = 0;  // always -1
+  virtual void Detach() = 0;
+  virtual Ref<IHtmlElement> AddChild(std::u16string_view tagName) = 0;  // none for an empty name
+  virtual bool HasAttribute(std::u16string_view name) = 0;
+  virtual Ref<IHtmlElementList> Select(std::u16string_view selector) = 0;  // a new list per call
+  virtual Ref<IHtmlElementList> Query(std::u16string_view selector) = 0;   // same as Select
+  virtual WideString GetAttributeKey(int32_t index) = 0;                   // empty outside 0..count-1
+
+ protected:
+  ~IHtmlElement() = default;
+};
+
+// A list of nodes answered by a query.
+class IHtmlElementList : public IInterface {
+ public:
+  static constexpr TGUID IID = {0x8E1380C6, 0x4263, 0x4BF6, {0x8D, 0x10, 0x09, 0x1A, 0x86, 0xD8, 0xE7, 0xD9}};
+
+  virtual int32_t GetCount() = 0;
+  virtual Ref<IHtmlElement> GetItems(int32_t index) = 0;  // 0-based; EArgumentOutOfRangeException
+  virtual void DetachAll() = 0;  // detaches every entry from its parent; entries stay listed
+  virtual void Remove(const Ref<IHtmlElement>& item) = 0;
+  virtual void ForEach(const THtmlElementCallback& callback) = 0;
+  virtual WideString GetPlainText() = 0;  // the entries' plain texts, joined
+  // A new enumerator over this list; the caller owns it.
+  virtual std::unique_ptr<THtmlListEnumerator> GetEnumerator() = 0;
+
+ protected:
+  ~IHtmlElementList() = default;
+};
+
+// Walks a list from first to last: MoveNext until it answers false, reading
+// Current after each true answer. Holds a counted reference to the list.
+class THtmlListEnumerator {
+ public:
+  explicit THtmlListEnumerator(Ref<IHtmlElementList> list) : FList(std::move(list)) {}
+  bool MoveNext();
+  Ref<IHtmlElement> GetCurrent();  // EArgumentOutOfRangeException before the first step
+  Ref<IHtmlElement> Current() { return GetCurrent(); }
+
+ private:
+  int32_t FIndex = -1;
+  Ref<IHtmlElementList> FList;
+};
+
+// Range-for over a list: `for (const Ref<IHtmlElement>& e : list)`.
+class THtmlListIterator {
+ public:
+  THtmlListIterator(IHtmlElementList* list, int32_t index) : FList(list), FIndex(index) {}
+  Ref<IHtmlElement> operator*() const { return FList->GetItems(FIndex); }
+  THtmlListIterator& operator++() {
+    ++FIndex;
+    return *this;
+  }
+  // The count is read afresh at every step, as MoveNext does.
+  bool operator!=(const THtmlListIterator&) const { return FIndex < FList->GetCount(); }
+
+ private:
+  IHtmlElementList* FList;
+  int32_t FIndex;
+};
+inline THtmlListIterator begin(const Ref<IHtmlElementList>& list) { return {list.Get(), 0}; }
+inline THtmlListIterator end(const Ref<IHtmlElementList>& list) { return {list.Get(), 0}; }
+
+class THtmlElement;
+
+// One attribute of a node: the key folded to lower case, the value with its
+// character references decoded. Both texts are slices of the document's
+// source or pieces of its memory.
+struct TAttribute {
+  const char16_t* KeyData;
+  const char16_t* ValueData;
+  uint32_t KeySize;
+  uint32_t ValueSize;
+
+  std::u16string_view Key() const noexcept { return {KeyData, KeySize}; }
+  std::u16string_view Value() const noexcept { return {ValueData, ValueSize}; }
+};
+
+// The node class. Its fields are written only by the stages that make,
+// build and render trees (through TNodeWriter, NodeWriter.h); everyone else
+// uses IHtmlElement or the read-only view below.
+class THtmlElement final : public IHtmlElement {
+ public:
+  // A new node of the document of `owner` (or of a new document without
+  // source text when there is no owner), with parent link `owner` (not added
+  // to the owner's children), source text `text` (copied), an empty name and
+  // the position `line`, `col` (0, 0: none).
+  static Ref<THtmlElement> Create(THtmlElement* owner, std::u16string_view text, int32_t line, int32_t col);
+
+  THtmlElement(const THtmlElement&) = delete;
+  THtmlElement& operator=(const THtmlElement&) = delete;
+
+  // The node behind an interface, or nullptr for a foreign implementation.
+  static THtmlElement* From(IHtmlElement* element) noexcept;
+
+  // IInterface
+  bool QueryInterface(const TGUID& iid, void** obj) noexcept override;
+  int32_t _AddRef() noexcept override;
+  int32_t _Release() noexcept override;
+
+  // IHtmlElement
+  Ref<IHtmlElement> GetParent() override { return Parent(); }
+  WideString GetNodeName() override { return WideString(Name()); }
+  void SetNodeName(std::u16string_view name) override;
+  WideString GetOwnText() override { return WideString(Content()); }
+  WideString GetSourceText() override { return WideString(Source()); }
+  int32_t GetChildCount() override { return static_cast<int32_t>(ChildCount()); }
+  Ref<IHtmlElement> GetChild(int32_t index) override;
+  Ref<IHtmlElement> GetEndTag() override;
+  WideString GetInnerMarkup() override;
+  WideString GetOuterMarkup() override;
+  WideString GetPlainText() override;
+  void SetOwnText(std::u16string_view text) override;
+  WideString GetAttribute(std::u16string_view name) override;
+  void SetAttribute(std::u16string_view name, std::u16string_view value) override;
+  void RemoveAttribute(std::u16string_view name) override;
+  int32_t GetSourceLine() override { return Position().Line; }
+  int32_t GetSourceCol() override { return Position().Col; }
+  int32_t DetachChild(const Ref<IHtmlElement>& child) override;
+  void Detach() override;
+  Ref<IHtmlElement> AddChild(std::u16string_view tagName) override;
+  bool HasAttribute(std::u16string_view name) override;
+  Ref<IHtmlElementList> Select(std::u16string_view selector) override;
+  Ref<IHtmlElementList> Query(std::u16string_view selector) override { return Select(selector); }
+  WideString GetAttributeKey(int32_t index) override;
+
+  // ---- The read-only view: no copies, no references taken ----
+
+  // The document the node belongs to (the parser's own type).
+  THtmlDocument& Document() const noexcept { return *FDocument; }
+  // The number of the node's name: two nodes of one document have the same
+  // name exactly when their numbers are equal.
+  TNameId NameId() const noexcept { return FNameId; }
+  // The number the node's document gives the node name `upperName` (ASCII
+  // letters upper case, as node names are kept), or kNoName when no node of
+  // the document has ever carried it. Compare with NameId() while walking.
+  TNameId FindName(std::u16string_view upperName) const noexcept;
+  std::u16string_view Name() const noexcept;
+  std::u16string_view Content() const noexcept { return {FContent, FContentSize}; }  // FContent
+  std::u16string_view Source() const noexcept { return {FOrignal, FOrignalSize}; }   // FOrignal
+  bool IsClosed() const noexcept { return (FFlags & efClosed) != 0; }                // FClosed
+  bool IsEndTag() const noexcept { return (FFlags & efIsCloseTag) != 0; }            // FIsCloseTag
+  // Whether an end tag closed this element (GetEndTag answers a node).
+  bool HasEndTag() const noexcept { return (FFlags & efHasEndTag) != 0; }
+  // The 1-based line and column of the node's first source character; 0, 0
+  // for nodes not made from source. Worked out when asked for.
+  TSourcePosition Position() const;
+  // The attributes in the order of their first appearance.
+  std::span<const TAttribute> Attributes() const noexcept { return {FAttributes, FAttributeCount}; }
+  // The attribute whose key is `key` (lower case, compared exactly), or nullptr.
+  const TAttribute* FindAttribute(std::u16string_view key) const noexcept;
+  // The parent while it lives, else nullptr.
+  THtmlElement* Parent() const noexcept;
+  uint32_t ChildCount() const noexcept { return FChildSlots - FEmptySlots; }
+
+  // The child list as stored: detaching a child empties its slot (nullptr)
+  // rather than moving the later ones, so that detaching many children costs
+  // linear time; an index operation (GetChild) closes the gaps first.
+  uint32_t SlotCount() const noexcept { return FChildSlots; }
+  THtmlElement* Slot(uint32_t index) const noexcept { return FChildren[index]; }
+  // Whether the node sits in its parent's child list, and at which slot.
+  bool InChildList() const noexcept { return (FFlags & efInChildList) != 0; }
+  uint32_t SlotIndex() const noexcept { return FIndex; }
+  // The end-tag node if it has been made (GetEndTag makes it), else nullptr.
+  THtmlElement* MadeEndTag() const noexcept;
+
+ private:
+  friend class TNodeWriter;
+  friend class TIHtmlElementList;
+
+  enum : uint16_t {
+    efClosed = 1 << 0,               // FClosed
+    efIsCloseTag = 1 << 1,           // FIsCloseTag
+    efHasEndTag = 1 << 2,            // an end tag closed it (FEndTagOffset) or AddChild gave it one
+    efEndTagMade = 1 << 3,           // its end-tag node exists (the document keeps it)
+    efEndTagRendered = 1 << 4,       // rendered before its end-tag node was made
+    efInChildList = 1 << 5,          // in FOwner's child list, at slot FIndex
+    efHeldAsEndTag = 1 << 6,         // the end-tag node of a living element
+    efDead = 1 << 7,                 // no reference, list or element holds it any more
+    efSourcePosition = 1 << 8,       // FPosition is an offset into the source
+    efExplicitPosition = 1 << 9,     // FPosition numbers a position the document keeps
+    efChildrenGrowable = 1 << 10,    // FChildren has a capacity header
+    efAttributesGrowable = 1 << 11,  // FAttributes has a capacity header
+  };
+  static constexpr uint32_t kNoOffset = UINT32_MAX;
+
+  THtmlElement(THtmlDocument& document, TNameId name) noexcept : FDocument(&document), FNameId(name) {}
+  ~THtmlElement() = default;  // never run: the document's memory goes in one piece
+
+  // Whether a living node keeps this node alive (references aside); the dead
+  // marks must be settled.
+  bool IsHeld() const noexcept;
+  // Marks this node and every node that dies with it (its children and
+  // end-tag nodes that no reference holds, and theirs) as dead.
+  void Die() noexcept;
+  // Marks the nodes that the document noted as dying, and all that die with them.
+  static void SettleDeaths(THtmlDocument& document) noexcept;
+  // The end-tag node, made now if it was not made before.
+  THtmlElement* EndTagNode();
+  // Closes the gaps left by detached children.
+  void CloseChildGaps() noexcept;
+  // Appends `child` to the child list (growing it), making this node its parent.
+  void AppendChild(THtmlElement* child);
+  // Stores `value` under the lower-case `key`, replacing an earlier value in place.
+  void StoreAttribute(std::u16string_view key, std::u16string_view value);
+
+  THtmlDocument* FDocument;            // holds this node's memory; counted through FRefCount
+  THtmlElement* FOwner = nullptr;      // parent; not counted
+  THtmlElement** FChildren = nullptr;  // FChildSlots slots in the document's memory; nullptr: empty slot
+  TAttribute* FAttributes = nullptr;   // FAttributeCount entries in the document's memory
+  const char16_t* FContent = nullptr;  // own text
+  const char16_t* FOrignal = nullptr;  // source text; replaced by the rendered form
+  uint32_t FContentSize = 0;
+  uint32_t FOrignalSize = 0;
+  uint32_t FChildSlots = 0;
+  uint32_t FEmptySlots = 0;  // slots emptied by DetachChild
+  uint32_t FAttributeCount = 0;
+  uint32_t FRefCount = 0;              // counted references from callers and lists
+  uint32_t FPosition = 0;              // see efSourcePosition, efExplicitPosition
+  TNameId FNameId;                     // upper-case node name (NameTable.h)
+  uint32_t FIndex = 0;                 // its slot in FOwner's child list
+  uint32_t FEndTagOffset = kNoOffset;  // source offset of the end tag that closed it
+  uint16_t FFlags = 0;
+};
+
+// A list of nodes: a query's result. Entries are counted and compare by
+// identity. Remove empties an entry's slot rather than moving the later
+// ones (an index operation closes the gaps first), so that removing many
+// entries costs linear time.
+class TIHtmlElementList final : public IHtmlElementList {
+ public:
+  TIHtmlElementList() = default;
+
+  bool QueryInterface(const TGUID& iid, void** obj) noexcept override;
+  int32_t _AddRef() noexcept override { return ++FRefCount; }
+  int32_t _Release() noexcept override;
+
+  int32_t GetCount() override { return static_cast<int32_t>(FList.size() - FEmptySlots); }
+  Ref<IHtmlElement> GetItems(int32_t index) override;
+  void DetachAll() override;
+  void Remove(const Ref<IHtmlElement>& item) override;
+  void ForEach(const THtmlElementCallback& callback) override;
+  WideString GetPlainText() override;
+  std::unique_ptr<THtmlListEnumerator> GetEnumerator() override;
+
+  // Appends `item` (one counted reference) and answers its index.
+  int32_t Add(THtmlElement* item);
+  // The first index holding `item`, or -1.
+  int32_t IndexOf(const THtmlElement* item);
+  void SetItems(int32_t index, THtmlElement* value);
+  // The entries in order.
+  std::span<THtmlElement* const> Items();
+
+ private:
+  ~TIHtmlElementList();
+  void CloseGaps() noexcept;
+
+  int32_t FRefCount = 0;
+  std::vector<THtmlElement*> FList;  // each entry counted; nullptr: a removed entry
+  size_t FEmptySlots = 0;
+  // Where each node first stands in FList, made by the first Remove after a change of order.
+  std::unique_ptr<std::unordered_map<const THtmlElement*, size_t>> FPlaces;
+  bool FRepeats = false;  // while FPlaces exists: whether some node stands in FList twice
+};
+
+}  // namespace HtmlTree

@@ -1,0 +1,32 @@
+#pragma once
+// The HTML parser's public header: parse a text into a counted node tree,
+// query it with selectors, render it back to markup or text. The headers it
+// includes, all in this folder, are the library's whole interface; nothing
+// of the tokenizer, the source cursor or the document's memory is part of it.
+//
+// How memory is owned. A parse makes one document (HtmlDocument.h) that holds
+// the source text and carves every node, child list, attribute list and
+// derived text (decoded values, folded names, rendered markup) from memory
+// chunks of its own. Texts that need no change are slices of the source, so
+// a parse copies the source once and allocates nothing per node. Callers hold
+// nodes through counted references (Ref<IHtmlElement>), and every such
+// reference also holds the node's document: a node stays valid, with its
+// subtree, for as long as any reference to it lives, even after the root is
+// released. The document returns all its memory in one piece when the last
+// reference to any of its nodes goes, so releasing a tree never recurses and
+// never visits its nodes one by one. A node that nothing reaches any more
+// (its parent died, or it was detached and let go) is dead: it is no longer
+// handed out (a survivor's GetParent answers none), and its memory goes with
+// the document's. Lists answered by queries hold one counted reference per
+// entry. Nothing here is thread-safe: a document and its lists belong to one
+// thread at a time.
+
+#include "AsciiCase.h"      // ASCII folding, the parser's only folding
+#include "Blanks.h"         // IsBlank, IsHtmlWhitespace
+#include "Entities.h"       // DecodeEntities, EntityTable
+#include "HtmlElement.h"    // IHtmlElement, IHtmlElementList, THtmlElement's read-only view
+#include "HtmlError.h"      // Exception, EArgumentOutOfRangeException
+#include "HtmlParse.h"      // ParseHtml, ParseHtmlUtf8
+#include "TagAttributes.h"  // ReadAttributesAsWritten
+#include "TreeWalker.h"     // WalkTree: the pre-order walk over a tree
+#include "Utf8.h"           // Utf8ToUtf16, Utf16ToUtf8

@@ -1,0 +1,252 @@
+// The fetch command "抓取" against a real web server on 127.0.0.1.
+
+#include <QMetaObject>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+#include "GuiTestSupport.h"
+#include "app/Memo.h"
+#include "core/Settings.h"
+#include "support/HostileServer.h"
+#include "support/LocalServer.h"
+
+namespace QuorvaneTest {
+namespace {
+
+using namespace std::chrono_literals;
+using TKind = TRecordingDialogs::TKind;
+
+// Counts the events of one type that reach a widget while it lives.
+class TEventCounter : public QObject {
+ public:
+  TEventCounter(QObject* watched, QEvent::Type type, int& count) : FType(type), FCount(count) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == FType) ++FCount;
+    return false;
+  }
+
+ private:
+  QEvent::Type FType;
+  int& FCount;
+};
+
+// What the window showed while the fetch was under way: read by a queued
+// call, which runs when the command lets pending events through right after
+// setting the status text, before the request.
+struct TSeenDuringFetch {
+  bool Seen = false;
+  QString Status;
+  QString Source;
+};
+
+class TFetchCommandTest : public TFormTest {
+ protected:
+  // Clicks "抓取", records what the window showed during the fetch and waits
+  // for its end.
+  TSeenDuringFetch ClickFetch() {
+    TSeenDuringFetch seen;
+    QMetaObject::invokeMethod(
+        FForm.get(),
+        [this, &seen] {
+          seen.Seen = true;
+          seen.Status = FForm->StatusText();
+          seen.Source = FForm->Memo1->Text();
+        },
+        Qt::QueuedConnection);
+    ClickFetchAndWait();
+    return seen;
+  }
+};
+
+TEST_F(TFetchCommandTest, BodyIsShownAsItCameFollowedByOneCrLf) {
+  struct TRow {
+    const char* Name;
+    const char* Path;
+    int Status;
+    std::string Body;
+  };
+  const std::vector<TRow> rows = {
+      {"page with CR LF breaks", "/crlf", 200, "<html>\r\n<a href=\"/x\">x</a>\r\n</html>"},
+      {"page with LF breaks and a lone CR", "/lf", 200, "line1\nline2\n\nline4\rend"},
+      {"a 404 page's body", "/missing", 404, "<h1>Not Found</h1>"},
+      {"an empty body", "/empty", 200, ""},
+      {"Chinese text in UTF-8", "/chinese", 200, "<p>\xe6\xba\x90\xe4\xbb\xa3\xe7\xa0\x81</p>"},
+  };
+  TLocalServer server;
+  for (const TRow& row : rows) {
+    server.Routes().Get(row.Path, [&row](const httplib::Request&, httplib::Response& response) {
+      response.status = row.Status;
+      response.set_content(row.Body, "text/html; charset=utf-8");
+    });
+  }
+  server.Start();
+
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    FDialogs.Clear();
+    FForm->Memo1->SetText(QStringLiteral("typed by hand"));
+    FForm->EditUrl->setText(QString::fromStdString(server.Url(row.Path)));
+    const TSeenDuringFetch seen = ClickFetch();
+    EXPECT_TRUE(FDialogs.Boxes().empty()) << FDialogs.Boxes()[0].Text.toStdString();
+    EXPECT_TRUE(seen.Seen);
+    EXPECT_EQ(seen.Status, "正在抓取请稍后...");
+    EXPECT_EQ(seen.Source, QString());
+    EXPECT_EQ(FForm->Memo1->Text(), QString::fromStdString(row.Body) + "\r\n");
+    EXPECT_EQ(FForm->StatusText(), "...");
+  }
+}
+
+// While a server holds back its answer (until the test lets it go, at most
+// four seconds), the window answers: a timer fires, the About page can be
+// opened and is painted. A second click on "抓取" (by mouse or queued) sends
+// no second request, and a link button takes no click. Then the page comes
+// as usual.
+TEST_F(TFetchCommandTest, WindowAnswersDuringASlowFetchAndTakesNoSecondFetchOrLinkCommand) {
+  std::atomic<bool> answer = false;
+  THostileServer server([&answer](THostileConnection& c) {
+    c.ReadRequest();
+    for (int waited = 0; waited < 400 && !answer; ++waited)
+      if (!c.Pause(10ms)) return;
+    const std::string page = "<a href=x>a</a>";
+    c.Send(ResponseHead(page.size()) + page);
+    c.HoldUntilClosed();
+  });
+  FForm->EditUrl->setText(QString::fromStdString(server.Url("/")));
+  FForm->Memo2->SetText(QStringLiteral("listed before"));
+  QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+  EXPECT_EQ(FForm->StatusText(), "正在抓取请稍后...");
+  EXPECT_EQ(FForm->Memo1->Text(), QString());
+
+  bool fired = false;
+  QTimer::singleShot(10, [&fired] { fired = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&fired] { return fired; }, 500)) << "a timer fires during the fetch";
+
+  int paints = 0;
+  TEventCounter painted(FForm->TabSheet2, QEvent::Paint, paints);
+  QTest::mouseClick(FForm->PageControl1->tabBar(), Qt::LeftButton, {},
+                    FForm->PageControl1->tabBar()->tabRect(1).center());
+  EXPECT_EQ(FForm->PageControl1->currentIndex(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints > 0; }, 500)) << "the About page is painted";
+  FForm->PageControl1->setCurrentIndex(0);
+
+  QMetaObject::invokeMethod(FForm->Button3, &QPushButton::click, Qt::QueuedConnection);
+  QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+  QTest::mouseDClick(FForm->Button3, Qt::LeftButton);
+  for (QPushButton* button : {FForm->Button6, FForm->Button4, FForm->Button7, FForm->Button8})
+    QTest::mouseClick(button, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FForm->Memo2->Text(), QStringLiteral("listed before"));
+  EXPECT_EQ(FForm->StatusText(), "正在抓取请稍后...");
+  EXPECT_TRUE(fired && FForm->Memo1->Text().isEmpty()) << "all of this happened during the fetch";
+  answer = true;
+
+  EXPECT_TRUE(QTest::qWaitFor([this] { return FForm->Button3->isEnabled(); }, 10000));
+  EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("<a href=x>a</a>\r\n"));
+  EXPECT_EQ(FForm->StatusText(), "...");
+  EXPECT_EQ(server.Connections(), 1);
+  EXPECT_TRUE(FDialogs.Boxes().empty());
+  for (QPushButton* button : {FForm->Button6, FForm->Button4, FForm->Button7, FForm->Button8})
+    EXPECT_TRUE(button->isEnabled());
+}
+
+// "退出" or the title bar's close button, pressed while a server holds back
+// the rest of its page, ends the fetch at once: the connection closes, no
+// box is shown, and the window's next fetch works.
+TEST_F(TFetchCommandTest, ClosingTheWindowEndsTheFetchAtOnce) {
+  struct TRow {
+    const char* Name;
+    std::function<void(Quorvane::TForm1&)> Close;
+  };
+  const std::vector<TRow> rows = {
+      {"退出", [](Quorvane::TForm1& form) { QTest::mouseClick(form.Button1, Qt::LeftButton); }},
+      {"the title bar's close button", [](Quorvane::TForm1& form) { form.close(); }},
+  };
+  TLocalServer good;
+  good.Routes().Get("/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<p>page</p>", "text/html");
+  });
+  good.Start();
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::atomic<bool> peerClosed = false;
+    THostileServer trickle([&peerClosed](THostileConnection& c) {
+      c.ReadRequest();
+      c.Send(ResponseHead(100) + "<p>");
+      c.HoldUntilClosed();
+      peerClosed = true;
+    });
+    FForm->show();
+    FDialogs.Clear();
+    FForm->EditUrl->setText(QString::fromStdString(trickle.Url("/")));
+    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&trickle] { return trickle.Connections() == 1; }, 10000));
+    QTest::qWait(200);  // the response has begun
+    const auto start = std::chrono::steady_clock::now();
+    row.Close(*FForm);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_FALSE(FForm->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&peerClosed] { return bool(peerClosed); }, 1000)) << "the connection closed";
+    QTest::qWait(50);  // an outcome still on its way would show now
+    EXPECT_TRUE(FDialogs.Boxes().empty());
+    EXPECT_TRUE(FForm->Button3->isEnabled());
+
+    FForm->show();
+    FForm->EditUrl->setText(QString::fromStdString(good.Url("/")));
+    ClickFetchAndWait();
+    EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("<p>page</p>\r\n"));
+  }
+}
+
+TEST_F(TFetchCommandTest, FailedFetchShowsTheClientsMessageAndLeavesTheSourceBoxEmpty) {
+  FForm->Memo1->SetText(QStringLiteral("typed by hand"));
+  FForm->EditUrl->setText(QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort()));
+  ClickFetch();
+  ASSERT_EQ(FDialogs.Boxes().size(), 1u);
+  EXPECT_EQ(FDialogs.Boxes()[0].Kind, TKind::Error);
+  const QString text = FDialogs.Boxes()[0].Text;
+  ASSERT_FALSE(text.isEmpty());
+  // The client's message, ending in "." or in a character that needs none.
+  EXPECT_TRUE(text.back() == u'.' || text.back().unicode() <= 46) << text.toStdString();
+  EXPECT_EQ(FForm->Memo1->Text(), QString());
+  EXPECT_EQ(FForm->StatusText(), "正在抓取请稍后...");
+}
+
+TEST_F(TFetchCommandTest, EmptyOrMalformedAddressGetsTheInformationBoxAndChangesNothing) {
+  const QString invalid = QStringLiteral("请输入正确的URL链接. 如: ") +
+                          QString::fromUtf16(Quorvane::Settings::kExampleAddress) + QStringLiteral(" ");
+  struct TRow {
+    const char* Name;
+    QString Address;
+    QString Message;
+  } rows[] = {
+      {"empty", QString(), QStringLiteral("空空如也")},
+      {"a single blank is not empty", QStringLiteral(" "), invalid},
+      {"scheme in capitals", QStringLiteral("HTTP://h.com"), invalid},
+      {"leading blank", QStringLiteral(" http://h.com"), invalid},
+      {"two characters after the scheme", QStringLiteral("http://ab"), invalid},
+      {"another scheme", QStringLiteral("ftp://h.com/"), invalid},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    FDialogs.Clear();
+    FForm->Memo1->SetText(QStringLiteral("typed\nby hand"));
+    FForm->EditUrl->setText(row.Address);
+    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+    ASSERT_EQ(FDialogs.Boxes().size(), 1u);
+    EXPECT_EQ(FDialogs.Boxes()[0].Kind, TKind::Information);
+    EXPECT_EQ(FDialogs.Boxes()[0].Text, row.Message);
+    EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("typed\nby hand"));
+    EXPECT_TRUE(FForm->StatusText().isEmpty());
+  }
+}
+
+}  // namespace
+}  // namespace QuorvaneTest

@@ -1,0 +1,109 @@
+// The values a link command reads (the window's reach and the lazy one), the
+// srcset reading, and the links of one page after the rules or resolution.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/links/LinkValues.h"
+#include "core/links/PageLinks.h"
+#include "htmlparser/HtmlTree.h"
+
+namespace {
+
+using Quorvane::TLinkKind;
+using Quorvane::TLinkReach;
+
+const char16_t kLazyPage[] =
+    u"<head><base href=\"/root/sub/\">"
+    u"<link rel=\"Alternate StyleSheet\" href=\"/load.php?only=styles\">"
+    u"<link rel=icon href=\"/favicon.ico\"><link rel=stylesheet href=\"/a.css\">"
+    u"<script src=\"/load.php?only=scripts\"></script><script>inline()</script></head>"
+    u"<body><img src=\"/s.gif\" data-src=\"/real.jpg\" alt=\"A\">"
+    u"<picture><source srcset=\"/w1.webp 1x, /w2.webp 2x\"><img data-original=\"/o.png\"></picture>"
+    u"<img srcset=\"/f(1).jpg 100w, /g.jpg, /h.jpg 2x (max-width: 10px, 5px)\">"
+    u"<a href=\"page.html\">p</a><a href=\"#top\">t</a><a href=\"mailto:x@y.z\">m</a>"
+    u"<a href=\"JavaScript:go()\">j</a><a href=\"data:text/plain,x\">d</a><a "
+    u"href=\"http://[::1\">bad</a><a>none</a>"
+    u"</body>";
+
+// Every value of `kind` as "attribute=value", in order.
+std::vector<std::string> Values(TLinkKind kind, TLinkReach reach) {
+  HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(std::u16string_view(kLazyPage));
+  std::vector<std::string> values;
+  Quorvane::ForEachLinkValue(
+      kind, reach, *HtmlTree::THtmlElement::From(document.Get()), [&](const Quorvane::TLinkValue& value) {
+        values.push_back(HtmlTree::Utf16ToUtf8(value.Attribute) + "=" + HtmlTree::Utf16ToUtf8(value.Value) +
+                         (value.NeedsRequiredText ? "" : " (any)"));
+      });
+  return values;
+}
+
+TEST(LinkValues, TheWindowsReachAndTheLazyOne) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Values(TLinkKind::Image, TLinkReach::Window), (V{"src=/s.gif", "src=", "src="}));
+  EXPECT_EQ(Values(TLinkKind::Image, TLinkReach::Lazy),
+            (V{"src=/s.gif", "data-src=/real.jpg", "srcset=/w1.webp", "srcset=/w2.webp", "src=",
+               "data-original=/o.png", "src=", "srcset=/f(1).jpg", "srcset=/g.jpg", "srcset=/h.jpg"}));
+  EXPECT_EQ(Values(TLinkKind::Script, TLinkReach::Window), (V{"src=/load.php?only=scripts", "src="}));
+  EXPECT_EQ(Values(TLinkKind::Script, TLinkReach::Lazy), (V{"src=/load.php?only=scripts (any)", "src="}));
+  EXPECT_EQ(Values(TLinkKind::Css, TLinkReach::Lazy),
+            (V{"href=/load.php?only=styles (any)", "href=/favicon.ico", "href=/a.css (any)"}));
+}
+
+TEST(LinkValues, SrcsetCandidates) {
+  struct TRow {
+    std::u16string_view Srcset;
+    std::vector<std::u16string_view> Addresses;
+  };
+  const TRow rows[] = {
+      {u"a.jpg", {u"a.jpg"}},
+      {u"  a.jpg 1x,b.jpg 2x  ", {u"a.jpg", u"b.jpg"}},
+      {u"a.jpg,b.jpg", {u"a.jpg,b.jpg"}},  // no blank: one address holding a comma
+      {u"a.jpg, b.jpg,, c.jpg,", {u"a.jpg", u"b.jpg", u"c.jpg"}},
+      {u"a.jpg 1x (x, y), b.jpg", {u"a.jpg", u"b.jpg"}},
+      {u"data:image/png;base64,AAA= 1x, c.png 2x", {u"data:image/png;base64,AAA=", u"c.png"}},
+      {u" , ,", {}},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(HtmlTree::Utf16ToUtf8(row.Srcset));
+    EXPECT_EQ(Quorvane::SrcsetAddresses(row.Srcset), row.Addresses);
+  }
+}
+
+// The links of the page: the window's rules join; resolution takes the
+// page's <base href> (itself resolved against the fallback), drops script,
+// mail, data and fragment values unless told to keep them, and counts what
+// it cannot resolve.
+TEST(LinkValues, LinksByTheRulesAndByResolution) {
+  HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(std::u16string_view(kLazyPage));
+  HtmlTree::THtmlElement& root = *HtmlTree::THtmlElement::From(document.Get());
+  auto links = [&](Quorvane::TPageLinkOptions options, std::size_t* unresolvable = nullptr) {
+    std::vector<std::string> found;
+    const Quorvane::TPageLinkCounts counts =
+        Quorvane::ListPageLinks(root, options, {u"http://w.de/", "http://w.de/dir/"},
+                                [&](std::u16string_view link, const Quorvane::TLinkValue&) {
+                                  found.push_back(HtmlTree::Utf16ToUtf8(link));
+                                });
+    if (unresolvable) *unresolvable = counts.Unresolvable;
+    return found;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(
+      links({TLinkKind::Page, TLinkReach::Window, false, false}),
+      (V{"http://w.de/page.html", "http://w.de/#top", "http://w.de/mailto:x@y.z",
+         "http://w.de/JavaScript:go()", "http://w.de/data:text/plain,x", "http://[::1", "http://w.de/"}));
+  std::size_t unresolvable = 0;
+  EXPECT_EQ(links({TLinkKind::Page, TLinkReach::Window, true, false}, &unresolvable),
+            (V{"http://w.de/root/sub/page.html"}));
+  EXPECT_EQ(unresolvable, 1u);
+  EXPECT_EQ(links({TLinkKind::Page, TLinkReach::Window, true, true}),
+            (V{"http://w.de/root/sub/page.html", "http://w.de/root/sub/#top", "mailto:x@y.z",
+               "JavaScript:go()", "data:text/plain,x"}));
+  // The lazy style sheets, resolved: the required ".css" is waived only where rel says stylesheet.
+  EXPECT_EQ(links({TLinkKind::Css, TLinkReach::Lazy, true, false}),
+            (V{"http://w.de/load.php?only=styles", "http://w.de/a.css"}));
+}
+
+}  // namespace
