@@ -1,27 +1,75 @@
 #include "Commands.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "CliIo.h"
 
 namespace QuorvaneCli {
 
 namespace {
 
-// Made on first use: the registrations run while the program starts, in no
-// set order between files.
-std::vector<TCommand>& Registry() {
-  static std::vector<TCommand> commands;
-  return commands;
-}
+const auto kCommands = std::to_array<const TCommand*>({
+  &kDumpCommand,
+#if QUORVANE_CORE
+      &kFetchCommand, &kLinksCommand,
+#endif
+      &kMarkupCommand, &kSelectCommand, &kTextCommand,
+});
 
 }  // namespace
 
-TCommandRegistration::TCommandRegistration(const TCommand& command) {
-  std::vector<TCommand>& commands = Registry();
-  const auto place = std::upper_bound(commands.begin(), commands.end(), command.Name,
-                                      [](std::string_view name, const TCommand& c) { return name < c.Name; });
-  commands.insert(place, command);
+std::span<const TCommand* const> Commands() { return kCommands; }
+
+const TCommand* FindCommand(std::string_view name) {
+  for (const TCommand* command : kCommands)
+    if (command->Text.Name == name) return command;
+  return nullptr;
 }
 
-const std::vector<TCommand>& Commands() { return Registry(); }
+std::string ProgramUsage() {
+  std::string usage;
+  for (const TCommand* command : kCommands) {
+    usage += usage.empty() ? "usage: " : "       ";
+    usage += UsageLine(command->Text).substr(std::string_view("usage: ").size());
+  }
+  usage += "       quorvane-cli --help | --version\n";
+  return usage;
+}
+
+std::string ProgramHelp() {
+  std::string help = "usage: quorvane-cli COMMAND [ARGUMENT...]\n\n";
+  help += Wrap(
+      "Quorvane's command line: the links of web pages, saved or fetched, by the window's rules or for "
+      "batch work, and the parser's tree, queries and renderings.",
+      80, 0);
+  help += "\n\ncommands:\n";
+  for (const TCommand* command : kCommands) {
+    std::string line = "  " + std::string(command->Text.Name) + " " + std::string(command->Text.Synopsis);
+    help += line + "\n";
+    help += "      " + Wrap(command->Text.Summary, 80, 6) + "\n";
+  }
+  help += "\n'quorvane-cli COMMAND --help' shows a command's options.\n";
+  help += "\noptions:\n";
+  help += "  -h, --help              this text\n";
+  help += "  --version               the program's version\n";
+  return help;
+}
+
+int PrintHelp(const TCommandText& command, std::span<const TOptionInfo> options) {
+  const std::string help = HelpText(command, options);
+  std::fwrite(help.data(), 1, help.size(), stdout);
+  FinishOutput();
+  return 0;
+}
+
+std::optional<std::vector<std::string>> ReadOperands(const TArgs& args, const TCommandText& command) {
+  TReadArgs read = ReadCommandLine(args, command.Name, {}, [](size_t, const std::string&) {});
+  if (read.HelpAsked) {
+    PrintHelp(command, {});
+    return std::nullopt;
+  }
+  return std::move(read.Operands);
+}
 
 }  // namespace QuorvaneCli

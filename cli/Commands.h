@@ -1,40 +1,58 @@
 #pragma once
-// The commands of quorvane-cli. Each command's source file adds its command
-// to the tool with a namespace-scope TCommandRegistration, so a build that
-// leaves a command's file out leaves the command out (the Windows build has no
-// links or fetch). The files are compiled into the program itself: in a static
-// library nothing would pull them in and their commands would be lost.
+// The commands of quorvane-cli: each is defined in a file of its own
+// (DumpCommand.cpp, QueryCommands.cpp, FetchCommand.cpp, LinksCommand.cpp)
+// and listed by Commands(), in name order. A build without the core (the
+// Windows build of the parser commands) has no fetch and no links.
 
-#include <stdexcept>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
+
+// Whether this build has the core (fetch and links): 1 or 0, set by the build.
+#ifndef QUORVANE_CORE
+#define QUORVANE_CORE 1
+#endif
+
 namespace QuorvaneCli {
 
-using TArgs = std::vector<std::string>;
-
-// Wrong usage: main prints the usage text and exits with 2.
-class EUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct TCommand {
-  std::string_view Name;   // the first argument that picks it
-  std::string_view Usage;  // its line of the usage text, after "quorvane-cli "
-  // Takes the command's own arguments (the command name removed) and answers
-  // the process's exit code.
+  TCommandText Text;
+  // Takes the command's own arguments (its name removed) and answers the
+  // process's exit code. Raises EUsageError for wrong usage, and any other
+  // exception for a failure (main prints it and exits with 1).
   int (*Run)(const TArgs& args);
 };
 
-// Adds `command` to the tool while the program starts.
-class TCommandRegistration {
- public:
-  explicit TCommandRegistration(const TCommand& command);
-};
+extern const TCommand kDumpCommand;
+extern const TCommand kSelectCommand;
+extern const TCommand kMarkupCommand;
+extern const TCommand kTextCommand;
+#if QUORVANE_CORE
+extern const TCommand kFetchCommand;
+extern const TCommand kLinksCommand;
+#endif
 
-// The commands of this build, ordered by name.
-const std::vector<TCommand>& Commands();
+// The commands of this build, in name order.
+std::span<const TCommand* const> Commands();
+
+// The command named `name`, or nullptr.
+const TCommand* FindCommand(std::string_view name);
+
+// The top-level help: the usage line, every command's usage and summary, the options.
+std::string ProgramHelp();
+
+// The top-level usage, for a usage error outside any command.
+std::string ProgramUsage();
+
+// Prints the help of `command` with `options` on standard output; answers 0.
+int PrintHelp(const TCommandText& command, std::span<const TOptionInfo> options);
+
+// Reads the arguments of a command that takes no options, only operands;
+// answers nothing when help was asked for (and printed).
+std::optional<std::vector<std::string>> ReadOperands(const TArgs& args, const TCommandText& command);
 
 }  // namespace QuorvaneCli

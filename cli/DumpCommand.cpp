@@ -2,7 +2,9 @@
 // object per line, in pre-order from the "#DOCUMENT" node.
 
 #include <charconv>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "CliIo.h"
 #include "Commands.h"
@@ -54,11 +56,13 @@ void AppendNode(std::string& out, const THtmlElement& node, uint32_t depth) {
 }  // namespace
 
 int RunDump(const TArgs& args) {
-  if (args.size() > 1) throw EUsageError("dump takes at most one input");
+  const std::optional<std::vector<std::string>> inputs = ReadOperands(args, kDumpCommand.Text);
+  if (!inputs) return 0;
+  if (inputs->size() > 1) throw EUsageError("dump: at most one input (FILE or -)");
   // The whole parse ends before anything is written, so a parse error leaves
   // standard output empty.
   const HtmlTree::Ref<HtmlTree::IHtmlElement> document =
-      HtmlTree::ParseHtmlUtf8(ReadInput(args.empty() ? std::string() : args[0]));
+      HtmlTree::ParseHtmlUtf8(ReadInput(inputs->empty() ? std::string() : inputs->front()));
 
   // Every node in pre-order, with its depth.
   struct TDumper {
@@ -77,6 +81,10 @@ int RunDump(const TArgs& args) {
   return 0;
 }
 
-const TCommandRegistration kDumpCommand({"dump", "dump [FILE|-]", RunDump});
+const TCommand kDumpCommand{
+    {"dump", "[FILE|-]", "every node of the parsed tree as one JSON object per line",
+     "Prints every node of the page's parsed tree (FILE, or standard input), one JSON object per line in "
+     "pre-order: depth, name, line, column, flags, own text, source text and attributes."},
+    RunDump};
 
 }  // namespace QuorvaneCli

@@ -2,8 +2,10 @@
 // gets the same check and the same messages; the body goes to standard output
 // as UTF-8, exactly as received (no line break added).
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "CliIo.h"
 #include "Commands.h"
@@ -17,8 +19,10 @@ namespace QuorvaneCli {
 // 2. Fetch it by the fetch command's rules and write the body; a failed
 //    fetch raises EFetchError.
 int RunFetch(const TArgs& args) {
-  if (args.size() != 1) throw EUsageError("fetch takes one address");
-  const std::u16string address = HtmlTree::Utf8ToUtf16(args[0]);
+  const std::optional<std::vector<std::string>> addresses = ReadOperands(args, kFetchCommand.Text);
+  if (!addresses) return 0;
+  if (addresses->size() != 1) throw EUsageError("fetch: one address (URL)");
+  const std::u16string address = HtmlTree::Utf8ToUtf16(addresses->front());
   if (const auto refusal = Quorvane::AddressRefusal(address))
     throw std::runtime_error(HtmlTree::Utf16ToUtf8(*refusal));
   WriteUtf8(stdout, Quorvane::FetchAddress(address));
@@ -26,6 +30,11 @@ int RunFetch(const TArgs& args) {
   return 0;
 }
 
-const TCommandRegistration kFetchCommand({"fetch", "fetch URL", RunFetch});
+const TCommand kFetchCommand{
+    {"fetch", "URL", "downloads a page as the window does and prints its body as UTF-8",
+     "Downloads URL (http:// or https://) as the window's fetch button does: the same address check and "
+     "messages, a random browser identity, two redirects at most, the body decoded by the charset of its "
+     "Content-Type. The body goes to standard output as UTF-8, exactly as received."},
+    RunFetch};
 
 }  // namespace QuorvaneCli

@@ -1,9 +1,10 @@
 #include "LinkOutput.h"
 
+#include <utility>
+
 #include "CliIo.h"
 #include "htmlparser/AsciiCase.h"
 #include "htmlparser/HtmlTree.h"
-#include "htmlparser/src/TagReader.h"
 
 namespace QuorvaneCli {
 
@@ -49,23 +50,33 @@ void AppendTsvField(std::string& out, std::string_view text) {
 
 }  // namespace
 
+constexpr std::pair<std::string_view, TLinkFormat> kFormats[] = {
+    {"lines", TLinkFormat::Lines}, {"tsv", TLinkFormat::Tsv}, {"jsonl", TLinkFormat::Jsonl}};
+
 std::optional<TLinkFormat> LinkFormatFromName(std::string_view name) {
-  if (name == "lines") return TLinkFormat::Lines;
-  if (name == "tsv") return TLinkFormat::Tsv;
-  if (name == "jsonl") return TLinkFormat::Jsonl;
+  for (const auto& [formatName, format] : kFormats)
+    if (formatName == name) return format;
   return std::nullopt;
 }
 
+std::string LinkFormatNames(std::string_view separator) {
+  std::string names;
+  for (const auto& format : kFormats) {
+    if (!names.empty()) names += separator;
+    names += format.first;
+  }
+  return names;
+}
+
 std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& value) {
-  switch (kind) {
-    case Quorvane::TLinkKind::Page:
+  switch (Quorvane::LinkKindInfo(kind).Text) {
+    case Quorvane::TLinkTextSource::PlainText:
       return CollapseBlanks(HtmlTree::DecodeEntities(value.Element->GetPlainText()));
-    case Quorvane::TLinkKind::Image:
+    case Quorvane::TLinkTextSource::Alt:
       if (const HtmlTree::TAttribute* alt = value.Element->FindAttribute(u"alt"))
         return CollapseBlanks(alt->Value());
       return {};
-    case Quorvane::TLinkKind::Script:
-    case Quorvane::TLinkKind::Css:
+    case Quorvane::TLinkTextSource::None:
       break;
   }
   return {};

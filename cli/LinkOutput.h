@@ -25,10 +25,13 @@ enum class TLinkFormat {
 // "lines", "tsv" or "jsonl".
 std::optional<TLinkFormat> LinkFormatFromName(std::string_view name);
 
-// The text that goes with a link: an image's alt, a page link's plain text
-// (its character references decoded), nothing for scripts and style
-// sheets; blanks (space, TAB, LF, CR, FF) at
-// either end removed and each run of them inside made one space.
+// The formats' names joined by `separator`: "lines, tsv, jsonl".
+std::string LinkFormatNames(std::string_view separator);
+
+// The text that goes with a link, as its kind's row says (LinkKinds.h): an
+// image's alt, a page link's plain text (its character references decoded),
+// nothing for scripts and style sheets; HTML whitespace at either end
+// removed and each run of it inside made one space.
 std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& value);
 
 // The attribute of `value` as written in its tag: quotes removed, character

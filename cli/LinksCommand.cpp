@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CliIo.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "LinkOutput.h"
 #include "ProgressLine.h"
@@ -25,41 +26,11 @@ namespace QuorvaneCli {
 
 namespace {
 
-constexpr const char* kLinksHelp =
-    "usage: quorvane-cli links page|image|script|css [options] [INPUT...]\n"
-    "\n"
-    "Lists the links of each INPUT, in input order, each input's links in document order.\n"
-    "An INPUT is a file; a folder (its *.html, *.htm and *.xhtml files, at any depth);\n"
-    "- for standard input; or an address beginning with http:// or https://, which is\n"
-    "fetched as the window fetches it. No INPUT: standard input.\n"
-    "\n"
-    "options:\n"
-    "  --base ADDRESS      the address text the window's rules join values to, and the\n"
-    "                      base of --resolve when a page has no <base href>\n"
-    "  --format FORMAT     lines (default: one link per line, as the window lists them),\n"
-    "                      tsv (input, link, text) or jsonl (input, kind, link, text,\n"
-    "                      line, col, raw)\n"
-    "  --all               every occurrence, instead of each link once (letter case ignored)\n"
-    "  --resolve           resolve each value after RFC 3986 against the page's <base href>,\n"
-    "                      else --base, else the fetched address; values that cannot be\n"
-    "                      resolved are left out and counted on standard error\n"
-    "  --keep-schemes      with --resolve, keep javascript:, mailto:, data: and #fragment values\n"
-    "  --lazy              image: also data-src, data-original, srcset (img and source);\n"
-    "                      script: every script[src]; css: every link whose rel is stylesheet\n"
-    "  --charset NAME|auto decode every input as NAME, or find each one's charset (byte-order\n"
-    "                      mark, <meta> charset, UTF-8, else ICU's detector)\n"
-    "  -j, --jobs N        work on N inputs at once (default: the number of cores)\n"
-    "  --inputs-from FILE  read more INPUTs from FILE (- for standard input), one per line\n"
-    "  --quiet             no progress line (it is shown only when standard error is a terminal)\n"
-    "  --help              this text\n"
-    "\n"
-    "An input that fails gets one line on standard error (with its name when there are\n"
-    "several) and the others go on; the exit code is then 1.\n";
-
 // The command line, read.
 struct TLinksArgs {
   Quorvane::TLinkKind Kind = Quorvane::TLinkKind::Page;
   std::string KindName;
+  bool KindRead = false;  // the first operand, the kind, has been read
   std::optional<std::string> Base;
   TLinkFormat Format = TLinkFormat::Lines;
   bool All = false;
@@ -82,63 +53,90 @@ unsigned DefaultJobs() {
 }
 
 unsigned ParseJobs(const std::string& text) {
+  const auto wrong = [&] {
+    return EUsageError("links: -j needs a number from 1 to 1024, not '" + text + "'");
+  };
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
-    throw EUsageError("links: -j needs a number from 1 to 1024");
+    throw wrong();
   const unsigned jobs = static_cast<unsigned>(std::stoul(text));
-  if (jobs < 1 || jobs > 1024) throw EUsageError("links: -j needs a number from 1 to 1024");
+  if (jobs < 1 || jobs > 1024) throw wrong();
   return jobs;
 }
 
-TLinksArgs ReadArgs(const TArgs& args) {
+// The options of links, in the order the help lists them.
+const TOption<TLinksArgs> kLinksOptions[] = {
+    {{"--base", "", "ADDRESS",
+      "the address text the window's rules join values to, and the base of --resolve when a page has no "
+      "<base href>"},
+     [](TLinksArgs& a, const std::string& value) { a.Base = value; }},
+    {{"--format", "", "FORMAT",
+      "lines (default: one link per line, as the window lists them), tsv (input, link, text) or jsonl "
+      "(input, kind, link, text, line, col, raw)"},
+     [](TLinksArgs& a, const std::string& value) {
+       const std::optional<TLinkFormat> format = LinkFormatFromName(value);
+       if (!format) throw EUsageError("links: unknown format " + WrongValue(value, LinkFormatNames(", ")));
+       a.Format = *format;
+     }},
+    {{"--all", "", "", "every occurrence, instead of each link once (letter case ignored)"},
+     [](TLinksArgs& a, const std::string&) { a.All = true; }},
+    {{"--resolve", "", "",
+      "resolve each value after RFC 3986 against the page's <base href>, else --base, else the fetched "
+      "address; values that cannot be resolved are left out and counted on standard error"},
+     [](TLinksArgs& a, const std::string&) { a.Links.Resolve = true; }},
+    {{"--keep-schemes", "", "", "with --resolve, keep javascript:, mailto:, data: and #fragment values"},
+     [](TLinksArgs& a, const std::string&) { a.Links.KeepSchemes = true; }},
+    {{"--lazy", "", "",
+      "image: also data-src, data-original, srcset (img and source); script: every script[src]; css: every "
+      "link whose rel is stylesheet"},
+     [](TLinksArgs& a, const std::string&) { a.Links.Reach = Quorvane::TLinkReach::Lazy; }},
+    {{"--charset", "", "NAME|auto",
+      "decode every input as NAME, or find each one's charset (byte-order mark, <meta> charset, UTF-8, "
+      "else ICU's detector)"},
+     [](TLinksArgs& a, const std::string& value) {
+       a.Charset.Mode = value == "auto" ? Quorvane::TCharsetChoice::Sniffed : Quorvane::TCharsetChoice::Named;
+       a.Charset.Name = value;
+     }},
+    {{"--jobs", "-j", "N", "work on N inputs at once (default: the number of cores)"},
+     [](TLinksArgs& a, const std::string& value) { a.Jobs = ParseJobs(value); }},
+    {{"--inputs-from", "", "FILE", "read more INPUTs from FILE (- for standard input), one per line"},
+     [](TLinksArgs& a, const std::string& value) {
+       a.Sources.push_back({value, true});
+     }},
+    {{"--quiet", "", "", "no progress line (it is shown only when standard error is a terminal)"},
+     [](TLinksArgs& a, const std::string&) { a.Quiet = true; }},
+};
+
+const std::string& KindsAllowed() {
+  static const std::string names = Quorvane::LinkKindNames(", ");
+  return names;
+}
+
+// The first operand is the kind; the others are INPUTs, which stand among the
+// --inputs-from lists in command-line order.
+void AddOperand(TLinksArgs& read, const std::string& text) {
+  if (!read.KindRead) {
+    read.KindName = text;
+    read.KindRead = true;
+    return;
+  }
+  read.Sources.push_back({text, false});
+}
+
+// The kind, the options and the INPUTs; nothing when help was asked for.
+std::optional<TLinksArgs> ReadArgs(const TArgs& args) {
   TLinksArgs read;
-  read.KindName = args[0];
-  const std::optional<Quorvane::TLinkKind> kind = Quorvane::LinkKindFromName(args[0]);
-  if (!kind) throw EUsageError("links: unknown KIND");
+  const TReadArgs command = ReadCommandLine<TLinksArgs>(args, "links", kLinksOptions, read, AddOperand);
+  if (command.HelpAsked) {
+    PrintHelp(kLinksCommand.Text, OptionInfos<TLinksArgs>(kLinksOptions));
+    return std::nullopt;
+  }
+  if (!read.KindRead) throw EUsageError("links: KIND missing (" + KindsAllowed() + ")");
+  const std::optional<Quorvane::TLinkKind> kind = Quorvane::LinkKindFromName(read.KindName);
+  if (!kind) throw EUsageError("links: unknown kind " + WrongValue(read.KindName, KindsAllowed()));
   read.Kind = *kind;
   read.Links.Kind = *kind;
   size_t standardInputs = 0;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](const char* what) -> const std::string& {
-      if (i + 1 >= args.size()) throw EUsageError("links: " + arg + " needs " + what);
-      return args[++i];
-    };
-    if (arg == "--base") {
-      read.Base = value("an ADDRESS");
-    } else if (arg == "--format") {
-      const std::optional<TLinkFormat> format = LinkFormatFromName(value("a FORMAT"));
-      if (!format) throw EUsageError("links: unknown FORMAT");
-      read.Format = *format;
-    } else if (arg == "--all") {
-      read.All = true;
-    } else if (arg == "--resolve") {
-      read.Links.Resolve = true;
-    } else if (arg == "--keep-schemes") {
-      read.Links.KeepSchemes = true;
-    } else if (arg == "--lazy") {
-      read.Links.Reach = Quorvane::TLinkReach::Lazy;
-    } else if (arg == "--charset") {
-      const std::string& name = value("a NAME");
-      read.Charset.Mode =
-          name == "auto" ? Quorvane::TCharsetChoice::Sniffed : Quorvane::TCharsetChoice::Named;
-      read.Charset.Name = name;
-    } else if (arg == "-j" || arg == "--jobs") {
-      read.Jobs = ParseJobs(value("a number"));
-    } else if (arg.starts_with("-j") && arg.size() > 2) {
-      read.Jobs = ParseJobs(arg.substr(2));
-    } else if (arg == "--inputs-from") {
-      const std::string& list = value("a FILE");
-      if (list == "-") ++standardInputs;
-      read.Sources.push_back({list, true});
-    } else if (arg == "--quiet") {
-      read.Quiet = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw EUsageError("links: unknown option " + arg);
-    } else {
-      if (arg == "-") ++standardInputs;
-      read.Sources.push_back({arg, false});
-    }
-  }
+  for (const TLinksArgs::TSource& source : read.Sources) standardInputs += source.Name == "-" ? 1 : 0;
   if (standardInputs > 1) throw EUsageError("links: standard input can be read only once");
   if (read.Sources.empty()) read.Sources.push_back({"-", false});
   if (read.Jobs == 0) read.Jobs = DefaultJobs();
@@ -191,14 +189,9 @@ void WriteStderr(const std::string& text) { std::fwrite(text.data(), 1, text.siz
 //    line and count of unresolvable values in input order.
 // 4. Exit 1 when any input failed, else 0.
 int RunLinks(const TArgs& args) {
-  if (args.empty()) throw EUsageError("links: KIND missing");
-  for (const std::string& arg : args) {
-    if (arg != "--help") continue;
-    std::fputs(kLinksHelp, stdout);
-    FinishOutput();
-    return 0;
-  }
-  const TLinksArgs read = ReadArgs(args);
+  const std::optional<TLinksArgs> parsed = ReadArgs(args);
+  if (!parsed) return 0;
+  const TLinksArgs& read = *parsed;
 
   std::vector<Quorvane::TLinkInput> inputs;
   bool listed = false;  // some input came from a list or a folder
@@ -251,8 +244,14 @@ int RunLinks(const TArgs& args) {
 
 }  // namespace
 
-const TCommandRegistration kLinksCommand(
-    {"links", "links page|image|script|css [options] [INPUT...]   (links KIND --help: the options)",
-     RunLinks});
+const TCommand kLinksCommand{
+    {"links", "KIND [options] [INPUT...]", "the links of pages (files, folders, addresses), one per line",
+     "Lists the KIND links (page, image, script or css) of each INPUT, in input order, each input's links "
+     "in document order. An INPUT is a file; a folder (its *.html, *.htm and *.xhtml files, at any depth); "
+     "- for standard input; or an address beginning with http:// or https://, which is fetched as the "
+     "window fetches it. No INPUT: standard input.\n\n"
+     "An input that fails gets one line on standard error (with its name when there are several) and the "
+     "others go on; the exit code is then 1."},
+    RunLinks};
 
 }  // namespace QuorvaneCli

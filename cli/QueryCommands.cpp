@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -75,10 +76,13 @@ void DescribeListed(THtmlElement& document, std::unordered_map<const THtmlElemen
   HtmlTree::WalkTree(document, describer);
 }
 
-const std::string& SingleInput(const TArgs& args, const char* usage) {
-  static const std::string kStandardInput;
-  if (args.size() > 1) throw EUsageError(usage);
-  return args.empty() ? kStandardInput : args[0];
+// The one input of a command that takes at most one (empty: standard input),
+// or nothing when help was asked for.
+std::optional<std::string> SingleInput(const TArgs& args, const TCommandText& command) {
+  const std::optional<std::vector<std::string>> inputs = ReadOperands(args, command);
+  if (!inputs) return std::nullopt;
+  if (inputs->size() > 1) throw EUsageError(std::string(command.Name) + ": at most one input (FILE or -)");
+  return inputs->empty() ? std::string() : inputs->front();
 }
 
 }  // namespace
@@ -89,9 +93,12 @@ const std::string& SingleInput(const TArgs& args, const char* usage) {
 // 2. For each listed node, in list order, write one line
 //    {"n":<pre-order number>,"name":<node name>,"text":<plain text>}.
 int RunSelect(const TArgs& args) {
-  if (args.empty() || args.size() > 2) throw EUsageError("select takes a SELECTOR and at most one input");
-  const std::u16string selector = HtmlTree::Utf8ToUtf16(args[0]);
-  const Ref<IHtmlElement> document = ParseInput(args.size() > 1 ? args[1] : std::string());
+  const std::optional<std::vector<std::string>> operands = ReadOperands(args, kSelectCommand.Text);
+  if (!operands) return 0;
+  if (operands->empty()) throw EUsageError("select: SELECTOR missing");
+  if (operands->size() > 2) throw EUsageError("select: a SELECTOR and at most one input (FILE or -)");
+  const std::u16string selector = HtmlTree::Utf8ToUtf16(operands->front());
+  const Ref<IHtmlElement> document = ParseInput(operands->size() > 1 ? (*operands)[1] : std::string());
   const Ref<IHtmlElementList> found = document->Select(selector);
 
   std::vector<const THtmlElement*> nodes;
@@ -125,7 +132,9 @@ int RunSelect(const TArgs& args) {
 
 // markup [FILE|-]: the document's outer markup and a line feed.
 int RunMarkup(const TArgs& args) {
-  const Ref<IHtmlElement> document = ParseInput(SingleInput(args, "markup takes at most one input"));
+  const std::optional<std::string> input = SingleInput(args, kMarkupCommand.Text);
+  if (!input) return 0;
+  const Ref<IHtmlElement> document = ParseInput(*input);
   std::u16string markup = document->GetOuterMarkup();
   markup += u'\n';
   WriteUtf8(stdout, markup);
@@ -135,7 +144,9 @@ int RunMarkup(const TArgs& args) {
 
 // text [FILE|-]: the document's plain text and a line feed.
 int RunText(const TArgs& args) {
-  const Ref<IHtmlElement> document = ParseInput(SingleInput(args, "text takes at most one input"));
+  const std::optional<std::string> input = SingleInput(args, kTextCommand.Text);
+  if (!input) return 0;
+  const Ref<IHtmlElement> document = ParseInput(*input);
   std::u16string text = document->GetPlainText();
   text += u'\n';
   WriteUtf8(stdout, text);
@@ -143,8 +154,18 @@ int RunText(const TArgs& args) {
   return 0;
 }
 
-const TCommandRegistration kSelectCommand({"select", "select SELECTOR [FILE|-]", RunSelect});
-const TCommandRegistration kMarkupCommand({"markup", "markup [FILE|-]", RunMarkup});
-const TCommandRegistration kTextCommand({"text", "text [FILE|-]", RunText});
+const TCommand kSelectCommand{
+    {"select", "SELECTOR [FILE|-]", "the nodes a CSS-style selector finds, one JSON object per line",
+     "Parses the page (FILE, or standard input) and prints the nodes SELECTOR finds (type, #id, .class and "
+     "[attribute] selectors, the combinators ' ', '>', '+' and '~', lists joined by ','), one JSON object "
+     "per line: the node's pre-order number, its name and its plain text."},
+    RunSelect};
+const TCommand kMarkupCommand{
+    {"markup", "[FILE|-]", "the document rendered back to markup",
+     "Parses the page (FILE, or standard input) and prints the document rendered back to markup."},
+    RunMarkup};
+const TCommand kTextCommand{{"text", "[FILE|-]", "the document's plain text",
+                             "Parses the page (FILE, or standard input) and prints its plain text."},
+                            RunText};
 
 }  // namespace QuorvaneCli

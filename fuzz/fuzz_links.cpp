@@ -1,4 +1,4 @@
-// Runs the four link commands on a fuzzed page with a fuzzed address. The
+// Runs every link command on a fuzzed page with a fuzzed address. The
 // input's first line is the address; the rest is the page.
 
 #include <cstddef>
@@ -14,10 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string address = HtmlTree::Utf8ToUtf16(input.substr(0, newline));
   const std::u16string page = HtmlTree::Utf8ToUtf16(
       newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1));
-  for (auto kind : {Quorvane::TLinkKind::Page, Quorvane::TLinkKind::Image, Quorvane::TLinkKind::Script,
-                    Quorvane::TLinkKind::Css}) {
+  for (const Quorvane::TLinkKindInfo& kind : Quorvane::LinkKinds()) {
     try {
-      (void)Quorvane::ExtractLinks(kind, page, address);
+      (void)Quorvane::ExtractLinks(kind.Kind, page, address);
     } catch (const HtmlTree::Exception&) {
       return 0;
     }

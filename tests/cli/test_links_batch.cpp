@@ -256,9 +256,9 @@ TEST(LinksBatch, HelpListsEveryOption) {
   }
   // Wrong usage says what was wrong before the usage text.
   const std::vector<std::pair<std::vector<std::string>, std::string>> wrong = {
-      {{"links", "page", "-j", "0"}, "links: -j needs a number from 1 to 1024\n"},
-      {{"links", "page", "--format", "csv"}, "links: unknown FORMAT\n"},
-      {{"links", "page", "--charset"}, "links: --charset needs a NAME\n"},
+      {{"links", "page", "-j", "0"}, "links: -j needs a number from 1 to 1024, not '0'\n"},
+      {{"links", "page", "--format", "csv"}, "links: unknown format 'csv' (lines, tsv, jsonl)\n"},
+      {{"links", "page", "--charset"}, "links: --charset needs a NAME|auto\n"},
       {{"links", "page", "--inputs-from", "-", "-"}, "links: standard input can be read only once\n"},
   };
   for (const auto& [args, message] : wrong) {

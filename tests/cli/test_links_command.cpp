@@ -143,13 +143,13 @@ TEST(LinksCommand, ParseErrorAndUnreadableFileExitWithOne) {
 
 TEST(LinksCommand, WrongUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> rows = {
-      {"links"},                                    // no KIND
-      {"links", "pages"},                           // unknown KIND
-      {"links", "Page"},                            // KIND is case-sensitive
-      {"links", "page", "--base"},                  // --base without its ADDRESS
-      {"links", "page", "-", "-"},                  // standard input twice
-      {"links", "page", "--verbose"},               // unknown option
-      {"links", "--base", "http://x.de/", "page"},  // KIND must come first
+      {"links"},                       // no KIND
+      {"links", "pages"},              // unknown KIND
+      {"links", "Page"},               // KIND is case-sensitive
+      {"links", "page", "--base"},     // --base without its ADDRESS
+      {"links", "page", "-", "-"},     // standard input twice
+      {"links", "page", "--verbose"},  // unknown option
+      {"links", "page", "--all=yes"},  // --all takes no argument
   };
   for (const std::vector<std::string>& args : rows) {
     std::string joined;
