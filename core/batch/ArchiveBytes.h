@@ -26,7 +26,7 @@ class TArchiveBytes {
   ~TArchiveBytes();
 
   // A member that inflates to more than this is inflated piece by piece.
-  static constexpr size_t kWholeMemberBytes = size_t{32} << 20;
+  static constexpr size_t kWholeMemberBytes = size_t{8} << 20;
   // How much of the packed file is read ahead of the member being inflated.
   static constexpr size_t kReadAhead = size_t{4} << 20;
 

@@ -67,7 +67,8 @@ std::string Dechunk(std::string_view body) {
   size_t pos = 0;
   for (bool first = true;; first = false) {
     std::string_view line;
-    if (!NextLine(body, pos, line)) return joined;  // cut within a size line
+    const bool whole = NextLine(body, pos, line);
+    if (!whole) line = body.substr(pos);  // cut within a size line, or no line at all
     line = Trim(line.substr(0, line.find(';')));
     uint64_t size = 0;
     bool ok = !line.empty() && line.size() <= 15;
@@ -79,10 +80,9 @@ std::string Dechunk(std::string_view body) {
       if (digit < 0) ok = false;
       size = size * 16 + static_cast<uint64_t>(std::max(digit, 0));
     }
-    if (!ok) {
-      if (first) return std::string(body);
-      throw std::runtime_error("bad chunk size");
-    }
+    if (!ok && first) return std::string(body);
+    if (!whole) return joined;
+    if (!ok) throw std::runtime_error("bad chunk size");
     if (size == 0) return joined;
     const size_t take = static_cast<size_t>(std::min<uint64_t>(size, body.size() - pos));
     joined.append(body.data() + pos, take);

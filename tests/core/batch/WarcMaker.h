@@ -38,10 +38,12 @@ inline std::string ResponseRecord(const std::string& uri, std::string_view http)
 
 // One gzip member of `data` (also: zlib or raw deflate, for HTTP bodies).
 enum class TPacking { Gzip, Zlib, Raw };
-inline std::string Pack(std::string_view data, TPacking packing = TPacking::Gzip, int level = 6) {
+// `strategy` Z_RLE packs long runs fast (for tests of long members).
+inline std::string Pack(std::string_view data, TPacking packing = TPacking::Gzip, int level = 6,
+                        int strategy = Z_DEFAULT_STRATEGY) {
   z_stream stream{};
   const int bits = packing == TPacking::Gzip ? 16 + MAX_WBITS : packing == TPacking::Zlib ? MAX_WBITS : -MAX_WBITS;
-  if (deflateInit2(&stream, level, Z_DEFLATED, bits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&stream, level, Z_DEFLATED, bits, 8, strategy) != Z_OK)
     throw std::runtime_error("deflateInit2");
   std::string out(deflateBound(&stream, data.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));

@@ -116,13 +116,13 @@ enum class TForm { Plain, MemberPerRecord, WholeStream };
 
 // The archive in `form`, and each record's offset (with its kind) as the reader must give it.
 std::string Archive(const std::vector<std::string>& texts, TForm form,
-                    std::vector<std::pair<uint64_t, Quorvane::TWarcOffsetKind>>& offsets, int level = 6) {
+                    std::vector<std::pair<uint64_t, Quorvane::TWarcOffsetKind>>& offsets, int strategy = Z_DEFAULT_STRATEGY) {
   std::string archive;
   std::string whole;
   for (const std::string& text : texts) {
     if (form == TForm::MemberPerRecord) {
       offsets.push_back({archive.size(), Quorvane::TWarcOffsetKind::File});
-      archive += Pack(text, QuorvaneTest::TPacking::Gzip, level);
+      archive += Pack(text, QuorvaneTest::TPacking::Gzip, 6, strategy);
     } else {
       offsets.push_back({whole.size(), form == TForm::WholeStream && !whole.empty() ? Quorvane::TWarcOffsetKind::Stream
                                                                                     : Quorvane::TWarcOffsetKind::File});
@@ -130,7 +130,7 @@ std::string Archive(const std::vector<std::string>& texts, TForm form,
     }
   }
   if (form == TForm::Plain) return whole;
-  if (form == TForm::WholeStream) return Pack(whole, QuorvaneTest::TPacking::Gzip, level);
+  if (form == TForm::WholeStream) return Pack(whole, QuorvaneTest::TPacking::Gzip, 6, strategy);
   return archive;
 }
 
@@ -180,12 +180,12 @@ TEST(WarcReader, MembersNotWholeInMemoryAreInflatedPieceByPiece) {
   for (unsigned i = 0; i < 3; ++i)
     texts.push_back(WarcRecordText({"WARC-Type: resource", "WARC-Target-URI: http://r.example/" + std::to_string(i)},
                                    RandomBytes(3 << 19, i)));
-  std::string longPage(33 << 20, 'a');
+  std::string longPage((8 << 20) + 1000, 'a');
   texts.push_back(ResponseRecord("http://long.example/", "HTTP/1.1 200 OK\r\n\r\n" + longPage));
   for (TForm form : {TForm::MemberPerRecord, TForm::WholeStream}) {
     SCOPED_TRACE(int(form));
     std::vector<std::pair<uint64_t, Quorvane::TWarcOffsetKind>> offsets;
-    const std::string archive = Archive(texts, form, offsets, 1);
+    const std::string archive = Archive(texts, form, offsets, Z_RLE);
     const std::vector<TWarcRecord> records = ReadAll(archive, 1 << 20);
     ASSERT_EQ(records.size(), texts.size());
     for (size_t i = 0; i < records.size(); ++i) {
