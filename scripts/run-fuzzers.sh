@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 corpus_pages="$root/tests/data/pages"
 status=0
 
-targets=${FUZZ_TARGETS:-fuzz_parse fuzz_select fuzz_entities fuzz_links fuzz_charset}
+targets=${FUZZ_TARGETS:-fuzz_parse fuzz_select fuzz_entities fuzz_links fuzz_charset fuzz_warc}
 for target in $targets; do
   work="$build/fuzz-work/$target"
   mkdir -p "$work/corpus" "$work/artifacts"
