@@ -9,8 +9,8 @@ namespace Quorvane {
 namespace {
 
 constexpr char kGzipMagic[3] = {'\x1f', '\x8b', '\x08'};  // ID1, ID2, CM = deflate
-constexpr size_t kPiece = size_t{1} << 20;                 // one read of a plain file, one piece of a stream
-constexpr size_t kProbeBytes = size_t{64} << 10;           // packed input for checking a member's first bytes
+constexpr size_t kPiece = size_t{1} << 20;                // one read of a plain file, one piece of a stream
+constexpr size_t kProbeBytes = size_t{64} << 10;          // packed input for checking a member's first bytes
 
 // Moves [begin, end) of a buffer of `capacity` bytes to its front, growing it
 // to at least `needed` bytes from there on; `begin` becomes 0, `end` the length.
@@ -99,7 +99,8 @@ void TArchiveBytes::FillInput(size_t size) {
 
 char* TArchiveBytes::OutputRoom(size_t room) {
   if (FOutBegin == FOutEnd) FOutBegin = FOutEnd = 0;
-  if (FOutCapacity - FOutEnd < room) Compact(FOut, FOutCapacity, FOutBegin, FOutEnd, FOutEnd - FOutBegin + room);
+  if (FOutCapacity - FOutEnd < room)
+    Compact(FOut, FOutCapacity, FOutBegin, FOutEnd, FOutEnd - FOutBegin + room);
   return FOut.get() + FOutEnd;
 }
 
@@ -148,8 +149,10 @@ void TArchiveBytes::StartMember() {
     FAtEnd = true;
     return;
   }
-  if (FInEnd - FInRead < sizeof kGzipMagic || std::memcmp(FIn.get() + FInRead, kGzipMagic, sizeof kGzipMagic) != 0) {
-    Damage(InputOffset(), "bytes that are not a gzip member at file offset " + std::to_string(InputOffset()), InputOffset());
+  if (FInEnd - FInRead < sizeof kGzipMagic ||
+      std::memcmp(FIn.get() + FInRead, kGzipMagic, sizeof kGzipMagic) != 0) {
+    Damage(InputOffset(), "bytes that are not a gzip member at file offset " + std::to_string(InputOffset()),
+           InputOffset());
     return;
   }
   FInKeep = FInRead;
@@ -233,8 +236,9 @@ void TArchiveBytes::SkipDamage() {
   FDamaged = false;
   FInMember = false;
   const uint64_t kept = FInBase + FInKeep;
-  FInRead = FDamageScanFrom >= kept ? static_cast<size_t>(std::min<uint64_t>(FDamageScanFrom - FInBase, FInEnd))
-                                    : FInRead;
+  FInRead = FDamageScanFrom >= kept
+                ? static_cast<size_t>(std::min<uint64_t>(FDamageScanFrom - FInBase, FInEnd))
+                : FInRead;
   FInKeep = FInRead;
   if (!FStream) FStream = std::make_unique<TStreamInflater>(TStreamInflater::TFormat::Gzip);
   for (;;) {

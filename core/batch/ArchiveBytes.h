@@ -101,14 +101,14 @@ class TArchiveBytes {
   size_t FOutEnd = 0;
   uint64_t FPosition = 0;
 
-  std::deque<TMember> FMembers;     // the starts at or after the window's start
-  bool FInMember = false;           // inflating a member piece by piece
-  uint64_t FMemberFileOffset = 0;   // of the member being inflated
-  bool FAtEnd = false;              // nothing more: the file has ended (not damaged)
+  std::deque<TMember> FMembers;    // the starts at or after the window's start
+  bool FInMember = false;          // inflating a member piece by piece
+  uint64_t FMemberFileOffset = 0;  // of the member being inflated
+  bool FAtEnd = false;             // nothing more: the file has ended (not damaged)
   bool FDamaged = false;
   std::string FDamageMessage;
   uint64_t FDamageOffset = 0;
-  uint64_t FDamageScanFrom = 0;     // the file offset the search for the next member starts from
+  uint64_t FDamageScanFrom = 0;  // the file offset the search for the next member starts from
 };
 
 }  // namespace Quorvane

@@ -19,7 +19,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r' || text.front() == '\n'))
     text.remove_prefix(1);
-  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r' || text.back() == '\n'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -153,10 +154,11 @@ std::string Gunzip(std::string_view packed, size_t maxBytes) {
 
 // "deflate" is meant as zlib-wrapped data; some servers send it raw, which browsers take too.
 std::string Inflate(std::string_view packed, size_t maxBytes) {
-  const bool zlib = packed.size() >= 2 && (static_cast<unsigned char>(packed[0]) & 0x0F) == 8 &&
-                    (static_cast<unsigned char>(packed[0]) << 8 | static_cast<unsigned char>(packed[1])) % 31 == 0;
-  return InflateStream(packed, zlib ? TStreamInflater::TFormat::Zlib : TStreamInflater::TFormat::Raw, maxBytes,
-                       "deflate");
+  const bool zlib =
+      packed.size() >= 2 && (static_cast<unsigned char>(packed[0]) & 0x0F) == 8 &&
+      (static_cast<unsigned char>(packed[0]) << 8 | static_cast<unsigned char>(packed[1])) % 31 == 0;
+  return InflateStream(packed, zlib ? TStreamInflater::TFormat::Zlib : TStreamInflater::TFormat::Raw,
+                       maxBytes, "deflate");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct THttpResponse {
   int Status = 0;                      // 200, 404, ...
   std::string ContentType;             // the Content-Type header's value, empty when absent
   std::optional<std::string> Charset;  // its charset parameter (CharsetFromContentType, core/text/Charset.h)
-  std::string Payload;                 // the body with chunked transfer coding and gzip/deflate content coding undone
+  std::string Payload;  // the body with chunked transfer coding and gzip/deflate content coding undone
 };
 
 // Parses the status line and headers of `block` and undoes the codings of its body:

@@ -19,8 +19,8 @@ class TLibdeflateInflater : public TMemberInflater {
   ~TLibdeflateInflater() override { libdeflate_free_decompressor(FDecompressor); }
 
   TResult Inflate(std::string_view in, char* out, size_t outRoom, size_t& inUsed, size_t& outUsed) override {
-    const libdeflate_result result = libdeflate_gzip_decompress_ex(FDecompressor, in.data(), in.size(), out,
-                                                                   outRoom, &inUsed, &outUsed);
+    const libdeflate_result result =
+        libdeflate_gzip_decompress_ex(FDecompressor, in.data(), in.size(), out, outRoom, &inUsed, &outUsed);
     if (result == LIBDEFLATE_SUCCESS) return TResult::Done;
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) return TResult::OutputFull;
     return TResult::Failed;
@@ -39,10 +39,11 @@ class TZlibInflater : public TMemberInflater {
   TResult Inflate(std::string_view in, char* out, size_t outRoom, size_t& inUsed, size_t& outUsed) override {
     FStream.Reset();
     const size_t limit = 0xFFFFFFFFu;
-    const TStreamInflater::TStep step =
-        FStream.Inflate(in.substr(0, std::min(in.size(), limit)), out, std::min(outRoom, limit), inUsed, outUsed);
+    const TStreamInflater::TStep step = FStream.Inflate(in.substr(0, std::min(in.size(), limit)), out,
+                                                        std::min(outRoom, limit), inUsed, outUsed);
     if (step == TStreamInflater::TStep::End) return TResult::Done;
-    if (step == TStreamInflater::TStep::Going && outUsed == std::min(outRoom, limit)) return TResult::OutputFull;
+    if (step == TStreamInflater::TStep::Going && outUsed == std::min(outRoom, limit))
+      return TResult::OutputFull;
     return TResult::Failed;
   }
   const char* Name() const override { return "zlib"; }
@@ -80,8 +81,8 @@ void TStreamInflater::Reset() { inflateReset(FStream.get()); }
 // 1. Hand zlib at most 4 GB of input and of room at a time (it counts in 32 bits).
 // 2. Inflate without flushing; zlib stops at the end of the stream (of one gzip member).
 // 3. A buffer error with room and input left cannot happen; with either used up it only means "go on".
-TStreamInflater::TStep TStreamInflater::Inflate(std::string_view in, char* out, size_t outRoom, size_t& inUsed,
-                                                size_t& outUsed) {
+TStreamInflater::TStep TStreamInflater::Inflate(std::string_view in, char* out, size_t outRoom,
+                                                size_t& inUsed, size_t& outUsed) {
   const size_t limit = 0xFFFFFFFFu;
   z_stream& stream = *FStream;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));

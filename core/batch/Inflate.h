@@ -18,12 +18,14 @@ namespace Quorvane {
 class TMemberInflater {
  public:
   enum class TResult {
-    Done,        // the member is inflated: `inUsed` is its packed size (header and trailer too), `outUsed` its output
+    Done,  // the member is inflated: `inUsed` is its packed size (header and trailer too), `outUsed` its
+           // output
     OutputFull,  // more than `outRoom` bytes of output: call again with more room
     Failed,      // damaged, cut, or not whole in `in` (the caller inflates it as a stream to tell which)
   };
   virtual ~TMemberInflater() = default;
-  virtual TResult Inflate(std::string_view in, char* out, size_t outRoom, size_t& inUsed, size_t& outUsed) = 0;
+  virtual TResult Inflate(std::string_view in, char* out, size_t outRoom, size_t& inUsed,
+                          size_t& outUsed) = 0;
   virtual const char* Name() const = 0;  // the library, for benchmarks: "libdeflate", "zlib"
 };
 

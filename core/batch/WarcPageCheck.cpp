@@ -30,8 +30,8 @@ TNamed Named(std::string_view value) {
 
 bool SniffsAsHtml(std::string_view payload) {
   static constexpr std::array<std::string_view, 17> kStarts = {
-      "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1", "<div",  "<font", "<table",
-      "<a",             "<style", "<title", "<b",    "<body",   "<br", "<p",   "<!--"};
+      "<!doctype html", "<html",  "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table", "<a",
+      "<style",         "<title", "<b",    "<body",   "<br",     "<p",  "<!--"};
   if (payload.substr(0, 3) == "\xEF\xBB\xBF") payload.remove_prefix(3);
   while (!payload.empty() && IsSpace(payload.front())) payload.remove_prefix(1);
   for (std::string_view start : kStarts) {
@@ -48,7 +48,8 @@ TWarcPageCheck CheckWarcRecord(const TWarcRecord& record) {
   if (record.Type.size() != 8 || !HtmlTree::StartsWithLowerAscii(std::string_view(record.Type), "response"))
     return TWarcPageCheck::NotResponse;
   const std::string_view target = record.TargetUri;
-  if (!HtmlTree::StartsWithLowerAscii(target, "http://") && !HtmlTree::StartsWithLowerAscii(target, "https://"))
+  if (!HtmlTree::StartsWithLowerAscii(target, "http://") &&
+      !HtmlTree::StartsWithLowerAscii(target, "https://"))
     return TWarcPageCheck::NotHttp;
   const std::string type = MediaType(record.ContentType);
   if (!type.empty() && type != "application/http") return TWarcPageCheck::NotHttp;
@@ -59,7 +60,8 @@ TWarcPageCheck CheckWarcPage(const TWarcRecord& record, const THttpResponse& res
   const TWarcPageCheck kind = CheckWarcRecord(record);
   if (kind != TWarcPageCheck::Page) return kind;
   if (response.Status < 200 || response.Status > 299) return TWarcPageCheck::NotSuccess;
-  for (std::string_view type : {std::string_view(response.ContentType), std::string_view(record.IdentifiedPayloadType)}) {
+  for (std::string_view type :
+       {std::string_view(response.ContentType), std::string_view(record.IdentifiedPayloadType)}) {
     const TNamed named = Named(type);
     if (named != TNamed::None) return named == TNamed::Html ? TWarcPageCheck::Page : TWarcPageCheck::NotHtml;
   }

@@ -29,7 +29,9 @@ bool NameIs(std::string_view name, std::string_view lower) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "WARC/" and a digit: where a record begins.
-bool BeginsRecord(std::string_view text) { return text.size() >= 6 && text.substr(0, 5) == "WARC/" && IsDigit(text[5]); }
+bool BeginsRecord(std::string_view text) {
+  return text.size() >= 6 && text.substr(0, 5) == "WARC/" && IsDigit(text[5]);
+}
 
 // Where the header lines end: just after the empty line (LF or CR LF) that
 // ends them; nothing when `text` holds no such line.
@@ -61,14 +63,16 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-TWarcReader::TWarcReader(TByteSource& source, size_t maxRecordBytes, std::unique_ptr<TMemberInflater> inflater)
+TWarcReader::TWarcReader(TByteSource& source, size_t maxRecordBytes,
+                         std::unique_ptr<TMemberInflater> inflater)
     : FBytes(std::make_unique<TArchiveBytes>(source, std::move(inflater))), FMaxRecordBytes(maxRecordBytes) {}
 
 TWarcReader::~TWarcReader() = default;
 
 std::pair<uint64_t, TWarcOffsetKind> TWarcReader::OffsetHere() {
   const uint64_t position = FBytes->Position();
-  if (const std::optional<uint64_t> member = FBytes->MemberAt(position)) return {*member, TWarcOffsetKind::File};
+  if (const std::optional<uint64_t> member = FBytes->MemberAt(position))
+    return {*member, TWarcOffsetKind::File};
   return {position, FBytes->IsGzip() ? TWarcOffsetKind::Stream : TWarcOffsetKind::File};
 }
 
@@ -172,8 +176,8 @@ std::optional<TWarcRecord> TWarcReader::Next() {
     const bool found = !bytes.Peek(1).empty();
     Fail(offset,
          "no WARC record here: " + std::to_string(passed) + " bytes of something else " +
-             (found ? "before the next record" : "up to the end of the archive") + " (they begin " +
-             begins + ")",
+             (found ? "before the next record" : "up to the end of the archive") + " (they begin " + begins +
+             ")",
          TAfterError::None);
   }
 
@@ -194,7 +198,8 @@ std::optional<TWarcRecord> TWarcReader::Next() {
   const std::string_view head = view.substr(0, *headerEnd);
   size_t pos = head.find('\n');
   record.Version = Trim(head.substr(0, pos));
-  if (!IsVersion(record.Version)) Fail(offset, "bad WARC version line " + Quoted(record.Version), TAfterError::Resync);
+  if (!IsVersion(record.Version))
+    Fail(offset, "bad WARC version line " + Quoted(record.Version), TAfterError::Resync);
   std::string contentLength;
   bool hasLength = false;
   std::string* last = nullptr;  // the value a continuation line adds to
@@ -233,7 +238,8 @@ std::optional<TWarcRecord> TWarcReader::Next() {
     record.TargetUri = record.TargetUri.substr(1, record.TargetUri.size() - 2);
   if (record.Type.empty()) Fail(offset, "no WARC-Type header", TAfterError::Resync);
   if (!hasLength) Fail(offset, "no Content-Length header", TAfterError::Resync);
-  if (contentLength.empty() || contentLength.size() > 18 || !std::all_of(contentLength.begin(), contentLength.end(), IsDigit))
+  if (contentLength.empty() || contentLength.size() > 18 ||
+      !std::all_of(contentLength.begin(), contentLength.end(), IsDigit))
     Fail(offset, "bad Content-Length " + Quoted(contentLength), TAfterError::Resync);
   const uint64_t length = std::stoull(contentLength);
 
@@ -261,12 +267,14 @@ std::optional<TWarcRecord> TWarcReader::Next() {
     if (member && *member - start < blockEnd && view.substr(*member - start, 5) == "WARC/") {
       bytes.Skip(*member - start);
       Fail(offset,
-           "the record's Content-Length of " + std::to_string(length) + " bytes runs past the end of its gzip member",
+           "the record's Content-Length of " + std::to_string(length) +
+               " bytes runs past the end of its gzip member",
            TAfterError::None);
     }
   }
   size_t newlines = blockEnd;
-  while (newlines < view.size() && newlines < blockEnd + 4 && (view[newlines] == '\r' || view[newlines] == '\n'))
+  while (newlines < view.size() && newlines < blockEnd + 4 &&
+         (view[newlines] == '\r' || view[newlines] == '\n'))
     ++newlines;
   const bool endsWell = view.substr(blockEnd, 4) == "\r\n\r\n" || newlines == view.size() ||
                         bytes.MemberAt(start + blockEnd) || bytes.MemberAt(start + newlines) ||

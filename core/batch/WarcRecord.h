@@ -23,14 +23,14 @@ struct TWarcRecord {
   // record of a member always has its member's start.
   uint64_t Offset = 0;
   TWarcOffsetKind OffsetKind = TWarcOffsetKind::File;
-  std::string Version;                // "WARC/1.0" or "WARC/1.1" (as written: "WARC/0.18" is read too)
-  std::string Type;                   // WARC-Type, e.g. "response", "request", "metadata", "warcinfo", "revisit", "resource"
-  std::string TargetUri;              // WARC-Target-URI (angle brackets of WARC/1.0 style removed), may be empty
-  std::string Date;                   // WARC-Date as written
-  std::string Truncated;              // WARC-Truncated ("length", "time", ...), empty when absent
+  std::string Version;  // "WARC/1.0" or "WARC/1.1" (as written: "WARC/0.18" is read too)
+  std::string Type;  // WARC-Type, e.g. "response", "request", "metadata", "warcinfo", "revisit", "resource"
+  std::string TargetUri;  // WARC-Target-URI (angle brackets of WARC/1.0 style removed), may be empty
+  std::string Date;       // WARC-Date as written
+  std::string Truncated;  // WARC-Truncated ("length", "time", ...), empty when absent
   std::string IdentifiedPayloadType;  // WARC-Identified-Payload-Type, empty when absent
-  std::string ContentType;            // the record's Content-Type header (e.g. "application/http; msgtype=response")
-  std::string Block;                  // the content block: exactly Content-Length bytes (decompressed)
+  std::string ContentType;  // the record's Content-Type header (e.g. "application/http; msgtype=response")
+  std::string Block;        // the content block: exactly Content-Length bytes (decompressed)
 };
 
 // A record that cannot be read: what is wrong and where (counted as the

@@ -22,7 +22,8 @@ inline std::string WarcRecordText(const std::vector<std::string>& headers, std::
                                   std::string version = "WARC/1.0", long length = -1) {
   std::string text = version + "\r\n";
   for (const std::string& header : headers) text += header + "\r\n";
-  text += "Content-Length: " + std::to_string(length < 0 ? static_cast<long>(block.size()) : length) + "\r\n\r\n";
+  text +=
+      "Content-Length: " + std::to_string(length < 0 ? static_cast<long>(block.size()) : length) + "\r\n\r\n";
   text += block;
   text += "\r\n\r\n";
   return text;
@@ -42,7 +43,9 @@ enum class TPacking { Gzip, Zlib, Raw };
 inline std::string Pack(std::string_view data, TPacking packing = TPacking::Gzip, int level = 6,
                         int strategy = Z_DEFAULT_STRATEGY) {
   z_stream stream{};
-  const int bits = packing == TPacking::Gzip ? 16 + MAX_WBITS : packing == TPacking::Zlib ? MAX_WBITS : -MAX_WBITS;
+  const int bits = packing == TPacking::Gzip   ? 16 + MAX_WBITS
+                   : packing == TPacking::Zlib ? MAX_WBITS
+                                               : -MAX_WBITS;
   if (deflateInit2(&stream, level, Z_DEFLATED, bits, 8, strategy) != Z_OK)
     throw std::runtime_error("deflateInit2");
   std::string out(deflateBound(&stream, data.size()), '\0');

@@ -33,29 +33,35 @@ std::vector<TResponseCase> ResponseCases() {
       {"LF line ends, no reason, other letter case", "HTTP/1.0 404\ncontent-TYPE: text/html\n\n" + kPage, 404,
        "text/html", std::nullopt, kPage},
       {"the last Content-Type counts; a continued line",
-       "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Type: text/html;\r\n charset=utf-8\r\n\r\nx", 200,
-       "text/html; charset=utf-8", "utf-8", "x"},
+       "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Type: text/html;\r\n charset=utf-8\r\n\r\nx",
+       200, "text/html; charset=utf-8", "utf-8", "x"},
       {"no body", "HTTP/1.1 301 Moved\r\nLocation: /b\r\n\r\n", 301, "", std::nullopt, ""},
       {"chunked, with an extension and a trailer",
-       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;name=v\r\n world\r\n0\r\nX-T: 1\r\n\r\n",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;name=v\r\n world\r\n0\r\nX-T: "
+       "1\r\n\r\n",
        200, "", std::nullopt, "hello world"},
       {"chunked, cut within a chunk (a truncated record)",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n10\r\n wor", 200, "", std::nullopt,
        "hello wor"},
-      {"chunked in the header, stored joined", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n<p>joined</p>",
-       200, "", std::nullopt, "<p>joined</p>"},
+      {"chunked in the header, stored joined",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n<p>joined</p>", 200, "", std::nullopt,
+       "<p>joined</p>"},
       {"gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzipped, 200, "", std::nullopt, kPage},
-      {"x-gzip in two members", "HTTP/1.1 200 OK\r\nContent-Encoding: x-gzip\r\n\r\n" + Pack("ab") + Pack("cd"), 200,
-       "", std::nullopt, "abcd"},
+      {"x-gzip in two members",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: x-gzip\r\n\r\n" + Pack("ab") + Pack("cd"), 200, "", std::nullopt,
+       "abcd"},
       {"gzip cut short keeps what came before the cut",
-       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + Pack(big, TPacking::Gzip, 0).substr(0, 1000), 200, "",
-       std::nullopt, big.substr(0, 1000 - 10 - 5)},
-      {"deflate, zlib-wrapped", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\n\r\n" + Pack(kPage, TPacking::Zlib),
-       200, "", std::nullopt, kPage},
-      {"deflate, raw", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\n\r\n" + Pack(kPage, TPacking::Raw), 200, "",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + Pack(big, TPacking::Gzip, 0).substr(0, 1000),
+       200, "", std::nullopt, big.substr(0, 1000 - 10 - 5)},
+      {"deflate, zlib-wrapped",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\n\r\n" + Pack(kPage, TPacking::Zlib), 200, "",
        std::nullopt, kPage},
-      {"chunked gzip", [&] {
-         std::string block = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n\r\n";
+      {"deflate, raw", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\n\r\n" + Pack(kPage, TPacking::Raw),
+       200, "", std::nullopt, kPage},
+      {"chunked gzip",
+       [&] {
+         std::string block =
+             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n\r\n";
          char size[16];
          std::snprintf(size, sizeof size, "%zx", gzipped.size() - 7);
          block += std::string(size) + "\r\n" + gzipped.substr(0, gzipped.size() - 7) + "\r\n7\r\n" +
@@ -63,7 +69,8 @@ std::vector<TResponseCase> ResponseCases() {
          return block;
        }(),
        200, "", std::nullopt, kPage},
-      {"identity", "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\n\r\nsame", 200, "", std::nullopt, "same"},
+      {"identity", "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\n\r\nsame", 200, "", std::nullopt,
+       "same"},
   };
 }
 
@@ -128,13 +135,16 @@ TEST(WarcPageCheck, SortsRecordsByTypeTargetStatusAndHtml) {
       {"metadata", "metadata", "http://a.example/", "", "", 200, "text/html", "x", NotResponse},
       {"warcinfo", "warcinfo", "", "", "", 200, "text/html", "x", NotResponse},
       {"a dns lookup", "response", "dns:a.example", "text/dns", "", 0, "", "", NotHttp},
-      {"a response that is no HTTP", "response", "http://a.example/", "text/plain", "", 200, "text/html", "x", NotHttp},
+      {"a response that is no HTTP", "response", "http://a.example/", "text/plain", "", 200, "text/html", "x",
+       NotHttp},
       {"a 404", "response", "http://a.example/", http, "", 404, "text/html", "x", NotSuccess},
       {"a redirect", "response", "http://a.example/", http, "", 302, "text/html", "x", NotSuccess},
-      {"an image", "response", "http://a.example/i.png", http, "text/html", 200, "image/png", "<html>", NotHtml},
-      {"no HTTP type: the identified type", "response", "http://a.example/", http, "text/html", 200, "", "x", Page},
-      {"no HTTP type: the identified type says no", "response", "http://a.example/", http, "image/gif", 200, "",
-       "<html>", NotHtml},
+      {"an image", "response", "http://a.example/i.png", http, "text/html", 200, "image/png", "<html>",
+       NotHtml},
+      {"no HTTP type: the identified type", "response", "http://a.example/", http, "text/html", 200, "", "x",
+       Page},
+      {"no HTTP type: the identified type says no", "response", "http://a.example/", http, "image/gif", 200,
+       "", "<html>", NotHtml},
       {"unknown types: sniffed HTML", "response", "http://a.example/", http, "unknown/unknown", 200, "*/*",
        "\xEF\xBB\xBF \r\n<!DOCTYPE html><p>", Page},
       {"no types: sniffed <p>", "response", "http://a.example/", http, "", 200, "", "<P>x", Page},

@@ -50,21 +50,25 @@ class TCrawledSite {
       index += "<a href=\"" + path + "\">" + path + "</a>\n";
     }
     const std::string gbk =
-        "<html><head><title>\xD6\xD0\xCE\xC4</title></head><body><a href=\"/gbk-target\">\xB0\xD9\xB6\xC8</a></body></html>";
+        "<html><head><title>\xD6\xD0\xCE\xC4</title></head><body><a "
+        "href=\"/gbk-target\">\xB0\xD9\xB6\xC8</a></body></html>";
     Serve("/gbk.html", 200, "text/html; charset=GBK", gbk);
     Serve("/image.png", 200, "image/png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
     Serve("/missing", 404, "text/html", "<html><body>not here</body></html>");
-    const std::string zipped = "<html><body><a href=\"/z\">packed</a>" + std::string(2000, ' ') + "</body></html>";
+    const std::string zipped =
+        "<html><body><a href=\"/z\">packed</a>" + std::string(2000, ' ') + "</body></html>";
     FServed["/gzip.html"] = {200, "text/html", zipped};
     FServer.Routes().Get("/gzip.html", [zipped](const httplib::Request&, httplib::Response& res) {
       res.set_header("Content-Encoding", "gzip");
       res.set_content(QuorvaneTest::Pack(zipped), "text/html");
     });
-    const std::string chunked = "<html><body>" + std::string(5000, 'c') + "<a href=\"/c\">c</a></body></html>";
+    const std::string chunked =
+        "<html><body>" + std::string(5000, 'c') + "<a href=\"/c\">c</a></body></html>";
     FServed["/chunked.html"] = {200, "text/html", chunked};
     FServer.Routes().Get("/chunked.html", [chunked](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("text/html", [chunked](size_t, httplib::DataSink& sink) {
-        for (size_t at = 0; at < chunked.size(); at += 1500) sink.write(chunked.data() + at, std::min<size_t>(1500, chunked.size() - at));
+        for (size_t at = 0; at < chunked.size(); at += 1500)
+          sink.write(chunked.data() + at, std::min<size_t>(1500, chunked.size() - at));
         sink.done();
         return true;
       });
@@ -73,7 +77,8 @@ class TCrawledSite {
     FServer.Routes().Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("/pages/hacker_news.html", 301);
     });
-    for (const char* path : {"/gbk.html", "/image.png", "/missing", "/gzip.html", "/chunked.html", "/redirect"})
+    for (const char* path :
+         {"/gbk.html", "/image.png", "/missing", "/gzip.html", "/chunked.html", "/redirect"})
       index += "<a href=\"" + std::string(path) + "\">x</a>\n";
     Serve("/", 200, "text/html", index + "</body></html>");
     FServer.Start();
@@ -114,8 +119,9 @@ class WarcFromWget : public testing::Test {
     for (const char* name : {"crawl", "plain"}) {
       const std::string command = "cd '" + Folder->string() + "' && wget --quiet --recursive --level=1 " +
                                   "--no-directories --delete-after -e robots=off --tries=1 --timeout=20 " +
-                                  "--warc-file=" + name + (std::string(name) == "plain" ? " --no-warc-compression" : "") +
-                                  " '" + Site->Url("/") + "' > wget-" + name + ".log 2>&1";
+                                  "--warc-file=" + name +
+                                  (std::string(name) == "plain" ? " --no-warc-compression" : "") + " '" +
+                                  Site->Url("/") + "' > wget-" + name + ".log 2>&1";
       std::system(command.c_str());
     }
   }
@@ -175,9 +181,10 @@ class WarcFromWget : public testing::Test {
       EXPECT_EQ(response.Charset, Quorvane::CharsetFromContentType(served->second.ContentType));
       const Quorvane::TWarcPageCheck check = Quorvane::CheckWarcPage(record, response);
       if (check == Quorvane::TWarcPageCheck::Page) pages.insert(path);
-      const Quorvane::TWarcPageCheck want = path == "/image.png"                     ? Quorvane::TWarcPageCheck::NotHtml
-                                            : path == "/missing" || path == "/redirect" ? Quorvane::TWarcPageCheck::NotSuccess
-                                                                                        : Quorvane::TWarcPageCheck::Page;
+      const Quorvane::TWarcPageCheck want = path == "/image.png" ? Quorvane::TWarcPageCheck::NotHtml
+                                            : path == "/missing" || path == "/redirect"
+                                                ? Quorvane::TWarcPageCheck::NotSuccess
+                                                : Quorvane::TWarcPageCheck::Page;
       EXPECT_EQ(check, want);
     }
     // Every path was asked for and answered; all but the image, the 404 and the redirect are pages.
