@@ -3,6 +3,7 @@
 // Every malformed form must be an error the reader goes on after, never a
 // crash, a hang or unbounded memory.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

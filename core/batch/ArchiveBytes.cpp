@@ -9,7 +9,8 @@ namespace Quorvane {
 namespace {
 
 constexpr char kGzipMagic[3] = {'\x1f', '\x8b', '\x08'};  // ID1, ID2, CM = deflate
-constexpr size_t kPiece = size_t{1} << 20;                // one read of a plain file, one piece of a stream
+constexpr size_t kPiece = size_t{1} << 20;                // the most read or inflated at once
+constexpr size_t kSmallPiece = size_t{64} << 10;          // the least
 constexpr size_t kProbeBytes = size_t{64} << 10;          // packed input for checking a member's first bytes
 
 // Moves [begin, end) of a buffer of `capacity` bytes to its front, growing it
@@ -74,18 +75,16 @@ std::optional<uint64_t> TArchiveBytes::NextMemberStart(uint64_t position) const 
   return std::nullopt;
 }
 
+// Reads into the free room; the buffer grows (doubling) only when less than
+// 64 KB is free, so a small file never costs the whole read-ahead.
 void TArchiveBytes::FillInput(size_t size) {
-  if (!FIn) {
-    FInCapacity = 2 * kReadAhead + kPiece;
-    FIn.reset(new char[FInCapacity]);
-  }
   while (FInEnd - FInRead < size && !FInAtEnd) {
-    if (FInCapacity - FInEnd < kPiece) {
+    if (FInCapacity - FInEnd < kSmallPiece) {
       // Keep the member being inflated from its start while it is short,
       // so that a damaged one can be searched again from just after it.
       if (FInRead - FInKeep > kReadAhead) FInKeep = FInRead;
       const size_t dropped = FInKeep;
-      Compact(FIn, FInCapacity, FInKeep, FInEnd, FInEnd - FInKeep + std::max(kPiece, size));
+      Compact(FIn, FInCapacity, FInKeep, FInEnd, FInEnd - FInKeep + kSmallPiece);
       FInBase += dropped;
       FInRead -= dropped;
     }
@@ -127,7 +126,7 @@ void TArchiveBytes::ProducePlain(size_t want) {
     FAtEnd = true;
     return;
   }
-  char* out = OutputRoom(std::max(want, kPiece));
+  char* out = OutputRoom(std::clamp(want, kSmallPiece, kPiece));
   const size_t got = FSource.Read(out, OutputFree());
   if (got == 0)
     FAtEnd = true;
@@ -159,7 +158,7 @@ void TArchiveBytes::StartMember() {
   FMemberFileOffset = InputOffset();
   FMembers.push_back({FPosition + (FOutEnd - FOutBegin), FMemberFileOffset});
 
-  size_t room = std::max<size_t>(OutputFree(), size_t{256} << 10);
+  size_t room = std::max(OutputFree(), kSmallPiece);
   for (;;) {
     char* out = OutputRoom(room);
     size_t inUsed = 0;
@@ -197,7 +196,7 @@ void TArchiveBytes::InflateStreaming(size_t want) {
       Damage(FMemberFileOffset, member + " is cut short", scanFrom());
       return;
     }
-    char* out = OutputRoom(kPiece);
+    char* out = OutputRoom(std::clamp(want - std::min(want, produced), kSmallPiece, kPiece));
     size_t inUsed = 0;
     size_t outUsed = 0;
     const TStreamInflater::TStep step = FStream->Inflate(Input(), out, OutputFree(), inUsed, outUsed);
