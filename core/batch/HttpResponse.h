@@ -29,6 +29,7 @@ struct THttpResponse {
 // Raises std::runtime_error saying what is wrong: "no HTTP status line", "the
 // HTTP headers are cut short", "bad chunk size", "gzip payload is corrupt",
 // "unsupported content coding: br", or a payload inflating past `maxPayloadBytes`.
+// Any thread may call it.
 THttpResponse ReadHttpResponse(std::string_view block, size_t maxPayloadBytes = 256 << 20);
 
 }  // namespace Quorvane

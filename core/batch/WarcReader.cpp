@@ -69,16 +69,16 @@ TWarcReader::TWarcReader(TByteSource& source, size_t maxRecordBytes,
 
 TWarcReader::~TWarcReader() = default;
 
-std::pair<uint64_t, TWarcOffsetKind> TWarcReader::OffsetHere() {
+TWarcReader::TAt TWarcReader::OffsetHere() {
   const uint64_t position = FBytes->Position();
   if (const std::optional<uint64_t> member = FBytes->MemberAt(position))
     return {*member, TWarcOffsetKind::File};
   return {position, FBytes->IsGzip() ? TWarcOffsetKind::Stream : TWarcOffsetKind::File};
 }
 
-void TWarcReader::Fail(uint64_t offset, const std::string& message, TAfterError after) {
+void TWarcReader::Fail(TAt at, const std::string& message, TAfterError after) {
   FAfterError = after;
-  throw EWarcError(offset, message);
+  throw EWarcError(at.Offset, message, at.Kind);
 }
 
 void TWarcReader::SkipBlankLines() {
@@ -161,13 +161,14 @@ std::optional<TWarcRecord> TWarcReader::Next() {
   SkipBlankLines();
   std::string_view view = bytes.Peek(kFirstHeaderPeek);
   if (view.empty()) {
-    if (bytes.AtDamage()) Fail(bytes.DamageOffset(), bytes.DamageMessage(), TAfterError::SkipDamage);
+    if (bytes.AtDamage())
+      Fail({bytes.DamageOffset(), TWarcOffsetKind::File}, bytes.DamageMessage(), TAfterError::SkipDamage);
     return std::nullopt;
   }
   TWarcRecord record;
-  const auto [offset, offsetKind] = OffsetHere();
-  record.Offset = offset;
-  record.OffsetKind = offsetKind;
+  const TAt offset = OffsetHere();
+  record.Offset = offset.Offset;
+  record.OffsetKind = offset.Kind;
   const uint64_t start = bytes.Position();
   const bool memberStart = bytes.MemberAt(start).has_value();
   if (view.substr(0, 5) != "WARC/") {

@@ -66,11 +66,15 @@ class TWarcReader {
  private:
   enum class TAfterError { None, Resync, SkipDamage };
 
-  std::pair<uint64_t, TWarcOffsetKind> OffsetHere();
+  struct TAt {
+    uint64_t Offset;
+    TWarcOffsetKind Kind;
+  };
+  TAt OffsetHere();
   void SkipBlankLines();
   uint64_t SkipToRecordStart();
   void SkipBytes(uint64_t size, bool stopAtRecordMember);
-  [[noreturn]] void Fail(uint64_t offset, const std::string& message, TAfterError after);
+  [[noreturn]] void Fail(TAt at, const std::string& message, TAfterError after);
 
   std::unique_ptr<TArchiveBytes> FBytes;
   size_t FMaxRecordBytes;

@@ -33,15 +33,19 @@ struct TWarcRecord {
   std::string Block;        // the content block: exactly Content-Length bytes (decompressed)
 };
 
-// A record that cannot be read: what is wrong and where (counted as the
-// records' Offset is). The reader can go on after it.
+// A record that cannot be read: what is wrong and where (counted as a
+// record's Offset is, OffsetKind saying which; damage to the gzip file itself
+// is at a file offset). The reader can go on after it.
 class EWarcError : public std::runtime_error {
  public:
-  EWarcError(uint64_t offset, const std::string& message) : std::runtime_error(message), FOffset(offset) {}
+  EWarcError(uint64_t offset, const std::string& message, TWarcOffsetKind kind = TWarcOffsetKind::File)
+      : std::runtime_error(message), FOffset(offset), FKind(kind) {}
   uint64_t Offset() const { return FOffset; }
+  TWarcOffsetKind OffsetKind() const { return FKind; }
 
  private:
   uint64_t FOffset;
+  TWarcOffsetKind FKind;
 };
 
 }  // namespace Quorvane

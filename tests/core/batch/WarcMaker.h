@@ -94,7 +94,9 @@ inline std::vector<std::string> ReadOutcomes(const std::string& archive, size_t 
                          (record->OffsetKind == Quorvane::TWarcOffsetKind::Stream ? "~" : "") +
                          std::to_string(record->Offset));
     } catch (const Quorvane::EWarcError& error) {
-      outcomes.push_back("error @" + std::to_string(error.Offset()) + ": " + error.what());
+      outcomes.push_back("error @" +
+                         std::string(error.OffsetKind() == Quorvane::TWarcOffsetKind::Stream ? "~" : "") +
+                         std::to_string(error.Offset()) + ": " + error.what());
     }
   }
   return outcomes;

@@ -328,7 +328,7 @@ std::vector<TMalformed> MalformedCases() {
       {"a member that inflates far past its record",
        g1 + bomb + g3,
        {Ok(1, 0), Ok(2, g1.size()),
-        "error @" + std::to_string(r1.size() + r2.size()) + ": no WARC record here: 8388608 bytes",
+        "error @~" + std::to_string(r1.size() + r2.size()) + ": no WARC record here: 8388608 bytes",
         Ok(3, g1.size() + bomb.size())}});
   cases.push_back({"no archive at all",
                    "<html>hello</html>",
