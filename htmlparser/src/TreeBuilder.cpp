@@ -1,11 +1,16 @@
-#include "TreeBuilder.h"
+// The tree builder: a flat run of tokens nested into a tree. The parse
+// entries (htmlparser/HtmlParse.h) run it token by token as the tokenizer
+// hands them over; BuildTree (TokenList.h) runs it over a whole token list.
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "NodeWriter.h"
+#include "SourceContext.h"
 #include "TagReader.h"
+#include "TokenList.h"
+#include "Tokenizer.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
 

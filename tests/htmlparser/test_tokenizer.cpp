@@ -6,7 +6,7 @@
 #include <string>
 
 #include "htmlparser/HtmlError.h"
-#include "htmlparser/src/Tokenizer.h"
+#include "htmlparser/src/TokenList.h"
 
 using namespace HtmlTree;
 
@@ -232,4 +232,105 @@ TEST(Tokenizer, HelpersOnACursor) {
   EXPECT_FALSE(SkipToChar(ctx, u'>'));
   EXPECT_TRUE(ctx.AtEnd());
   EXPECT_EQ(ctx.ColNum, 5);
+}
+
+TEST(Tokenizer, TokenMakers) {
+  using TMaker = Ref<THtmlElement> (*)(std::u16string_view, int32_t, int32_t);
+  struct TCase {
+    const char* Shows;
+    TMaker Make;
+    std::u16string_view Text;
+    std::u16string_view Name;
+    std::u16string_view Content;
+  };
+  const TCase cases[] = {
+      {"text as written, references kept", CreateTextNode, u"a &amp; b\n", u"#TEXT", u"a &amp; b\n"},
+      {"empty text", CreateTextNode, u"", u"#TEXT", u""},
+      {"comment with its marks", CreateCommentNode, u"<!-- x -->", u"#COMMENT", u"<!-- x -->"},
+      {"raw script body", CreateScriptNode, u"if (a<b) s='</script>';", u"#SCRIPT",
+       u"if (a<b) s='</script>';"},
+      {"raw style body", CreateStyleNode, u"<!-- a{b:c} -->", u"#STYLE", u"<!-- a{b:c} -->"},
+      {"document type", CreateDocTypeNode, u"<!DOCTYPE html>", u"#DOCTYPE", u"html"},
+      {"document type trimmed and decoded", CreateDocTypeNode,
+       u"<!doctype  HTML PUBLIC \"-//W3C//DTD &amp; 4.01//EN\" >", u"#DOCTYPE",
+       u"HTML PUBLIC \"-//W3C//DTD & 4.01//EN\""},
+      {"document type without words", CreateDocTypeNode, u"<!DOCTYPE>", u"#DOCTYPE", u""},
+      {"decoded before the brackets are dropped", CreateDocTypeNode, u"<!DOCTYPE &lt;x&gt;>", u"#DOCTYPE",
+       u"<x>"},
+      {"brackets dropped before trimming", CreateDocTypeNode, u" <!DOCTYPE x> ", u"#DOCTYPE", u"E x>"},
+      {"without brackets", CreateDocTypeNode, u"!DOCTYPE x", u"#DOCTYPE", u"x"},
+      {"shorter than the keyword", CreateDocTypeNode, u"<!X>", u"#DOCTYPE", u""},
+  };
+  for (const TCase& c : cases) {
+    for (const TSourcePosition at : {TSourcePosition{3, 7}, TSourcePosition{}}) {
+      Ref<THtmlElement> node = c.Make(c.Text, at.Line, at.Col);
+      ASSERT_TRUE(node) << c.Shows;
+      EXPECT_EQ(node->Name(), c.Name) << c.Shows;
+      EXPECT_EQ(Narrow(node->Content()), Narrow(c.Content)) << c.Shows;
+      EXPECT_EQ(node->Source(), c.Text) << c.Shows;
+      EXPECT_TRUE(node->IsClosed()) << c.Shows;
+      EXPECT_FALSE(node->IsEndTag()) << c.Shows;
+      EXPECT_FALSE(node->HasEndTag()) << c.Shows;
+      EXPECT_EQ(node->Parent(), nullptr) << c.Shows;
+      EXPECT_EQ(node->ChildCount(), 0u) << c.Shows;
+      EXPECT_TRUE(node->Attributes().empty()) << c.Shows;
+      EXPECT_EQ(node->Position(), at) << c.Shows;
+    }
+  }
+}
+
+TEST(Tokenizer, BodyReadersOnACursor) {
+  using TReader = std::u16string_view (*)(TSourceContext&);
+  struct TCase {
+    const char* Shows;
+    TReader Read;
+    std::u16string_view Source;  // what follows the start tag
+    std::u16string_view Body;    // or the error message
+    int32_t Line, Col;           // of the cursor afterwards (no error)
+  };
+  const TCase cases[] = {
+      {"a string literal hides the end tag", ReadScriptText, u"if (a<b) s='</script>';</script>",
+       u"if (a<b) s='</script>';", 1, 24},
+      {"an escaped quote stays in the literal", ReadScriptText, u"s=\"a\\\"</script>\";</script>",
+       u"s=\"a\\\"</script>\";", 1, 18},
+      {"a line comment hides the end tag", ReadScriptText, u"x=1; // note </script>\nmore</script>",
+       u"x=1; // note </script>\nmore", 2, 5},
+      {"a block comment hides the end tag", ReadScriptText, u"/* </script> */</script>", u"/* </script> */",
+       1, 16},
+      {"the character after a lone slash is passed unseen", ReadScriptText, u"a=b/</script>",
+       u"a=b/</script>", 1, 14},
+      {"</scripts also ends a body", ReadScriptText, u"a</scripts>", u"a", 1, 2},
+      {"an empty body", ReadScriptText, u"</script>", u"", 1, 1},
+      {"a NUL ends the body", ReadScriptText, std::u16string_view(u"x\0</script>", 11), u"x", 1, 2},
+      {"commented-out body with the blanks after it", ReadScriptText, u"<!-- x --> </script>", u"<!-- x --> ",
+       1, 12},
+      {"blanks before a commented-out body", ReadScriptText, u"\n <!-- a</script> -->\nb</script>",
+       u"\n <!-- a</script> -->\n", 3, 1},
+      {"unterminated commented-out body", ReadScriptText, u"<!-- x", u"未完结的Script行:1;列:7;", 0, 0},
+      {"unterminated commented-out body over lines", ReadScriptText, u"\n<!--\nabc",
+       u"未完结的Script行:3;列:4;", 0, 0},
+      {"<!--> does not end a commented-out body", ReadScriptText, u"<!-->", u"未完结的Script行:1;列:6;", 0,
+       0},
+      {"style knows no literals", ReadStyleText, u"a{content:'</style>'}", u"a{content:'", 1, 12},
+      {"</STYLE in any case", ReadStyleText, u"a<b</STYLE", u"a<b", 1, 4},
+      {"a style body to the end of the text", ReadStyleText, u"a/*</style*/", u"a/*", 1, 4},
+      {"commented-out style body only right after the tag", ReadStyleText, u"\n<!-- a --></style>",
+       u"\n<!-- a -->", 2, 11},
+      {"commented-out style body", ReadStyleText, u"<!-- a -->\n</style>", u"<!-- a -->\n", 2, 1},
+      {"unterminated commented-out style body", ReadStyleText, u"<!-- a\n", u"未完结的Style行:2;列:1;", 0, 0},
+  };
+  for (const TCase& c : cases) {
+    TSourceContext ctx;
+    ctx.setCode(c.Source);
+    try {
+      const std::u16string_view body = c.Read(ctx);
+      EXPECT_EQ(Narrow(body), Narrow(c.Body)) << c.Shows;
+      EXPECT_EQ(ctx.CodeIndex, static_cast<int32_t>(body.size()) + 1) << c.Shows;
+      EXPECT_EQ(ctx.LineNum, c.Line) << c.Shows;
+      EXPECT_EQ(ctx.ColNum, c.Col) << c.Shows;
+    } catch (const Exception& e) {
+      EXPECT_EQ(Narrow(e.Message()), Narrow(c.Body)) << c.Shows;
+      EXPECT_EQ(c.Line, 0) << c.Shows << ": no error expected";
+    }
+  }
 }
