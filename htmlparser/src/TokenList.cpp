@@ -36,7 +36,7 @@ std::u16string_view ReadBodyText(TSourceContext& ctx, std::u16string_view kind, 
 
 }  // namespace
 
-void Tokenize(std::u16string_view Source, TTokenList& List) {
+void Tokenize(std::u16string_view Source, TTokenList& List, const TParseOptions& Options) {
   if (Source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
   THtmlDocument& document = *THtmlDocument::FromText(Source);
   struct TListSink final : ITokenSink {
@@ -49,7 +49,7 @@ void Tokenize(std::u16string_view Source, TTokenList& List) {
     }
   } sink(document, List);
   const TDocumentHold hold(document);
-  TokenizeDocument(document, sink);
+  TokenizeDocument(document, sink, Options);
 }
 
 Ref<THtmlElement> CreateTextNode(std::u16string_view Text, int32_t Line, int32_t Col) {

@@ -13,6 +13,7 @@
 
 #include "SourceContext.h"
 #include "htmlparser/HtmlElement.h"
+#include "htmlparser/HtmlParse.h"
 
 namespace HtmlTree {
 
@@ -21,10 +22,10 @@ namespace HtmlTree {
 using TTokenList = std::vector<Ref<THtmlElement>>;
 
 // Appends the tokens of `Source` (copied into a document of their own) to
-// `List`: TokenizeDocument's tokens, with a node made for every end tag too.
-// Raises as TokenizeDocument; the tokens appended before an error stay in
-// `List`.
-void Tokenize(std::u16string_view Source, TTokenList& List);
+// `List`: TokenizeDocument's tokens, read with `Options`, with a node made for
+// every end tag too. Raises as TokenizeDocument; the tokens appended before
+// an error stay in `List`.
+void Tokenize(std::u16string_view Source, TTokenList& List, const TParseOptions& Options = {});
 
 // Nests the tokens of `list` (all of one document, as Tokenize makes them)
 // under a new "#DOCUMENT" node of that document and answers it, with the

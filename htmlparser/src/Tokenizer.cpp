@@ -8,6 +8,7 @@
 #include "TagReader.h"
 #include "TextScan.h"
 #include "htmlparser/AsciiCase.h"
+#include "htmlparser/Blanks.h"
 #include "htmlparser/Entities.h"
 #include "htmlparser/HtmlError.h"
 
@@ -47,6 +48,13 @@ struct TText {
     for (size_t i = 0; i < upper.size(); ++i)
       if (ToUpperAscii(At(p + 2 + i)) != upper[i]) return false;
     return true;
+  }
+  // The same test as a browser makes it: the name must end there, at HTML
+  // whitespace (a blank or a form feed), "/" or ">".
+  bool WholeEndTagAt(size_t p, std::u16string_view upper) const noexcept {
+    if (!EndTagAt(p, upper)) return false;
+    const char16_t after = At(p + 2 + upper.size());
+    return IsHtmlWhitespace(after) || after == u'/' || after == u'>';
   }
   // TSourceContext::PeekStr at p.
   std::u16string_view WordAt(size_t p) const noexcept {
@@ -151,6 +159,16 @@ bool ReadCommentedBody(const TText& t, size_t& p) {
   t.Step(p);  // 3
   t.SkipBlank(p);
   return true;
+}
+
+// A lenient script or style body from p: up to the first "</name" (`upper`
+// in upper case) that ends a tag name, or a NUL, or the end of the text.
+void ReadRawTextBody(const TText& t, size_t& p, std::u16string_view upper) noexcept {
+  for (;;) {
+    p = t.Find(p, u'<', u'\0');
+    if (t.At(p) == u'\0' || t.WholeEndTagAt(p, upper)) return;
+    t.Step(p);
+  }
 }
 
 std::u16string DecimalText(int64_t value) {
@@ -271,7 +289,7 @@ uint32_t TagTokenEnd(std::u16string_view Source, uint32_t Offset) noexcept {
   return static_cast<uint32_t>(p);
 }
 
-void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink) {
+void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink, const TParseOptions& Options) {
   const std::u16string_view source = Document.Source();
   if (source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
   const TText t(source);
@@ -284,6 +302,7 @@ void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink) {
       try {
         kind = ReadMarkup(t, p);
       } catch (const TTagFailure& failure) {
+        if (Options.Lenient) break;  // the text ends at the cut token's "<"
         RaiseUnterminatedTag(Document.PositionOf(static_cast<uint32_t>(failure.TokenStart)).Line,
                              source.substr(failure.At));
       }
@@ -315,7 +334,9 @@ void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink) {
         Sink.Add(tag);
         if (isScript || isStyle) {
           const size_t bodyStart = p;
-          if (!(isScript ? ReadScriptBody(source, p) : ReadStyleBody(source, p))) {
+          if (Options.Lenient) {
+            ReadRawTextBody(t, p, isScript ? u"SCRIPT" : u"STYLE");
+          } else if (!(isScript ? ReadScriptBody(source, p) : ReadStyleBody(source, p))) {
             const TSourcePosition at = Document.PositionOf(static_cast<uint32_t>(p));
             RaiseUnterminatedBody(isScript ? u"Script" : u"Style", at.Line, at.Col);
           }

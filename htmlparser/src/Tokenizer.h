@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "htmlparser/HtmlElement.h"
+#include "htmlparser/HtmlParse.h"
 
 namespace HtmlTree {
 
@@ -39,6 +40,7 @@ class ITokenSink {
 // comment or declaration and on an unterminated commented-out script or style
 // body; the tokens handed over before the error stay with the sink. A text
 // longer than kMaxSourceLength characters is refused at once ("源文本过长").
+// `Options.Lenient` changes steps 2 and 4 as TParseOptions says (HtmlParse.h).
 //
 // The main loop, while the position is inside the text:
 // 1. Note the token's start. A NUL ends tokenizing.
@@ -50,13 +52,15 @@ class ITokenSink {
 //    - "<?": up to a ">" preceded by "?" (a comment);
 //    - "<" + any character: up to the next ">" (a tag).
 //    Every ">" is searched with SkipToCharAt, so double quotes hide it.
+//    When none is found: raise, or (lenient) end the text at the "<".
 // 3. Otherwise read a text run up to the next "<" or NUL.
 // 4. Make the token and hand it over: text, comments and the document type
 //    with MakeTextToken and MakeDocTypeToken, a start tag with ReadTagNode,
 //    an end tag as its offset and length (AddEndTag). A start tag SCRIPT or
 //    STYLE that is not self-closed is followed at once by its body token,
-//    read with ReadScriptBody or ReadStyleBody, even an empty one.
-void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink);
+//    read with ReadScriptBody or ReadStyleBody (lenient: up to the first
+//    "</script" or "</style" that ends a tag name), even an empty one.
+void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink, const TParseOptions& Options);
 
 // The 0-based offset just past the ">" of the tag token whose "<" stands at
 // `Offset` of `Source` (a token the tokenizer read before).

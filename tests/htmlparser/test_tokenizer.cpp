@@ -27,9 +27,9 @@ std::u16string Render(const TTokenList& list) {
   return out;
 }
 
-std::u16string Tokens(std::u16string_view source) {
+std::u16string Tokens(std::u16string_view source, const TParseOptions& options = {}) {
   TTokenList list;
-  Tokenize(source, list);
+  Tokenize(source, list, options);
   return Render(list);
 }
 
@@ -42,6 +42,15 @@ std::u16string ErrorOf(std::u16string_view source) {
     return e.Message();
   }
   return u"no error";
+}
+
+// The tokens, or the message of the parse error.
+std::u16string TokensOrError(std::u16string_view source, const TParseOptions& options) {
+  try {
+    return Tokens(source, options);
+  } catch (const Exception& e) {
+    return u"error " + e.Message();
+  }
 }
 
 std::string Narrow(std::u16string_view text) {
@@ -332,5 +341,104 @@ TEST(Tokenizer, BodyReadersOnACursor) {
       EXPECT_EQ(Narrow(e.Message()), Narrow(c.Body)) << c.Shows;
       EXPECT_EQ(c.Line, 0) << c.Shows << ": no error expected";
     }
+  }
+}
+
+TEST(Tokenizer, LenientReadsScriptsAndCutTextsAsABrowserDoes) {
+  struct TCase {
+    const char* Shows;
+    std::u16string_view Source;
+    std::u16string_view Strict;   // tokens, or "error " and the message
+    std::u16string_view Lenient;  // the same for a lenient reading ("=": the same as Strict)
+  };
+  const std::u16string nulInLiteral =
+      u"SCRIPT:<script> | #SCRIPT:'" + std::u16string(1, u'\0') + u" | /SCRIPT:</script>";
+  const std::u16string nulInTag = u"error LineNum:1无法找到Tag结束点:" + std::u16string(u"\0b>y", 4);
+  const TCase cases[] = {
+      // Script and style bodies.
+      {"a string literal hides nothing", u"<script>if (a<b) s='</script>';</script>",
+       u"SCRIPT:<script> | #SCRIPT:if (a<b) s='</script>'; | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:if (a<b) s=' | /SCRIPT:</script> | #TEXT:'; | /SCRIPT:</script>"},
+      {"a line comment hides nothing", u"<script>x=1; // note </script>\nmore</script>",
+       u"SCRIPT:<script> | #SCRIPT:x=1; // note </script>\nmore | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:x=1; // note  | /SCRIPT:</script> | #TEXT:\nmore | /SCRIPT:</script>"},
+      {"a block comment hides nothing", u"<script>/* </script> */</script>",
+       u"SCRIPT:<script> | #SCRIPT:/* </script> */ | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:/*  | /SCRIPT:</script> | #TEXT: */ | /SCRIPT:</script>"},
+      {"the character after a slash is seen", u"<script>a=b/</script>",
+       u"SCRIPT:<script> | #SCRIPT:a=b/</script>", u"SCRIPT:<script> | #SCRIPT:a=b/ | /SCRIPT:</script>"},
+      {"a commented-out body ending before its end tag", u"<script><!-- x --> </script>",
+       u"SCRIPT:<script> | #SCRIPT:<!-- x -->  | /SCRIPT:</script>", u"="},
+      {"a commented-out body is read like any other", u"<script><!-- x -->\ny()</script>",
+       u"SCRIPT:<script> | #SCRIPT:<!-- x -->\n | #TEXT:y() | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:<!-- x -->\ny() | /SCRIPT:</script>"},
+      {"an unterminated commented-out body ends at </script", u"<script><!-- x</script>",
+       u"error 未完结的Script行:1;列:24;", u"SCRIPT:<script> | #SCRIPT:<!-- x | /SCRIPT:</script>"},
+      {"a commented-out body hides nothing", u"<script>\n <!-- a</script> -->\nb</script>",
+       u"SCRIPT:<script> | #SCRIPT:\n <!-- a</script> -->\n | #TEXT:b | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:\n <!-- a | /SCRIPT:</script> | #TEXT: -->\nb | /SCRIPT:</script>"},
+      {"</scripts does not end a body", u"<script>a</scripts></script>",
+       u"SCRIPT:<script> | #SCRIPT:a | /SCRIPTS:</scripts> | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:a</scripts> | /SCRIPT:</script>"},
+      {"the name ends at a blank, a form feed, / or >", u"<SCRIPT>a</Script\tb>c</script\f>d</SCRIPT/>",
+       u"SCRIPT:<SCRIPT> | #SCRIPT:a | /SCRIPT:</Script\tb> | #TEXT:c | /SCRIPT\f:</script\f> | #TEXT:d | "
+       u"/SCRIPT:</SCRIPT/>",
+       u"="},
+      {"</script at the end of the text ends no body", u"<script>x</script",
+       u"error LineNum:1无法找到Tag结束点:", u"SCRIPT:<script> | #SCRIPT:x</script"},
+      {"an unterminated body runs to the end", u"<script>x", u"SCRIPT:<script> | #SCRIPT:x", u"="},
+      {"a NUL ends the body and the text (a literal passes over it)",
+       std::u16string_view(u"<script>'\0</script>", 19), nulInLiteral, u"SCRIPT:<script> | #SCRIPT:'"},
+      {"self-closed and end tags read no body", u"<script/>'</script>x",
+       u"SCRIPT:<script/> | #TEXT:' | /SCRIPT:</script> | #TEXT:x", u"="},
+      {"an ordinary style body", u"<style>\n<!-- a --></style>",
+       u"STYLE:<style> | #STYLE:\n<!-- a --> | /STYLE:</style>", u"="},
+      {"a commented-out style body ending at its end tag", u"<style><!-- a -->\n</style>",
+       u"STYLE:<style> | #STYLE:<!-- a -->\n | /STYLE:</style>", u"="},
+      {"a commented-out style body is read like any other", u"<style><!-- a --></style><p>",
+       u"STYLE:<style> | #STYLE:<!-- a --> | /STYLE:</style> | P:<p>", u"="},
+      {"an unterminated commented-out style body", u"<style><!-- a\n", u"error 未完结的Style行:2;列:1;",
+       u"STYLE:<style> | #STYLE:<!-- a\n"},
+      {"a commented-out style body hides nothing", u"<style><!-- </style> --></style>",
+       u"STYLE:<style> | #STYLE:<!-- </style> --> | /STYLE:</style>",
+       u"STYLE:<style> | #STYLE:<!--  | /STYLE:</style> | #TEXT: --> | /STYLE:</style>"},
+      // Texts cut off inside markup: the text ends at the cut piece's "<".
+      {"a < b", u"a < b", u"error LineNum:1无法找到Tag结束点:", u"#TEXT:a "},
+      {"a tag cut off", u"<a href=/x>x</a>\n<img src=\"/y", u"error LineNum:2无法找到Tag结束点:",
+       u"A:<a href=/x> | #TEXT:x | /A:</a> | #TEXT:\n"},
+      {"an end tag cut off", u"<p>a</p", u"error LineNum:1无法找到Tag结束点:", u"P:<p> | #TEXT:a"},
+      {"a comment cut off", u"<p>a<!-- b -- >", u"error LineNum:1无法找到Tag结束点:", u"P:<p> | #TEXT:a"},
+      {"a CDATA section cut off", u"a<![CDATA[>", u"error LineNum:1无法找到Tag结束点:", u"#TEXT:a"},
+      {"a processing instruction cut off", u"a<?x>", u"error LineNum:1无法找到Tag结束点:", u"#TEXT:a"},
+      {"a declaration cut off", u"a<!ELEMENT", u"error LineNum:1无法找到Tag结束点:", u"#TEXT:a"},
+      {"a document type cut off", u"<!DOCTYPE html", u"error LineNum:1无法找到Tag结束点:", u""},
+      {"an open double quote hides every >", u"<b>x</b><a x=\">>", u"error LineNum:1无法找到Tag结束点:",
+       u"B:<b> | #TEXT:x | /B:</b>"},
+      {"a NUL inside a tag ends the text", std::u16string_view(u"x<a\0b>y", 7), nulInTag, u"#TEXT:x"},
+      {"a lone <", u"<", u"error LineNum:1无法找到Tag结束点:", u""},
+  };
+  for (const TCase& c : cases) {
+    const std::u16string_view lenient = c.Lenient == u"=" ? c.Strict : c.Lenient;
+    EXPECT_EQ(Narrow(TokensOrError(c.Source, {})), Narrow(c.Strict)) << c.Shows;
+    EXPECT_EQ(Narrow(TokensOrError(c.Source, {.Lenient = true})), Narrow(lenient)) << c.Shows << ", lenient";
+  }
+}
+
+TEST(Tokenizer, LenientKeepsPositions) {
+  TTokenList list;
+  Tokenize(u"ab\r\n<p x=\"1\n2\">t\n\t<script>\n'x</script><!--\n-->\n<a", list, {.Lenient = true});
+  struct TPosition {
+    std::u16string_view Name;
+    int32_t Line, Col;
+  };
+  const TPosition expected[] = {
+      {u"#TEXT", 1, 1},    {u"P", 2, 1},      {u"#TEXT", 3, 4},     {u"SCRIPT", 4, 2},
+      {u"#SCRIPT", 4, 10}, {u"SCRIPT", 5, 3}, {u"#COMMENT", 5, 12}, {u"#TEXT", 6, 4},
+  };
+  ASSERT_EQ(list.size(), std::size(expected));
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i]->Name(), expected[i].Name) << i;
+    EXPECT_EQ(list[i]->GetSourceLine(), expected[i].Line) << i;
+    EXPECT_EQ(list[i]->GetSourceCol(), expected[i].Col) << i;
   }
 }
