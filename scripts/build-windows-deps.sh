@@ -51,10 +51,15 @@
 # progress goes to standard error. Compilers run under nice at -j2.
 #
 # A source package the Debian mirror cannot serve is left out with a
-# warning, listed in PREFIX/MISSING.txt (the run still succeeds).
+# warning, listed in PREFIX/MISSING.txt (the run still succeeds). Here the
+# mirror serves no uriparser source at all, so uriparser is missing today.
 #
-# Measured cold build (2 shared cores, -j2, nice 15): see
-# scripts/windows-deps/README.md for each step.
+# Measured cold build on 2 cores shared with other builds (load 8 to 21,
+# this script at nice 15, -j2): zlib 8 s, libdeflate 7 s, PCRE2 18 s,
+# libcurl 4.8 min, ICU 49 min (native tools 13, cross build 36), Qt see
+# scripts/windows-deps/README.md; on an idle machine Qt takes about 32 min
+# and all of it about 50. Each step's wall and CPU time is written to
+# CACHE/<key>/build-times.txt.
 set -euo pipefail
 
 # Standard output is for the prefix alone: everything else goes to stderr.
@@ -206,10 +211,10 @@ run() {
   fi
 }
 
-# unpack PKG DIR: Debian's source with Debian's patches applied, into DIR.
+# unpack LOG PKG DIR: Debian's source with Debian's patches applied, into DIR.
 unpack() {
-  rm -rf "$2"
-  run "$logs/$1.log" dpkg-source -x "${dsc[$1]}" "$2"
+  rm -rf "$3"
+  run "$1" dpkg-source -x "${dsc[$2]}" "$3"
 }
 
 # step NAME PKG FUNCTION: runs FUNCTION once for the library NAME built from
@@ -217,7 +222,7 @@ unpack() {
 # current folder), and times it. Skipped when done before, or when PKG's
 # source is missing. The folder is removed once the step is done.
 step() {
-  local name=$1 pkg=$2 fn=$3 start
+  local name=$1 pkg=$2 fn=$3 start cpu
   if [ -e "$stamps/$name" ]; then
     log "$name: done before"
     return 0
@@ -230,6 +235,8 @@ step() {
   fi
   log "$name: building ${version[$pkg]:+$pkg ${version[$pkg]} }(log: $logs/$name.log)"
   start=$SECONDS
+  children_cpu
+  cpu=$children_cpu
   rm -rf "${build:?}/$name"
   mkdir -p "$build/$name"
   cd "$build/$name"
@@ -238,9 +245,21 @@ step() {
   cd "$top"
   # ICU's cross build needs the native one's folder.
   [ "$name" = icu-native ] || rm -rf "${build:?}/$name"
-  printf '%-12s %5d s\n' "$name" $((SECONDS - start)) >>"$top/build-times.txt"
-  log "$name: done in $((SECONDS - start)) s"
+  children_cpu
+  cpu=$((children_cpu - cpu))
+  printf '%-12s %5d s wall %6d s CPU\n' "$name" $((SECONDS - start)) "$cpu" >>"$top/build-times.txt"
+  log "$name: done in $((SECONDS - start)) s ($cpu CPU-seconds)"
   touch "$stamps/$name"
+}
+
+# Sets children_cpu to the CPU seconds (user and system) the script's
+# finished child processes have used ("times" in this shell, not a subshell).
+children_cpu() {
+  times >"$top/.times"
+  children_cpu=$(awk 'NR == 2 {
+    s = 0
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] }
+    printf "%d\n", s }' "$top/.times")
 }
 
 cmake_common=(
@@ -254,7 +273,7 @@ cmake_common=(
 # --- 5. The libraries -------------------------------------------------------
 
 build_zlib() {
-  unpack zlib src
+  unpack "$1" zlib src
   cd src
   # zlib's own configure knows MinGW from CHOST; static only (libz.a, zlib.pc).
   run "$1" env CHOST=$host CC=$cc AR=$host-ar RANLIB=$host-ranlib CFLAGS=-O2 \
@@ -264,7 +283,7 @@ build_zlib() {
 }
 
 build_libdeflate() {
-  unpack libdeflate src
+  unpack "$1" libdeflate src
   cd src
   # Its Makefile names the MinGW static library libdeflatestatic.lib;
   # installed as libdeflate.a, the name -ldeflate finds.
@@ -276,7 +295,7 @@ build_libdeflate() {
 }
 
 build_pcre2() {
-  unpack pcre2 src
+  unpack "$1" pcre2 src
   run "$1" "${heavy[@]}" cmake -S src -B build "${cmake_common[@]}" \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON \
     -DPCRE2_BUILD_PCRE2_8=OFF -DPCRE2_BUILD_PCRE2_16=ON -DPCRE2_BUILD_PCRE2_32=OFF \
@@ -285,10 +304,12 @@ build_pcre2() {
   run "$1" cmake --install build
   # The static library's users must say so (else the header asks for a DLL).
   sed -i '/^Cflags:/ {/PCRE2_STATIC/! s/$/ -DPCRE2_STATIC/}' "$prefix/lib/pkgconfig/libpcre2-16.pc"
+  # The POSIX wrapper needs the 8-bit library, which is not built.
+  rm -f "$prefix/include/pcre2posix.h" "$prefix/lib/pkgconfig/libpcre2-posix.pc"
 }
 
 build_uriparser() {
-  unpack uriparser src
+  unpack "$1" uriparser src
   run "$1" "${heavy[@]}" cmake -S src -B build "${cmake_common[@]}" \
     -DBUILD_SHARED_LIBS=ON -DURIPARSER_BUILD_DOCS=OFF -DURIPARSER_BUILD_TESTS=OFF \
     -DURIPARSER_BUILD_TOOLS=OFF -DURIPARSER_BUILD_WCHAR_T=ON \
@@ -299,7 +320,7 @@ build_uriparser() {
 }
 
 build_curl() {
-  unpack curl src
+  unpack "$1" curl src
   local zlib=(-DCURL_ZLIB=OFF)
   if [ -e "$prefix/lib/libz.a" ]; then
     zlib=(-DCURL_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include")
@@ -321,7 +342,7 @@ build_curl() {
 # the same source: that native build is a step of its own, kept until the
 # cross build is done.
 build_icu_native() {
-  unpack icu src
+  unpack "$1" icu src
   mkdir native
   cd native
   run "$1" env CC=gcc CXX=g++ CFLAGS=-O2 CXXFLAGS=-O2 "${heavy[@]}" ../src/source/configure \
@@ -337,7 +358,7 @@ build_icu() {
   # import libraries libicuuc.dll.a and so on.
   run "$1" env CC=$cc CXX=$cxx AR=$host-ar RANLIB=$host-ranlib CFLAGS=-O2 CXXFLAGS=-O2 \
     "${heavy[@]}" "$build/icu-native/src/source/configure" --host=$host \
-    --build="$("$build/icu-native/src/source/config.guess")" \
+    --build="$(sh "$build/icu-native/src/source/config.guess")" \
     --with-cross-build="$native" --prefix="$prefix" \
     --enable-shared --disable-static --disable-tests --disable-samples --disable-extras \
     --disable-layoutex
@@ -355,7 +376,7 @@ build_icu() {
 }
 
 build_qt() {
-  unpack qt6-base src
+  unpack "$1" qt6-base src
   # Debian's source lacks src/3rdparty/wintab: see the patch's notes.
   run "$1" patch -d src -p1 -i "$extras/qt6-base-no-wintab.patch"
   # Host tools (moc, rcc, uic) come from Debian's qt6-base-dev-tools of the
@@ -383,14 +404,29 @@ build_qt() {
   [ -e "$prefix/plugins/platforms/qwindows.dll" ] || die "qt: no plugins/platforms/qwindows.dll"
 }
 
-# The compiler's runtime DLLs, which every C++ DLL here (and libcurl through
-# winpthread) needs, once for all in bin/.
-build_runtime() {
-  local f path
+# The last touches:
+# 1. The compiler's runtime DLLs, which the C++ DLLs here (Qt, ICU) share,
+#    once for all in bin/.
+# 2. ICU's build tools (Windows programs) and its tool and test libraries
+#    go: a program uses none of them.
+# 3. The pkg-config files name the prefix relative to themselves, so the
+#    prefix still serves when the cache is moved or restored elsewhere (the
+#    CMake packages are relative already).
+build_finish() {
+  local f path major=${version[icu]%%.*}
   for f in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     path=$($cxx -print-file-name=$f)
-    [ -e "$path" ] || die "runtime: $cxx has no $f"
+    [ -e "$path" ] || die "finish: $cxx has no $f"
     install -m755 "$path" "$prefix/bin/"
+  done
+  for f in derb escapesrc genbrk genccode gencfu gencmn gencnval gendict gennorm2 genrb gensprep \
+    icuexportdata icuinfo icupkg makeconv pkgdata; do
+    rm -f "$prefix/bin/$f.exe"
+  done
+  rm -f "$prefix/bin/icutu$major.dll" "$prefix/bin/icutest$major.dll" \
+    "$prefix/lib/libicutu.dll.a" "$prefix/lib/libicutest.dll.a"
+  for f in "$prefix"/lib/pkgconfig/*.pc; do
+    sed -i "s|$prefix|\${pcfiledir}/../..|g" "$f"
   done
 }
 
@@ -405,7 +441,7 @@ step curl curl build_curl
 step icu-native icu build_icu_native
 step icu icu build_icu
 step qt qt6-base build_qt
-step runtime - build_runtime
+step finish - build_finish
 
 rm -rf "$build"
 {
@@ -413,6 +449,7 @@ rm -rf "$build"
   echo "$key_text" | head -n $((${#source_packages[@]} + 2))
 } >"$prefix/VERSIONS.txt"
 [ ! -e "$prefix/MISSING.txt" ] || log "warning: left out: $(tr '\n' ';' <"$prefix/MISSING.txt")"
-log "times (s): $(tr -s ' \n' ' ' <"$top/build-times.txt")"
+log "times:"
+sed 's/^/  /' "$top/build-times.txt" >&2
 touch "$stamps/all"
 echo "$prefix" >&3
