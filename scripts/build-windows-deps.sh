@@ -218,9 +218,10 @@ unpack() {
 }
 
 # step NAME PKG FUNCTION: runs FUNCTION once for the library NAME built from
-# the source package PKG (- for none), in an empty folder $build/NAME (the
-# current folder), and times it. Skipped when done before, or when PKG's
-# source is missing. The folder is removed once the step is done.
+# the source package PKG (- for none), in the folder $build/NAME (the current
+# folder), and times it. Skipped when done before, or when PKG's source is
+# missing. The folder starts empty, except for Qt's, whose build an earlier
+# run may have left half done; it is removed once the step is done.
 step() {
   local name=$1 pkg=$2 fn=$3 start cpu
   if [ -e "$stamps/$name" ]; then
@@ -237,10 +238,10 @@ step() {
   start=$SECONDS
   children_cpu
   cpu=$children_cpu
-  rm -rf "${build:?}/$name"
+  [ "$name" = qt ] || rm -rf "${build:?}/$name"
   mkdir -p "$build/$name"
   cd "$build/$name"
-  : >"$logs/$name.log"
+  [ "$name" = qt ] || : >"$logs/$name.log"
   "$fn" "$logs/$name.log"
   cd "$top"
   # ICU's cross build needs the native one's folder.
@@ -376,6 +377,20 @@ build_icu() {
 }
 
 build_qt() {
+  # A build folder that an interrupted run left configured goes on where it
+  # stopped (Qt alone takes half an hour or more).
+  if [ -e build/build.ninja ]; then
+    log "qt: going on with the build an earlier run left"
+  else
+    rm -rf build
+    configure_qt "$1"
+  fi
+  run "$1" "${heavy[@]}" cmake --build build --parallel $jobs
+  run "$1" cmake --install build
+  [ -e "$prefix/plugins/platforms/qwindows.dll" ] || die "qt: no plugins/platforms/qwindows.dll"
+}
+
+configure_qt() {
   unpack "$1" qt6-base src
   # Debian's source lacks src/3rdparty/wintab: see the patch's notes.
   run "$1" patch -d src -p1 -i "$extras/qt6-base-no-wintab.patch"
@@ -399,9 +414,6 @@ build_qt() {
   # Fail now rather than 25 minutes on, in the platform plugin.
   grep -q '^QT_FEATURE_dynamicgl:INTERNAL=OFF' build/CMakeCache.txt ||
     die "qt: the dynamic OpenGL feature is still on"
-  run "$1" "${heavy[@]}" cmake --build build --parallel $jobs
-  run "$1" cmake --install build
-  [ -e "$prefix/plugins/platforms/qwindows.dll" ] || die "qt: no plugins/platforms/qwindows.dll"
 }
 
 # The last touches:
