@@ -146,13 +146,19 @@ versions_newest_first() {
 # Sets version[PKG] and dsc[PKG] to the newest version that is in the cache
 # or can be downloaded (a mirror may lack the files of a listed version).
 # The .dsc is moved in last, so its presence means the download is whole.
+# A version the mirror refused is tried again only a day later (each try
+# costs seconds), so that a run with nothing to do stays quick.
 declare -A version dsc
+refused=$sources/refused.txt # lines: PKG=VERSION SECONDS-SINCE-1970
 fetch_source() {
-  local pkg=$1 v file tmp
+  local pkg=$1 v file tmp when
   while read -r v; do
     [ -n "$v" ] || continue
     file=$sources/${pkg}_${v#*:}.dsc
-    if [ ! -e "$file" ]; then
+    when=$(awk -v k="$pkg=$v" '$1 == k {t = $2} END {print t + 0}' "$refused" 2>/dev/null || echo 0)
+    if [ ! -e "$file" ] && [ $(($(date +%s) - when)) -lt 86400 ]; then
+      log "warning: not trying $pkg $v again today: the mirror refused it"
+    elif [ ! -e "$file" ]; then
       tmp=$(mktemp -d "$sources/.download.XXXXXX")
       if (cd "$tmp" && apt-get source --download-only -o APT::Sandbox::User=root "$pkg=$v") >"$tmp.log" 2>&1; then
         find "$tmp" -maxdepth 1 -type f ! -name '*.dsc' -exec mv -f -t "$sources" {} +
@@ -160,6 +166,7 @@ fetch_source() {
         log "downloaded $pkg $v"
       else
         log "warning: the mirror cannot serve $pkg $v: $(grep -m1 -E '^E:' "$tmp.log" || echo '?')"
+        echo "$pkg=$v $(date +%s)" >>"$refused"
       fi
       rm -rf "$tmp" "$tmp.log"
     fi
