@@ -178,3 +178,5 @@ endif()
 
 add_custom_target(quorvane_tool_files ALL DEPENDS ${made_files})
 
+
+include("${CMAKE_CURRENT_LIST_DIR}/DebianPackages.cmake")
