@@ -154,7 +154,7 @@ def parse_items(lines):
     items = []
     for line in lines:
         indent = len(line) - len(line.lstrip())
-        if items and (column is None or indent >= column - 1) and indent > 2:
+        if items and column is not None and indent >= column - 1 and indent > 2:
             items[-1].help = (items[-1].help + " " + line.strip()).strip()
             continue
         body = line.strip()
@@ -327,6 +327,9 @@ def roff_sections(help, top):
             continue
         title = name[:1].upper() + name[1:]
         out.append(".SH " + roff_quoted(name.upper()) if top else ".PP\n\\fB" + roff(title) + "\\fR")
+        if not any(item.help for item in items):  # lines of their own, such as examples
+            out.append(".RS\n.nf\n" + "\n".join(roff(item.spec) for item in items) + "\n.fi\n.RE")
+            continue
         for item in items:
             out.append(".TP\n" + roff_spec(item.spec) + "\n" + roff(item.help))
     out += [roff_paragraph(b) for b in help.closing]

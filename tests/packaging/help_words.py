@@ -4,8 +4,8 @@ that script rather than repeat it:
 
 - commands: the word after "quorvane-cli" in the program's usage lines, and
   the first word of each line of a "commands:" section;
-- options: every word of a command's --help that begins with a dash and a
-  letter ("--base", "-j");
+- options: the dash-words ("--base", "-j") that begin a line of a command's
+  --help;
 - kinds and formats: the words of `links --help` that `links WORD` and
   `links KIND --format WORD` accept (exit code 0 on empty input).
 """
@@ -50,7 +50,12 @@ def commands(program):
 
 
 def options(help_text):
-    return sorted(set(re.findall(r"(?<![\w-])--?[A-Za-z][\w-]*", help_text)))
+    """The options of the lines that begin with one (after their indent), such
+    as "  -j, --jobs N   work on ...": the dash-words before the help."""
+    found = set()
+    for spec in re.findall(r"^ {1,6}(-\S.*?)(?: {2,}|$)", help_text, re.M):
+        found.update(re.findall(r"(?<![\w-])--?[A-Za-z][\w-]*", spec))
+    return sorted(found)
 
 
 def program_options(program):

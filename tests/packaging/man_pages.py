@@ -33,7 +33,7 @@ def words_of(page):
     line break splits an option): font changes dropped, \\- read as -."""
     text = gzip.decompress(page.read_bytes()).decode()
     text = re.sub(r"\\f[BIRP]", "", text).replace("\\-", "-").replace("\\ ", " ").replace("\\&", "")
-    return text, set(re.split(r"[\s,|()\[\]]+", text))
+    return text, set(re.split(r"[\s,|()\[\]\"]+", text))
 
 
 pages = {p.name: p for p in (prefix / "share/man/man1").glob("*.1.gz")}
