@@ -67,7 +67,8 @@ if(QUORVANE_CORE)
   endforeach()
 endif()
 if(QUORVANE_GUI)
-  # The window system plugins (xcb, wayland, offscreen): Qt loads them at run time.
+  # The window system plugins (xcb, wayland): Qt loads them at run time, and
+  # libqt6gui6 only recommends them.
   list(APPEND QUORVANE_RUNTIME_DEPENDS qt6-qpa-plugins)
 endif()
 list(REMOVE_DUPLICATES QUORVANE_RUNTIME_DEPENDS)
