@@ -209,13 +209,13 @@ def words_of(help):
     return sorted(set(words), key=words.index)  # in the order the help names them
 
 
-def closed_values(program, cwd, before, after, candidates):
-    """The candidates the program accepts between `before` and `after`, when
+def closed_values(program, cwd, before, candidates):
+    """The candidates the program accepts after the arguments `before`, when
     it refuses a nonsense word there as wrong usage; else an empty list."""
-    code, _, _ = run(program, before + [NONSENSE] + after, cwd)
+    code, _, _ = run(program, before + [NONSENSE], cwd)
     if code != USAGE_ERROR:
         return []
-    return [w for w in candidates if run(program, before + [w] + after, cwd)[0] == 0]
+    return [w for w in candidates if run(program, before + [w], cwd)[0] == 0]
 
 
 def find_values(program, command, cwd):
@@ -223,7 +223,7 @@ def find_values(program, command, cwd):
     fillers = []  # a value for each slot before the one asked about
     for slot in command.slots:
         slot.values = literal_values(slot.metavar) or (
-            closed_values(program, cwd, [command.name] + fillers, [], candidates)
+            closed_values(program, cwd, [command.name] + fillers, candidates)
             if not slot.optional else [])
         if slot.optional or not slot.values:
             break
@@ -233,7 +233,7 @@ def find_values(program, command, cwd):
     for option in command.options:
         if option.metavar:
             option.values = literal_values(option.metavar) + closed_values(
-                program, cwd, [command.name] + fillers + [option.names[-1]], [], candidates)
+                program, cwd, [command.name] + fillers + [option.names[-1]], candidates)
             option.values = sorted(set(option.values), key=option.values.index)
 
 
@@ -307,15 +307,19 @@ def roff_spec(spec):
 
 
 def roff_paragraph(block):
-    """A help paragraph: lines indented more than the paragraph's first line
-    (examples) are kept as they are; the rest is filled."""
-    first = len(block[0]) - len(block[0].lstrip())
-    if all(len(l) - len(l.lstrip()) > first for l in block[1:]) and len(block) > 1 and block[0].rstrip().endswith(":"):
-        return ".PP\n" + roff(block[0].strip()) + "\n.RS\n.nf\n" + "\n".join(
-            roff(l.strip()) for l in block[1:]) + "\n.fi\n.RE"
-    if first >= 4:
-        return ".RS\n.nf\n" + "\n".join(roff(l.strip()) for l in block) + "\n.fi\n.RE"
-    return ".PP\n" + roff(" ".join(l.strip() for l in block))
+    """A help paragraph as roff: filled, except lines indented deeper than the
+    text around them (examples), which are kept as written."""
+    def indent(line):
+        return len(line) - len(line.lstrip())
+
+    def kept(lines):
+        return ".RS\n.nf\n" + "\n".join(roff(line.strip()) for line in lines) + "\n.fi\n.RE"
+
+    if indent(block[0]) >= 4:
+        return kept(block)
+    if len(block) > 1 and block[0].rstrip().endswith(":") and all(indent(l) > indent(block[0]) for l in block[1:]):
+        return ".PP\n" + roff(block[0].strip()) + "\n" + kept(block[1:])  # "For example:" and its lines
+    return ".PP\n" + roff(" ".join(line.strip() for line in block))
 
 
 def roff_sections(help, top):

@@ -14,6 +14,7 @@ import sys
 from pathlib import Path
 
 here = Path(__file__).parent
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(here))
 import help_words  # noqa: E402
 
