@@ -243,11 +243,6 @@ def read_program(program, program_name):
     with tempfile.TemporaryDirectory() as cwd:
         text = help_text(program, ["--help"], cwd)
         if text is None:
-            # TODO: once `quorvane-cli --help` prints the program's help, this
-            # fallback (the usage text wrong usage prints) can go.
-            _, out, err = run(program, ["--help"], cwd)
-            text = err if err.startswith("usage:") else out
-        if not text.startswith("usage:"):
             sys.exit(f"{program} --help printed no usage text")
         top = parse_help(text, program_name)
         names = []

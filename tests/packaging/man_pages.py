@@ -43,11 +43,14 @@ if sorted(pages) != ["quorvane-cli.1.gz", "quorvane.1.gz"]:
 
 # TODO: once the window has --help (app/), check its options against
 # quorvane(1) as quorvane-cli's are checked below.
+# The version the pages name is the one the program itself shows.
+shown = subprocess.run([cli, "--version"], capture_output=True, text=True).stdout.split()
+if shown[:2] != ["quorvane-cli", version]:
+    failures.append(f"quorvane-cli --version shows {shown}, not version {version}")
+
 for name, page in pages.items():
     check_format(page)
     text, words = words_of(page)
-    # TODO: once `quorvane-cli --version` exists, take the version from it
-    # rather than from the build.
     if f"Quorvane {version}" not in " ".join(text.split()):
         failures.append(f"{name} does not name the version {version}")
     if name != "quorvane-cli.1.gz":

@@ -1,12 +1,12 @@
 #!/bin/sh
 # run-installed.sh BINDIR: the installed programs in BINDIR run: quorvane-cli
-# answers its help and lists a page's links, and the window stays up for
+# answers its version and help and lists a page's links, and the window stays up for
 # three seconds under the offscreen platform (it would end at once if another
 # window held the one-window lock, so it gets a runtime folder of its own).
 set -eu
 bin=$1
 
-# TODO: once `quorvane-cli --version` exists, check it prints the version.
+"$bin/quorvane-cli" --version | grep -q '^quorvane-cli [0-9]'
 "$bin/quorvane-cli" links --help | grep -q '^usage: quorvane-cli links'
 
 out=$(printf '<a href="/a">A</a><img src="/i.png"><a href="/A">a</a>' | "$bin/quorvane-cli" links page --base http://x.de)
