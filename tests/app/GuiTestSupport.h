@@ -73,13 +73,13 @@ class TFormTest : public testing::Test {
   }
   void TearDown() override { FForm.reset(); }
 
-  // Clicks "抓取" and, when that starts a fetch, waits until the window has
-  // shown its outcome: the button then takes clicks again.
-  void ClickFetchAndWait() {
-    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return FForm->Button3->isEnabled(); }, 60000))
-        << "the fetch never ended";
+  // Clicks `button` and, when that starts a job (a fetch, a link command),
+  // waits until the window has shown its outcome.
+  void ClickAndWait(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !FForm->Busy(); }, 120000)) << "the command never ended";
   }
+  void ClickFetchAndWait() { ClickAndWait(FForm->Button3); }
 
   TRecordingDialogs FDialogs;
   std::unique_ptr<Quorvane::TForm1> FForm;
