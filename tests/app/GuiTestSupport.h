@@ -63,6 +63,34 @@ class TUrlRecorder : public QObject {
   std::vector<QUrl> FUrls;
 };
 
+// Sets the environment variable `name` to `value` (removes it for a null
+// value) while it lives, then puts back what was there.
+class TScopedEnvironment {
+ public:
+  TScopedEnvironment(const char* name, const QString& value)
+      : FName(name), FOld(qgetenv(name)), FHadOld(qEnvironmentVariableIsSet(name)) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value.toLocal8Bit());
+    }
+  }
+  ~TScopedEnvironment() {
+    if (FHadOld) {
+      qputenv(FName, FOld);
+    } else {
+      qunsetenv(FName);
+    }
+  }
+  TScopedEnvironment(const TScopedEnvironment&) = delete;
+  TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
+
+ private:
+  const char* FName;
+  QByteArray FOld;
+  bool FHadOld;
+};
+
 // One main window, shown, with recorded boxes.
 class TFormTest : public testing::Test {
  protected:
