@@ -91,8 +91,9 @@ double MsSince(TClock::time_point start) {
 }
 
 // A web server in a child process serving the big page at "/" (UTF-8); the
-// child ends with this process. Answers the port.
-int StartServerProcess(size_t bytes) {
+// child ends with this process. Answers the port; `pageBytes` becomes the
+// page's size.
+int StartServerProcess(size_t bytes, size_t* pageBytes = nullptr) {
   int fds[2];
   if (::pipe(fds) != 0) std::abort();
   const pid_t child = ::fork();
@@ -110,12 +111,17 @@ int StartServerProcess(size_t bytes) {
     });
     server.Start();
     const int port = server.Port();
+    const size_t size = page.size();
     if (::write(fds[1], &port, sizeof port) != sizeof port) std::_Exit(1);
+    if (::write(fds[1], &size, sizeof size) != sizeof size) std::_Exit(1);
     for (;;) ::pause();
   }
   ::close(fds[1]);
   int port = 0;
+  size_t size = 0;
   if (::read(fds[0], &port, sizeof port) != sizeof port) std::abort();
+  if (::read(fds[0], &size, sizeof size) != sizeof size) std::abort();
+  if (pageBytes != nullptr) *pageBytes = size;
   ::close(fds[0]);
   return port;
 }
@@ -226,7 +232,8 @@ int Split(size_t bytes) {
 }
 
 int Window(size_t bytes) {
-  const int port = StartServerProcess(bytes);
+  size_t pageBytes = 0;
+  const int port = StartServerProcess(bytes, &pageBytes);
   Quorvane::KeepFreedMemoryForReuse();
   int argc = 1;
   char name[] = "gui_bigpage_bench";
@@ -236,7 +243,7 @@ int Window(size_t bytes) {
   auto* form = new Quorvane::TForm1(dialogs);
   form->show();
   QApplication::processEvents();
-  std::printf("memory at start: %ld MB\n", StatusKb("VmRSS:") / 1024);
+  std::printf("memory at start: %ld MiB\n", StatusKb("VmRSS:") / 1024);
   form->EditUrl->setText(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 
   TTickWatch watch;
@@ -251,7 +258,7 @@ int Window(size_t bytes) {
   std::printf("fetch: page shown after %.0f ms; longest gap between ticks %.0f ms (ending at +%.0f ms)\n",
               fetchMs, watch.LongestMs(),
               std::chrono::duration<double, std::milli>(watch.LongestEnd() - begin).count());
-  std::printf("memory after the fetch: %ld MB (peak %ld MB)\n", StatusKb("VmRSS:") / 1024,
+  std::printf("memory after the fetch: %ld MiB (peak %ld MiB)\n", StatusKb("VmRSS:") / 1024,
               StatusKb("VmHWM:") / 1024);
 
   // Idle for a moment: what the shown page costs the window by itself.
@@ -266,9 +273,10 @@ int Window(size_t bytes) {
   WaitUntil([] { return false; }, 200);  // the link box painted
   std::printf("list: %s after %.0f ms; longest gap between ticks %.0f ms\n", qPrintable(form->StatusText()),
               MsSince(listStart), watch.LongestMs());
-  std::printf("memory after the listing: %ld MB; peak of the whole run %ld MB (%.2f x the body)\n",
-              StatusKb("VmRSS:") / 1024, StatusKb("VmHWM:") / 1024,
-              StatusKb("VmHWM:") * 1024.0 / static_cast<double>(bytes));
+  std::printf(
+      "memory after the listing: %ld MiB; peak of the whole run %ld MiB (%.2f x the body of %.1f MB)\n",
+      StatusKb("VmRSS:") / 1024, StatusKb("VmHWM:") / 1024,
+      StatusKb("VmHWM:") * 1024.0 / static_cast<double>(pageBytes), pageBytes / 1e6);
   delete form;
   return 0;
 }
