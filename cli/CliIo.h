@@ -36,7 +36,8 @@ std::string ErrorText(const std::exception& error);
 void WriteError(const std::exception& error);
 
 // Appends `text` as a JSON string literal (quotes included) to `out`:
-// UTF-8, with a lone surrogate written as a \uXXXX escape.
+// UTF-8, with control characters, a lone surrogate, U+2028 and U+2029
+// written as escapes (\n, \u2028 ...), so that a record never spans lines.
 void AppendJsonString(std::string& out, std::u16string_view text);
 
 }  // namespace QuorvaneCli
