@@ -96,4 +96,41 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
   out += '"';
 }
 
+void AppendTsvField(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::u16string CollapseBlanks(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  bool pendingBlank = false;
+  for (char16_t c : text) {
+    if (HtmlTree::IsHtmlWhitespace(c)) {
+      pendingBlank = !out.empty();
+      continue;
+    }
+    if (pendingBlank) out += u' ';
+    pendingBlank = false;
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace QuorvaneCli

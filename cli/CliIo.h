@@ -40,4 +40,12 @@ void WriteError(const std::exception& error);
 // written as escapes (\n, \u2028 ...), so that a record never spans lines.
 void AppendJsonString(std::string& out, std::u16string_view text);
 
+// Appends `text` (UTF-8) to `out` as one field of a TSV record: a backslash,
+// TAB, LF and CR inside it are written \\, \t, \n and \r.
+void AppendTsvField(std::string& out, std::string_view text);
+
+// `text` with HTML whitespace at either end removed and each run of it
+// inside made one space: a text as one line of a record.
+std::u16string CollapseBlanks(std::u16string_view text);
+
 }  // namespace QuorvaneCli
