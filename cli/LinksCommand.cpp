@@ -148,6 +148,7 @@ struct TInputResult {
   std::string Out;
   std::optional<std::string> Error;
   size_t Unresolvable = 0;
+  std::vector<std::string> Warnings;
 };
 
 TInputResult ListOne(const TLinksArgs& args, const Quorvane::TLinkInput& input,
@@ -156,6 +157,7 @@ TInputResult ListOne(const TLinksArgs& args, const Quorvane::TLinkInput& input,
   try {
     const Quorvane::TInputPage page = Quorvane::LoadInput(input, args.Charset);
     bytes += page.Bytes;
+    result.Warnings = page.Warnings;
     Quorvane::TPageAddress address;
     if (args.Base) {
       address.JoinText = HtmlTree::Utf8ToUtf16(*args.Base);
@@ -228,6 +230,10 @@ int RunLinks(const TArgs& args) {
           WriteStderr(label(inputs[i]) + *result.Error + "\n");
         } else {
           std::fwrite(result.Out.data(), 1, result.Out.size(), stdout);
+          for (const std::string& warning : result.Warnings) {
+            progress.Erase();
+            WriteStderr(label(inputs[i]) + "warning: " + warning + "\n");
+          }
           if (result.Unresolvable > 0) {
             progress.Erase();
             WriteStderr(label(inputs[i]) + std::to_string(result.Unresolvable) +
