@@ -356,10 +356,12 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
           "the progress callback");
   Require(curl.EasySetopt(easy, CURLOPT_XFERINFODATA, &transfer), "the progress callback");
   Require(curl.EasySetopt(easy, CURLOPT_NOPROGRESS, 0L), "the progress callback");
-  // The deadline, watched by the progress callback too; curl's own limit
-  // backs it up in any wait curl does not call the callback from.
+  // The deadline, watched by the progress callback too; curl's own limit,
+  // a little later so that the callback comes first (curl's clock is not
+  // ours), backs it up in any wait curl does not call the callback from.
   if (options.MaxTime.count() > 0)
-    Require(curl.EasySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.MaxTime.count())),
+    Require(curl.EasySetopt(easy, CURLOPT_TIMEOUT_MS,
+                            static_cast<long>(options.MaxTime.count() + 2 * kCancelWaitMs)),
             "the deadline");
 
   // 3. The browser identity, drawn once per call.
