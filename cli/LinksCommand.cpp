@@ -13,6 +13,7 @@
 #include "CliIo.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "FetchOptions.h"
 #include "LinkOutput.h"
 #include "ProgressLine.h"
 #include "core/batch/BatchInputs.h"
@@ -37,6 +38,7 @@ struct TLinksArgs {
   bool Quiet = false;
   Quorvane::TPageLinkOptions Links;
   Quorvane::TCharsetChoice Charset;
+  Quorvane::TFetchOptions Fetch = CliFetchOptions();
   unsigned Jobs = 0;
   // The INPUTs and --inputs-from lists in command-line order; a list is
   // marked by its name in ListFile.
@@ -96,6 +98,7 @@ const TOption<TLinksArgs> kLinksOptions[] = {
        a.Charset.Mode = value == "auto" ? Quorvane::TCharsetChoice::Sniffed : Quorvane::TCharsetChoice::Named;
        a.Charset.Name = value;
      }},
+    {kMaxTimeOption, [](TLinksArgs& a, const std::string& value) { SetMaxTime(a.Fetch, "links", value); }},
     {{"--jobs", "-j", "N", "work on N inputs at once (default: the number of cores)"},
      [](TLinksArgs& a, const std::string& value) { a.Jobs = ParseJobs(value); }},
     {{"--inputs-from", "", "FILE", "read more INPUTs from FILE (- for standard input), one per line"},
@@ -148,14 +151,16 @@ struct TInputResult {
   std::string Out;
   std::optional<std::string> Error;
   size_t Unresolvable = 0;
+  std::vector<std::string> Warnings;
 };
 
 TInputResult ListOne(const TLinksArgs& args, const Quorvane::TLinkInput& input,
                      std::atomic<uint64_t>& bytes) {
   TInputResult result;
   try {
-    const Quorvane::TInputPage page = Quorvane::LoadInput(input, args.Charset);
+    const Quorvane::TInputPage page = Quorvane::LoadInput(input, args.Charset, args.Fetch);
     bytes += page.Bytes;
+    result.Warnings = page.Warnings;
     Quorvane::TPageAddress address;
     if (args.Base) {
       address.JoinText = HtmlTree::Utf8ToUtf16(*args.Base);
@@ -228,6 +233,10 @@ int RunLinks(const TArgs& args) {
           WriteStderr(label(inputs[i]) + *result.Error + "\n");
         } else {
           std::fwrite(result.Out.data(), 1, result.Out.size(), stdout);
+          for (const std::string& warning : result.Warnings) {
+            progress.Erase();
+            WriteStderr(label(inputs[i]) + "warning: " + warning + "\n");
+          }
           if (result.Unresolvable > 0) {
             progress.Erase();
             WriteStderr(label(inputs[i]) + std::to_string(result.Unresolvable) +

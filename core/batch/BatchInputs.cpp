@@ -7,7 +7,7 @@
 #include "core/fetch/FetchRules.h"
 #include "core/platform/Platform.h"
 #include "core/text/Charset.h"
-#include "core/text/CharsetSniff.h"
+#include "core/text/SniffedPage.h"
 #include "htmlparser/AsciiCase.h"
 
 namespace Quorvane {
@@ -47,14 +47,18 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes,
   return HtmlTree::ParseHtml(DecodeBody(bytes, label));
 }
 
+// Parses `bytes` decoded as `charset` says; what the user should be told
+// goes to `warnings`.
 HtmlTree::Ref<HtmlTree::IHtmlElement> Parse(std::string_view bytes, const TCharsetChoice& charset,
-                                            const std::optional<std::string>& declared) {
+                                            const std::optional<std::string>& declared,
+                                            std::vector<std::string>& warnings) {
   switch (charset.Mode) {
     case TCharsetChoice::Named:
       return ParseAs(bytes, charset.Name);
     case TCharsetChoice::Sniffed: {
-      const TSniffedCharset sniffed = SniffCharset(bytes, declared);
-      return ParseAs(bytes.substr(sniffed.BomSize), sniffed.Label);
+      TSniffedPage sniffed = ParseSniffedPage(bytes, declared);
+      if (!sniffed.Warning.empty()) warnings.push_back(std::move(sniffed.Warning));
+      return std::move(sniffed.Document);
     }
     case TCharsetChoice::Default:
       break;
@@ -116,7 +120,7 @@ TInputPage LoadInput(const TLinkInput& input, const TCharsetChoice& charset, con
       page.Bytes = body.Bytes.size();
       page.FetchedFrom = std::move(body.FinalAddress);
       try {
-        page.Document = Parse(body.Bytes, charset, body.Charset);
+        page.Document = Parse(body.Bytes, charset, body.Charset, page.Warnings);
       } catch (const ECharsetError& e) {
         throw EFetchError(e.what());
       }
@@ -128,7 +132,7 @@ TInputPage LoadInput(const TLinkInput& input, const TCharsetChoice& charset, con
   }
   const std::string bytes = ReadAllBytes(input.Kind == TInputKind::StandardInput ? "-" : input.Name);
   page.Bytes = bytes.size();
-  page.Document = Parse(bytes, charset, std::nullopt);
+  page.Document = Parse(bytes, charset, std::nullopt, page.Warnings);
   return page;
 }
 

@@ -46,7 +46,7 @@ struct TCharsetChoice {
   enum TMode {
     Default,  // files: UTF-8; fetched pages: their Content-Type's charset (as the window)
     Named,    // every input by Name (DecodeBody's labels)
-    Sniffed,  // SniffCharset (CharsetSniff.h); for a fetched page its Content-Type's charset counts first
+    Sniffed,  // ParseSniffedPage (SniffedPage.h); for a fetched page its Content-Type's charset counts first
   } Mode = Default;
   std::string Name;
 };
@@ -56,6 +56,7 @@ struct TInputPage {
   HtmlTree::Ref<HtmlTree::IHtmlElement> Document;
   std::size_t Bytes = 0;                   // the size of the input as read
   std::optional<std::string> FetchedFrom;  // for an address: the address after redirects
+  std::vector<std::string> Warnings;       // what the user should be told (a charset that is only a guess)
 };
 
 // Reads `input` (a file, standard input, or a fetch with the window's
