@@ -31,6 +31,7 @@
 #include "QtText.h"
 #include "UserDialogs.h"
 #include "core/Settings.h"
+#include "core/Version.h"
 #include "core/fetch/FetchRules.h"
 
 namespace Quorvane {
@@ -182,6 +183,9 @@ void TForm1::CreateControls() {
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
   Label1->move(376, 208);
+  // The version the build gives, with the revision it comes from.
+  LabelVersion = new QLabel(QStringLiteral("Quorvane ") + QString::fromStdString(VersionText()), TabSheet2);
+  LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
 
   PageControl1->setCurrentIndex(0);
 
@@ -189,7 +193,7 @@ void TForm1::CreateControls() {
   Button2 = NewButton(this, "Button2", QStringLiteral("软件更新"), {749, 504, 75, 25});
   Button1 = NewButton(this, "Button1", QStringLiteral("退出"), {839, 504, 75, 25});
 
-  Edit_SoftVer = new QLineEdit(QStringLiteral("1.0"), this);
+  Edit_SoftVer = new QLineEdit(QString::fromUtf8(ProgramVersion().data(), ProgramVersion().size()), this);
   Edit_SoftVer->setObjectName(QStringLiteral("Edit_SoftVer"));
   Edit_SoftVer->setGeometry(445, 508, 121, 20);
   Edit_SoftVer->hide();
@@ -208,6 +212,8 @@ void TForm1::CreateControls() {
   Label1->setFont(SongFont(16));
   const int labelWidth = Label1->fontMetrics().horizontalAdvance(Label1->text()) + 2;
   Label1->setGeometry(376, 208, labelWidth, Label1->heightForWidth(labelWidth));
+  LabelVersion->adjustSize();
+  LabelVersion->move(376, Label1->geometry().bottom() + 12);
   Label2->adjustSize();
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);

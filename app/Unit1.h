@@ -105,6 +105,7 @@ class TForm1 : public QWidget {
   QPushButton* Button9;
   QWidget* TabSheet2;
   QLabel* Label1;
+  QLabel* LabelVersion;  // the version and revision, below the maker's address
   QPushButton* Button5;
   QPushButton* Button2;
   QPushButton* Button1;

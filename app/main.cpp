@@ -1,9 +1,11 @@
 // The window program's start-up routine.
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "InstanceChannel.h"
 #include "LunaStyle.h"
@@ -11,10 +13,46 @@
 #include "UserDialogs.h"
 #include "WindowEndWatch.h"
 #include "WindowJob.h"
+#include "core/Version.h"
 #include "core/fetch/Random.h"
 #include "core/platform/Platform.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "usage: quorvane [--help | --version]\n"
+    "\n"
+    "Quorvane collects the links of one web page: type an address, press \"抓取\", and list the\n"
+    "page's page, image, script or style-sheet links. One window runs per user: a second\n"
+    "start brings the running window to the front. The command line's counterpart is\n"
+    "quorvane-cli.\n"
+    "\n"
+    "options:\n"
+    "  -h, --help            this text\n"
+    "  --version             the program's version\n"
+    "\n"
+    "Qt's own options (-platform NAME, -style NAME, ...) are taken too.\n";
+
+// "--help" or "-h", and "--version", as the first argument: the text on
+// standard output, and the program ends (no window, no guard).
+bool AnswerInformationOption(int argc, char* argv[]) {
+  if (argc < 2) return false;
+  const std::string_view option = argv[1];
+  if (option == "--help" || option == "-h") {
+    std::fputs(kHelp, stdout);
+  } else if (option == "--version") {
+    std::printf("quorvane %s\n", Quorvane::VersionText().c_str());
+  } else {
+    return false;
+  }
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
 // Start-up, in this order:
+// 0. "--help" or "--version" print their text and end the program.
 // 1. Module start-up: seed the shared random generator (the parser's tables
 //    are constants and need no start-up step); memory freed is kept for reuse
 //    (Platform.h).
@@ -36,6 +74,7 @@
 //    that cannot be interrupted) is not waited for: the process ends at
 //    once. The exit code is 0 on every path.
 int main(int argc, char* argv[]) {
+  if (AnswerInformationOption(argc, argv)) return 0;
   Quorvane::Randomize();
   Quorvane::KeepFreedMemoryForReuse();
   const Quorvane::TSingleInstance instance = Quorvane::ClaimSingleInstance(u"Quorvane");
@@ -61,6 +100,10 @@ int main(int argc, char* argv[]) {
   // The application name, not the display name: Qt would append a display
   // name to every window caption ("Quorvane1.0 - Quorvane").
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+  QCoreApplication::setApplicationVersion(QString::fromStdString(Quorvane::VersionText()));
+  // The desktop entry it is installed with (its icon, on desktops that look it up by this name).
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.tevrosk.Quorvane"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.tevrosk.Quorvane")));
   {
     QPointer<Quorvane::TForm1> form1 = new Quorvane::TForm1(dialogs);
     form1->show();

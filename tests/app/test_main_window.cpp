@@ -18,6 +18,7 @@
 #include "GuiTestSupport.h"
 #include "app/Memo.h"
 #include "core/Settings.h"
+#include "core/Version.h"
 
 namespace QuorvaneTest {
 namespace {
@@ -169,6 +170,10 @@ TEST_F(TMainWindowTest, WindowHasItsDesignedSizeCaptionAndButtonsAndShowsItsFirs
   EXPECT_TRUE(FForm->Edit_SoftVer->isHidden());
   EXPECT_EQ(FForm->EditUrl->text(), QString::fromUtf16(Quorvane::Settings::kDefaultAddress));
   EXPECT_TRUE(FForm->Label1->wordWrap());
+  // The About page shows the version the build gives, as the programs' --version does.
+  EXPECT_EQ(FForm->LabelVersion->parentWidget(), FForm->TabSheet2);
+  EXPECT_EQ(FForm->LabelVersion->text().toStdString(), "Quorvane " + Quorvane::VersionText());
+  EXPECT_EQ(FForm->Edit_SoftVer->text().toStdString(), Quorvane::ProgramVersion());
 
   for (QPushButton* button : FForm->findChildren<QPushButton*>()) {
     SCOPED_TRACE(button->objectName().toStdString());

@@ -69,7 +69,10 @@ for metainfo in metainfos:
     if metainfo.name != root.findtext("id") + ".metainfo.xml":
         failures.append(f"{metainfo.name} is not named after its id {root.findtext('id')}")
     releases = [r.get("version") for r in root.iter("release")]
-    # TODO: once `quorvane --version` exists, take the version from it.
+    shown = subprocess.run([str(prefix / "bin" / "quorvane"), "--version"], capture_output=True,
+                           text=True).stdout.split()
+    if shown[:2] != ["quorvane", version]:
+        failures.append(f"quorvane --version shows {shown}, not version {version}")
     if version not in releases:
         failures.append(f"the metainfo's releases {releases} lack {version}")
 

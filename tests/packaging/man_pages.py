@@ -4,7 +4,7 @@
 1. `man --warnings` formats each page without a single warning from groff;
 2. quorvane-cli(1) names every command of the program's --help and every
    option of each command's --help (the built program CLI's), and the version;
-3. quorvane(1) names the version.
+3. quorvane(1) names the version and every option of the window's --help.
 """
 
 import gzip
@@ -41,8 +41,11 @@ pages = {p.name: p for p in (prefix / "share/man/man1").glob("*.1.gz")}
 if sorted(pages) != ["quorvane-cli.1.gz", "quorvane.1.gz"]:
     failures.append(f"man pages installed: {sorted(pages)}")
 
-# TODO: once the window has --help (app/), check its options against
-# quorvane(1) as quorvane-cli's are checked below.
+# The window's own options, from its --help.
+window = prefix / "bin" / "quorvane"
+window_help = subprocess.run([str(window), "--help"], capture_output=True, text=True).stdout
+if not window_help.startswith("usage: quorvane"):
+    failures.append(f"{window} --help printed no usage text")
 # The version the pages name is the one the program itself shows.
 shown = subprocess.run([cli, "--version"], capture_output=True, text=True).stdout.split()
 if shown[:2] != ["quorvane-cli", version]:
@@ -53,7 +56,10 @@ for name, page in pages.items():
     text, words = words_of(page)
     if f"Quorvane {version}" not in " ".join(text.split()):
         failures.append(f"{name} does not name the version {version}")
-    if name != "quorvane-cli.1.gz":
+    if name == "quorvane.1.gz":
+        for option in help_words.options(window_help):
+            if option not in words:
+                failures.append(f"{name} does not name the option {option} of quorvane --help")
         continue
     for command in help_words.commands(cli):
         if command not in words:

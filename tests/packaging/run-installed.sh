@@ -7,6 +7,7 @@ set -eu
 bin=$1
 
 "$bin/quorvane-cli" --version | grep -q '^quorvane-cli [0-9]'
+"$bin/quorvane" --version | grep -q '^quorvane [0-9]'
 "$bin/quorvane-cli" links --help | grep -q '^usage: quorvane-cli links'
 
 out=$(printf '<a href="/a">A</a><img src="/i.png"><a href="/A">a</a>' | "$bin/quorvane-cli" links page --base http://x.de)
