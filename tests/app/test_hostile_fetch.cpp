@@ -113,13 +113,7 @@ TEST_F(THostileFetchTest, LargePageIsShownWhole) {
   std::string piece;
   while (piece.size() < (1u << 20)) piece += line;
   piece.resize(1u << 20);
-  THostileServer server([&piece](THostileConnection& c) {
-    c.ReadRequest();
-    if (!c.Send(ResponseHead(kSize))) return;
-    for (size_t sent = 0; sent < kSize; sent += piece.size())
-      if (!c.Send(piece)) return;
-    c.HoldUntilClosed();
-  });
+  THostileServer server(RepeatedPage(piece, kSize));
   Fetch(server.Url("/"));
   EXPECT_TRUE(FDialogs.Boxes().empty());
   const QString text = FForm->Memo1->Text();

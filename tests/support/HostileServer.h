@@ -217,6 +217,22 @@ inline std::string ResponseHead(size_t contentLength = std::string::npos, std::s
   return head + "\r\n";
 }
 
+// A script that answers every request with `piece` repeated up to `size`
+// bytes (the last piece cut), announced by Content-Length; with `size` npos
+// it sends the piece without end and no length, until the client leaves.
+// Either way the connection is then held until the client closes it.
+inline THostileServer::TScript RepeatedPage(std::string piece, size_t size = std::string::npos) {
+  return [piece = std::move(piece), size](THostileConnection& c) {
+    c.ReadRequest();
+    if (!c.Send(ResponseHead(size))) return;
+    for (size_t sent = 0; sent < size; sent += piece.size())
+      if (!c.Send(size == std::string::npos ? std::string_view(piece)
+                                            : std::string_view(piece).substr(0, size - sent)))
+        return;
+    c.HoldUntilClosed();
+  };
+}
+
 // A server that breaks off or garbles its answer, and the fetch's message
 // for it (curl's, or the fetch's own where curl's would mislead).
 struct TBrokenServerCase {

@@ -21,6 +21,7 @@
 #include "support/HostileServer.h"
 
 using namespace Quorvane;
+using QuorvaneTest::RepeatedPage;
 using QuorvaneTest::ResponseHead;
 using QuorvaneTest::THostileConnection;
 using QuorvaneTest::THostileServer;
@@ -97,13 +98,7 @@ TEST(HostileServer, RedirectLoopEndsAtTheLimit) {
 TEST(HostileServer, EndlessBodiesEndAtTheLimit) {
   TFetchOptions limited;
   limited.MaxBodyBytes = 1 << 20;
-  THostileServer endless([](THostileConnection& c) {
-    c.ReadRequest();
-    const std::string piece(64 * 1024, 'x');
-    c.Send(ResponseHead());  // no length: the body runs until the connection ends
-    while (c.Send(piece)) {
-    }
-  });
+  THostileServer endless(RepeatedPage(std::string(64 * 1024, 'x')));  // no length: no end
   EXPECT_EQ(FetchError(endless.Url16("/"), limited),
             "Maximum file size exceeded: the page is larger than 1 MB");
 
