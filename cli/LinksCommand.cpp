@@ -84,12 +84,10 @@ std::size_t ParseSize(const std::string& text) {
     return EUsageError("links: --max-size needs a size such as 256M (bytes, or K, M or G of them), not '" +
                        text + "'");
   };
-  const size_t digits = text.find_first_not_of("0123456789");
-  if (digits == 0 || text.empty() || digits + 1 < text.size() ||
-      (digits != std::string::npos ? digits : text.size()) > 12)
-    throw wrong();
+  const size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+  if (digits == 0 || digits > 12 || text.size() > digits + 1) throw wrong();
   int shift = 0;
-  if (digits != std::string::npos) {
+  if (digits < text.size()) {
     switch (text[digits]) {
       case 'K':
       case 'k':

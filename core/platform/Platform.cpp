@@ -431,7 +431,8 @@ TFileIdentity IdentifyStandardInput() {
   return IdentityOf(status);
 }
 
-std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds, const std::string& shownName) {
+std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
+                             const std::string& shownName) {
   const bool useStdin = path == "-";
   std::FILE* in = useStdin ? stdin : OpenFile(path, "rb");
   if (!in) throw std::runtime_error("cannot open " + shownName + ": " + std::strerror(errno));
@@ -446,7 +447,8 @@ std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
     bytes.resize(static_cast<size_t>(*size) + 1);
   }
   for (;;) {
-    if (bytes.size() == used) bytes.resize(std::min(std::max<size_t>(used * 2, 1 << 16), bounds.MaxBytes + 1));
+    if (bytes.size() == used)
+      bytes.resize(std::min(std::max<size_t>(used * 2, 1 << 16), bounds.MaxBytes + 1));
     const size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, in);
     used += n;
     if (used > bounds.MaxBytes) {
@@ -528,7 +530,8 @@ TFileIdentity IdentifyStandardInput() {
 //    then it is read as any stream, waiting as long as it takes.
 // 4. Read into room that doubles (a regular file's size is known at once, so
 //    it takes one read), failing once the bound is passed.
-std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds, const std::string& shownName) {
+std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
+                             const std::string& shownName) {
   const bool useStdin = path == "-";
   const TDescriptor in{useStdin ? 0 : open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), !useStdin};
   if (in.Fd < 0) throw std::runtime_error("cannot open " + shownName + ": " + std::strerror(errno));
@@ -542,7 +545,7 @@ std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
   }
   if (!useStdin) {
     if (S_ISFIFO(status.st_mode) && !WaitReadable(in.Fd, bounds.PipeWaitMs))
-      throw std::runtime_error(shownName + ": nothing came through the pipe in " +
+      throw std::runtime_error("nothing came through the pipe " + shownName + " in " +
                                std::to_string(bounds.PipeWaitMs / 1000) + " s (no program writes to it)");
     const int flags = fcntl(in.Fd, F_GETFL);
     if (flags >= 0) fcntl(in.Fd, F_SETFL, flags & ~O_NONBLOCK);

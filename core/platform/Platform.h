@@ -164,8 +164,9 @@ struct TReadBounds {
 // is "-", as ReadAllBytes reads them, within `bounds`. `shownName` names the
 // file in messages (the caller's escaped form of the name). Raises
 // EFileTooLarge, or std::runtime_error ("cannot open NAME: REASON",
-// "cannot read NAME: REASON", "NAME: no data came through the pipe in 10 s").
-std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds, const std::string& shownName);
+// "cannot read NAME: REASON", "nothing came through the pipe NAME in 10 s ...").
+std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
+                             const std::string& shownName);
 
 // ---- Memory ----
 

@@ -15,6 +15,7 @@
 
 #include "support/CliRunner.h"
 #include "support/LocalServer.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -22,30 +23,8 @@ namespace fs = std::filesystem;
 using QuorvaneTest::RunCli;
 using QuorvaneTest::TCliRun;
 using QuorvaneTest::TempPath;
+using QuorvaneTest::TTempFolder;
 using QuorvaneTest::WriteFile;
-
-// A new empty folder in the test's temporary folder, removed with its
-// contents when the object goes.
-class TTempFolder {
- public:
-  explicit TTempFolder(const std::string& name) : FPath(TempPath(name)) { fs::create_directories(FPath); }
-  ~TTempFolder() {
-    std::error_code ignored;
-    fs::remove_all(FPath, ignored);
-  }
-  // Writes `bytes` to the file `relative` below the folder (making its
-  // folders) and answers its path.
-  std::string Add(const std::string& relative, const std::string& bytes) const {
-    const fs::path path = fs::path(FPath) / relative;
-    fs::create_directories(path.parent_path());
-    WriteFile(path.string(), bytes);
-    return path.string();
-  }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 const std::string kFixture =
     "<p>\n"

@@ -19,7 +19,9 @@ TEST(NameText, EscapedAsLsEscapes) {
       {"a b", "a\\ b"},
       {"c\nd", "c\\nd"},
       {"t\tr\r", "t\\tr\\r"},
-      {"e\x01" "f", "e\\001f"},
+      {"e\x01"
+       "f",
+       "e\\001f"},
       {"g\xFFh", "g\\377h"},
       {"i\\j", "i\\\\j"},
       {"it's \"x\"", "it's\\ \"x\""},
@@ -37,9 +39,12 @@ TEST(NameText, Utf8CheckAndBase64) {
   for (const char* bad : {"\xFF", "\xE9\xA1", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC1\xBF"})
     EXPECT_FALSE(Quorvane::IsValidUtf8(bad)) << bad;
   // RFC 4648's test vectors.
-  const std::pair<const char*, const char*> vectors[] = {{"", ""},           {"f", "Zg=="},
-                                                         {"fo", "Zm8="},     {"foo", "Zm9v"},
-                                                         {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+  const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
                                                          {"foobar", "Zm9vYmFy"}};
   for (const auto& [plain, encoded] : vectors) EXPECT_EQ(Quorvane::Base64(plain), encoded);
   EXPECT_EQ(Quorvane::Base64("bad\xFFname"), "YmFk/25hbWU=");

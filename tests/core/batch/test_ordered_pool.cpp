@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
