@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-wqy-microhei
   libcurl4-openssl-dev libpcre2-dev libicu-dev zlib1g-dev liburiparser-dev
   libcpp-httplib-dev libssl-dev openssl
+  python3-distributed
   "$@"
 )
 
