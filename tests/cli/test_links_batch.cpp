@@ -228,9 +228,11 @@ TEST(LinksBatch, HelpListsEveryOption) {
         std::vector<std::string>{"links", "page", "--all", "--help"}}) {
     const TCliRun run = RunCli(args);
     EXPECT_EQ(run.ExitCode, 0);
-    for (const char* option :
-         {"--base", "--format", "lines", "tsv", "jsonl", "--all", "--resolve", "--keep-schemes", "--lazy",
-          "--charset", "auto", "-j", "--inputs-from", "--quiet", "--help"})
+    for (const char* option : {"--base",         "--format",  "lines",          "tsv",          "jsonl",
+                               "--all",          "--resolve", "--keep-schemes", "--lazy",       "--charset",
+                               "auto",           "-j",        "--inputs-from",  "--null",       "-0",
+                               "--input-format", "warc",      "--max-size",     "--keep-going", "--quiet",
+                               "--help"})
       EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
   // Wrong usage says what was wrong before the usage text.
@@ -239,6 +241,7 @@ TEST(LinksBatch, HelpListsEveryOption) {
       {{"links", "page", "--format", "csv"}, "links: unknown format 'csv' (lines, tsv, jsonl)\n"},
       {{"links", "page", "--charset"}, "links: --charset needs a NAME|auto\n"},
       {{"links", "page", "--inputs-from", "-", "-"}, "links: standard input can be read only once\n"},
+      {{"links", "page", "--input-format", "zip"}, "links: unknown input format 'zip' (auto, html, warc)\n"},
   };
   for (const auto& [args, message] : wrong) {
     const TCliRun run = RunCli(args);

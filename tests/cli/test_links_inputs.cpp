@@ -200,8 +200,9 @@ TEST(LinksInputs, AnUnreadableSubfolderLosesOnlyItself) {
   ASSERT_EQ(errors.size(), privateFolder.empty() ? 1u : 2u) << run.Err;
   EXPECT_NE(errors[0].find(": cannot read the folder " + deep + "/ddd"), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find("File name too long"), std::string::npos) << errors[0];
-  if (!privateFolder.empty())
+  if (!privateFolder.empty()) {
     EXPECT_EQ(errors[1], privateFolder + ": cannot read the folder " + privateFolder + ": Permission denied");
+  }
   const int dir = open(folder.Path().c_str(), O_DIRECTORY | O_RDONLY);
   RemoveBelow(dir);
   close(dir);
