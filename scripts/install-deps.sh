@@ -7,8 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config make clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-wqy-microhei
-  libcurl4-openssl-dev libpcre2-dev libicu-dev zlib1g-dev liburiparser-dev
-  libcpp-httplib-dev libssl-dev openssl
+  libcurl4-openssl-dev libpcre2-dev libicu-dev zlib1g-dev libdeflate-dev liburiparser-dev
+  libcpp-httplib-dev libssl-dev openssl wget
   python3-distributed
   "$@"
 )

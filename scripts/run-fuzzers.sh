@@ -9,19 +9,21 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 corpus_pages="$root/tests/data/pages"
 status=0
 
-# The targets, their dictionaries and seed lines, as fuzz/CMakeLists.txt lists them.
+# The targets, their dictionaries and seeds, as fuzz/CMakeLists.txt lists them.
 list="$build/fuzz/fuzz-targets.tsv"
 [ -f "$list" ] || { echo "no $list: build the fuzz targets first (make fuzz)"; exit 1; }
-while IFS=$'\t' read -r -u 3 target dict seed_line; do
+while IFS=$'\t' read -r -u 3 target dict pages seed_line; do
   [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" $target "* ]] && continue
   work="$build/fuzz-work/$target"
   mkdir -p "$work/corpus" "$work/artifacts"
   # Seeds: committed ones, then the sample pages (after the seed line, if any).
   if [ -d "$root/fuzz/seeds/$target" ]; then cp -n "$root/fuzz/seeds/$target"/* "$work/corpus/" 2>/dev/null || true; fi
-  for page in "$corpus_pages"/*.html; do
-    name=$(basename "$page" .html)
-    { [ -n "$seed_line" ] && echo "$seed_line"; head -c 60000 "$page"; } > "$work/corpus/page-$name"
-  done
+  if [ "$pages" = yes ]; then
+    for page in "$corpus_pages"/*.html; do
+      name=$(basename "$page" .html)
+      { [ -n "$seed_line" ] && echo "$seed_line"; head -c 60000 "$page"; } > "$work/corpus/page-$name"
+    done
+  fi
   dict="$root/fuzz/$dict"
   echo "== $target: ${seconds}s"
   if ! "$build/fuzz/$target" "$work/corpus" -dict="$dict" -max_total_time="$seconds" -max_len=65536 \

@@ -1,0 +1,105 @@
+#pragma once
+// Hand-made web archives for the reader's tests: records as text, gzip
+// members, and byte sources that hand them over in small pieces.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/batch/WarcReader.h"
+
+namespace QuorvaneTest {
+
+// A record: the version line, the given header lines ("Name: value"), a
+// Content-Length (of `block`, or `length` when given), the block, CR LF CR LF.
+inline std::string WarcRecordText(const std::vector<std::string>& headers, std::string_view block,
+                                  std::string version = "WARC/1.0", long length = -1) {
+  std::string text = version + "\r\n";
+  for (const std::string& header : headers) text += header + "\r\n";
+  text +=
+      "Content-Length: " + std::to_string(length < 0 ? static_cast<long>(block.size()) : length) + "\r\n\r\n";
+  text += block;
+  text += "\r\n\r\n";
+  return text;
+}
+
+// A response record for `uri` holding `http` (status line, headers, body).
+inline std::string ResponseRecord(const std::string& uri, std::string_view http) {
+  return WarcRecordText({"WARC-Type: response", "WARC-Target-URI: " + uri, "WARC-Date: 2024-05-01T10:00:00Z",
+                         "WARC-Record-ID: <urn:uuid:" + std::to_string(std::hash<std::string>{}(uri)) + ">",
+                         "Content-Type: application/http; msgtype=response"},
+                        http);
+}
+
+// One gzip member of `data` (also: zlib or raw deflate, for HTTP bodies).
+enum class TPacking { Gzip, Zlib, Raw };
+// `strategy` Z_RLE packs long runs fast (for tests of long members).
+inline std::string Pack(std::string_view data, TPacking packing = TPacking::Gzip, int level = 6,
+                        int strategy = Z_DEFAULT_STRATEGY) {
+  z_stream stream{};
+  const int bits = packing == TPacking::Gzip   ? 16 + MAX_WBITS
+                   : packing == TPacking::Zlib ? MAX_WBITS
+                                               : -MAX_WBITS;
+  if (deflateInit2(&stream, level, Z_DEFLATED, bits, 8, strategy) != Z_OK)
+    throw std::runtime_error("deflateInit2");
+  std::string out(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (rc != Z_STREAM_END) throw std::runtime_error("deflate");
+  return out;
+}
+
+// Reads a string in pieces of at most `piece` bytes (short reads, as a pipe gives).
+class TStringSource : public Quorvane::TByteSource {
+ public:
+  explicit TStringSource(std::string data, size_t piece = 1 << 20) : FData(std::move(data)), FPiece(piece) {}
+  size_t Read(char* data, size_t size) override {
+    const size_t n = std::min({size, FPiece, FData.size() - FAt});
+    std::memcpy(data, FData.data() + FAt, n);
+    FAt += n;
+    return n;
+  }
+
+ private:
+  std::string FData;
+  size_t FPiece;
+  size_t FAt = 0;
+};
+
+// What the reader made of an archive, one line per record or error:
+// "TYPE URI @OFFSET" (with "~" for an offset in the uncompressed stream) or
+// "error @OFFSET: MESSAGE". Stops after 1000 lines (a reader that loops).
+inline std::vector<std::string> ReadOutcomes(const std::string& archive, size_t maxRecordBytes = 256 << 20,
+                                             size_t piece = 1 << 20,
+                                             std::unique_ptr<Quorvane::TMemberInflater> inflater = nullptr) {
+  TStringSource source(archive, piece);
+  Quorvane::TWarcReader reader(source, maxRecordBytes, std::move(inflater));
+  std::vector<std::string> outcomes;
+  while (outcomes.size() < 1000) {
+    try {
+      const std::optional<Quorvane::TWarcRecord> record = reader.Next();
+      if (!record) break;
+      outcomes.push_back(record->Type + " " + record->TargetUri + " @" +
+                         (record->OffsetKind == Quorvane::TWarcOffsetKind::Stream ? "~" : "") +
+                         std::to_string(record->Offset));
+    } catch (const Quorvane::EWarcError& error) {
+      outcomes.push_back("error @" +
+                         std::string(error.OffsetKind() == Quorvane::TWarcOffsetKind::Stream ? "~" : "") +
+                         std::to_string(error.Offset()) + ": " + error.what());
+    }
+  }
+  return outcomes;
+}
+
+}  // namespace QuorvaneTest
