@@ -126,10 +126,10 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 
 declare -A cmd
 cmd[zcat]="zcat $archive"
-cmd[j1]="$cli links page --format jsonl -j 1 $archive"
-cmd[j2]="$cli links page --format jsonl -j 2 $archive"
-cmd[folder]="$cli links page --format jsonl -j 1 $pages"
-cmd[twice]="$cli links page --format jsonl -j 2 $twice"
+cmd[j1]="$cli links page --format jsonl --keep-going -j 1 $archive"
+cmd[j2]="$cli links page --format jsonl --keep-going -j 2 $archive"
+cmd[folder]="$cli links page --format jsonl --keep-going -j 1 $pages"
+cmd[twice]="$cli links page --format jsonl --keep-going -j 2 $twice"
 cmd[big16]="$cli links page --format jsonl -j 2 $big/16"
 cmd[big32]="$cli links page --format jsonl -j 2 $big/32"
 order=(zcat j1 j2 folder twice big16 big32)
@@ -138,7 +138,8 @@ say "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((r = 0; r < rounds; r++)); do
   for ((k = 0; k < ${#order[@]}; k++)); do
     name=${order[$(((k + r) % ${#order[@]}))]}
-    echo "$r $name $(measure ${cmd[$name]})" >>"$data/rounds"
+    figures=$(measure ${cmd[$name]}) || exit 1
+    echo "$r $name $figures" >>"$data/rounds"
   done
 done
 say "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -107,6 +107,7 @@ std::string RecordJson(const TRecordFields& record) {
   std::string out = ",\"date\":";
   AppendJsonString(out, HtmlTree::Utf8ToUtf16(record.Date));
   out += ",\"offset\":" + std::to_string(record.Offset);
+  if (record.StreamOffset) out += ",\"offset_kind\":\"stream\"";
   if (!record.Truncated.empty()) {
     out += ",\"truncated\":";
     AppendJsonString(out, HtmlTree::Utf8ToUtf16(record.Truncated));

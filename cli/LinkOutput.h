@@ -29,6 +29,7 @@ enum class TLinkFormat {
 struct TRecordFields {
   std::string_view Date;       // WARC-Date as written
   std::uint64_t Offset = 0;    // the record's offset in its file
+  bool StreamOffset = false;   // ... in the uncompressed stream instead (written "offset_kind":"stream")
   std::string_view Truncated;  // WARC-Truncated, empty when absent
 };
 

@@ -263,7 +263,7 @@ void ListDocument(const TLinksArgs& args, HtmlTree::IHtmlElement* parsed,
 }
 
 TRecordFields RecordFieldsOf(const Quorvane::TArchiveEntry& entry) {
-  return {entry.Date, entry.Offset, entry.Truncated};
+  return {entry.Date, entry.Offset, entry.StreamOffset, entry.Truncated};
 }
 
 // Works on one item: reads, parses and lists a page or a web archive's
@@ -401,6 +401,7 @@ int RunLinks(const TArgs& args) {
   auto label = [&](const Quorvane::TBatchItem& item) {
     if (item.Type == Quorvane::TBatchItem::Record) {
       std::string text = Quorvane::EscapeName(item.Input.Name) + " at " + std::to_string(item.Entry.Offset);
+      if (item.Entry.StreamOffset) text += " of the uncompressed stream";
       if (!item.Entry.TargetUri.empty()) text += " (" + Quorvane::EscapeName(item.Entry.TargetUri) + ")";
       return text + ": ";
     }

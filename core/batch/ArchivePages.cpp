@@ -43,11 +43,13 @@ std::optional<TArchiveEntry> TArchiveReader::Next() {
     record = FImpl->Reader->Next();
   } catch (const EWarcError& e) {
     entry.Offset = e.Offset();
+    entry.StreamOffset = e.OffsetKind() == TWarcOffsetKind::Stream;
     entry.Error = e.what();
     return entry;
   }
   if (!record) return std::nullopt;
   entry.Offset = record->Offset;
+  entry.StreamOffset = record->OffsetKind == TWarcOffsetKind::Stream;
   entry.TargetUri = record->TargetUri;
   entry.Date = record->Date;
   entry.Truncated = record->Truncated;
@@ -80,7 +82,5 @@ TArchivePage LoadArchivePage(const TArchiveRecord& record, const TLoadOptions& o
   page.Document = ParsePage(response.Payload, options.Charset, response.Charset);
   return page;
 }
-
-bool ArchivesSupported() { return true; }
 
 }  // namespace Quorvane

@@ -20,10 +20,12 @@ struct TArchiveRecord;
 
 // What a record says of itself, and the record.
 struct TArchiveEntry {
-  std::uint64_t Offset = 0;  // where the record starts in the file (WarcReader.h says how it is counted)
-  std::string TargetUri;     // WARC-Target-URI, the page's name and base
-  std::string Date;          // WARC-Date as written
-  std::string Truncated;     // WARC-Truncated, empty when absent
+  std::uint64_t Offset = 0;   // where the record starts in the file (WarcRecord.h says how it is counted)
+  bool StreamOffset = false;  // Offset counts bytes of the uncompressed stream (a record inside a gzip
+                              //   member that began before it), not of the file
+  std::string TargetUri;      // WARC-Target-URI, the page's name and base
+  std::string Date;           // WARC-Date as written
+  std::string Truncated;      // WARC-Truncated, empty when absent
   // The record, to be sorted by LoadArchivePage; null for a record that
   // cannot be read, whose Error then says what is wrong.
   std::shared_ptr<const TArchiveRecord> Record;
@@ -65,8 +67,5 @@ struct TArchivePage {
 // Raises EInputError(Warc) when its HTTP response cannot be read, and what
 // parsing raises.
 TArchivePage LoadArchivePage(const TArchiveRecord& record, const TLoadOptions& options);
-
-// Whether this build reads web archives.
-bool ArchivesSupported();
 
 }  // namespace Quorvane

@@ -60,7 +60,7 @@ TEST(LinkOutput, FieldsAreEscapedForTheirFormat) {
 // a name that is not UTF-8 in input_b64.
 TEST(LinkOutput, JsonlRecordsOfArchivePagesStatusesAndOddNames) {
   const auto document = HtmlTree::ParseHtmlUtf8("<a href=\"/a\">a</a>");
-  const QuorvaneCli::TRecordFields record{"2024-01-02T03:04:05Z", 81920, "length"};
+  const QuorvaneCli::TRecordFields record{"2024-01-02T03:04:05Z", 81920, false, "length"};
   TLinkOutput output(TLinkFormat::Jsonl, false, Quorvane::TLinkKind::Page, "page", "https://x.de/", &record);
   Quorvane::ListPageLinks(
       *HtmlTree::THtmlElement::From(document.Get()), {}, {},
