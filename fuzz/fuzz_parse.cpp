@@ -1,7 +1,10 @@
-// Parses a page, walks every node as the dump does, renders it three ways,
-// parses its own outer markup again, edits the tree through the interface
-// (detaching, renaming, adding children and attributes), then releases the
-// document while some of its nodes are still held, and uses those.
+// Parses a page both ways (by default, and leniently, which never refuses a
+// text), and with each tree: walks every node as the dump does, renders it
+// three ways, parses its own outer markup again, edits the tree through the
+// interface (detaching, renaming, adding children and attributes), then
+// releases the document while some of its nodes are still held, and uses
+// those. Where the default reading succeeds on a text without script or style
+// elements, the two readings must render alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,25 +43,21 @@ void RenderAll(const Ref<IHtmlElement>& node) {
   (void)node->GetOuterMarkup();
 }
 
-}  // namespace
+// Whether `text` holds "script" or "style" in any ASCII case: only their
+// bodies read differently when both readings succeed.
+bool MayHoldBodies(std::u16string_view text) {
+  const std::u16string lower = LowerCaseAscii(text);
+  return lower.find(u"script") != std::u16string::npos || lower.find(u"style") != std::u16string::npos;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::u16string source = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
-  Ref<IHtmlElement> document;
-  try {
-    document = ParseHtml(source);
-  } catch (const Exception&) {
-    return 0;
-  }
-  if (!document) __builtin_trap();
-
+void Exercise(Ref<IHtmlElement> document, const TParseOptions& options, const uint8_t* data, size_t size) {
   std::vector<Ref<IHtmlElement>> nodes = WalkAll(document);
   RenderAll(document);
 
   // The rendering is markup again: it parses (or fails with the parser's
   // error), and the second tree renders and releases like the first.
   try {
-    Ref<IHtmlElement> again = ParseHtml(document->GetOuterMarkup());
+    Ref<IHtmlElement> again = ParseHtml(document->GetOuterMarkup(), options);
     (void)WalkAll(again);
     RenderAll(again);
   } catch (const Exception&) {
@@ -98,5 +97,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Ref<IHtmlElement> parent = node->GetParent()) (void)parent->GetNodeName();
     RenderAll(node);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::u16string source = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
+  const TParseOptions lenient{.Lenient = true};
+  Ref<IHtmlElement> byDefault;
+  try {
+    byDefault = ParseHtml(source);
+  } catch (const Exception&) {
+  }
+  Ref<IHtmlElement> leniently;
+  try {
+    leniently = ParseHtml(source, lenient);
+  } catch (const Exception&) {
+    __builtin_trap();  // a lenient parse refuses nothing
+  }
+  if (!leniently) __builtin_trap();
+  if (byDefault && !MayHoldBodies(source) && byDefault->GetOuterMarkup() != leniently->GetOuterMarkup())
+    __builtin_trap();
+
+  if (byDefault) Exercise(std::move(byDefault), {}, data, size);
+  Exercise(std::move(leniently), lenient, data, size);
   return 0;
 }

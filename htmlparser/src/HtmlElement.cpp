@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "HtmlDocument.h"
 #include "NodeWriter.h"
@@ -376,15 +378,16 @@ Ref<IHtmlElement> TIHtmlElementList::GetItems(int32_t index) {
 }
 
 void TIHtmlElementList::SetItems(int32_t index, THtmlElement* value) {
-  if (index < 0 || index >= GetCount()) throw EArgumentOutOfRangeException();
+  if (index < 0 || index >= GetCount() || !value) throw EArgumentOutOfRangeException();
   if (FEmptySlots) CloseGaps();
-  if (value) value->_AddRef();
+  value->_AddRef();
   std::swap(FList[static_cast<size_t>(index)], value);
   FPlaces.reset();
-  if (value) value->_Release();
+  value->_Release();  // the entry it replaced
 }
 
 int32_t TIHtmlElementList::Add(THtmlElement* item) {
+  if (!item) throw EArgumentOutOfRangeException();
   item->_AddRef();
   FList.push_back(item);
   if (FPlaces && !FPlaces->try_emplace(item, FList.size() - 1).second) FRepeats = true;
@@ -438,10 +441,18 @@ void TIHtmlElementList::Remove(const Ref<IHtmlElement>& item) {
   node->_Release();  // 3
 }
 
+// 1. Hold the list for the call, so that the callback may release the
+//    caller's reference.
+// 2. Take the entries as they stand now, each held: the walk goes over them
+//    with these indexes whatever the callback adds, removes or replaces
+//    (which shows in the list once the walk ends).
+// 3. Call the callback with each index and entry in order.
 void TIHtmlElementList::ForEach(const THtmlElementCallback& callback) {
   if (!callback) return;
-  const int32_t count = GetCount();
-  for (int32_t i = 0; i < count; ++i) callback(i, GetItems(i));
+  const Ref<IHtmlElementList> hold(this);  // 1
+  const std::span<THtmlElement* const> items = Items();
+  const std::vector<Ref<IHtmlElement>> entries(items.begin(), items.end());                   // 2
+  for (size_t i = 0; i < entries.size(); ++i) callback(static_cast<int32_t>(i), entries[i]);  // 3
 }
 
 WideString TIHtmlElementList::GetPlainText() {

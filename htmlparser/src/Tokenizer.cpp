@@ -4,9 +4,11 @@
 #include <string>
 
 #include "NodeWriter.h"
+#include "SourceContext.h"
 #include "TagReader.h"
 #include "TextScan.h"
 #include "htmlparser/AsciiCase.h"
+#include "htmlparser/Blanks.h"
 #include "htmlparser/Entities.h"
 #include "htmlparser/HtmlError.h"
 
@@ -46,6 +48,13 @@ struct TText {
     for (size_t i = 0; i < upper.size(); ++i)
       if (ToUpperAscii(At(p + 2 + i)) != upper[i]) return false;
     return true;
+  }
+  // The same test as a browser makes it: the name must end there, at HTML
+  // whitespace (a blank or a form feed), "/" or ">".
+  bool WholeEndTagAt(size_t p, std::u16string_view upper) const noexcept {
+    if (!EndTagAt(p, upper)) return false;
+    const char16_t after = At(p + 2 + upper.size());
+    return IsHtmlWhitespace(after) || after == u'/' || after == u'>';
   }
   // TSourceContext::PeekStr at p.
   std::u16string_view WordAt(size_t p) const noexcept {
@@ -152,9 +161,43 @@ bool ReadCommentedBody(const TText& t, size_t& p) {
   return true;
 }
 
-// ReadScriptText on a bare position: false (p at the failure) when a
-// commented-out body does not end.
-bool ReadScriptBody(const TText& t, size_t& p) {
+// A lenient script or style body from p: up to the first "</name" (`upper`
+// in upper case) that ends a tag name, or a NUL, or the end of the text.
+void ReadRawTextBody(const TText& t, size_t& p, std::u16string_view upper) noexcept {
+  for (;;) {
+    p = t.Find(p, u'<', u'\0');
+    if (t.At(p) == u'\0' || t.WholeEndTagAt(p, upper)) return;
+    t.Step(p);
+  }
+}
+
+std::u16string DecimalText(int64_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+[[noreturn]] void RaiseUnterminatedTag(int32_t startLine, std::u16string_view rest) {
+  RaiseParseError(u"LineNum:" + DecimalText(startLine) + u"无法找到Tag结束点:" +
+                  std::u16string(rest.substr(0, 100)));
+}
+
+constexpr bool IsAtMostSpace(char16_t c) noexcept { return c <= u' '; }
+
+std::u16string_view TrimAtMostSpace(std::u16string_view s) noexcept {
+  while (!s.empty() && IsAtMostSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsAtMostSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+bool SkipToCharAt(std::u16string_view Source, size_t& Offset, char16_t C) noexcept {
+  return TText(Source).SkipTo(Offset, C);
+}
+
+bool ReadScriptBody(std::u16string_view Source, size_t& Offset) noexcept {
+  const TText t(Source);
+  size_t& p = Offset;
   t.SkipBlank(p);
   if (t.StartsWith(p, u"<!--")) return ReadCommentedBody(t, p);
   for (;;) {
@@ -198,8 +241,9 @@ bool ReadScriptBody(const TText& t, size_t& p) {
   }
 }
 
-// ReadStyleText on a bare position, likewise.
-bool ReadStyleBody(const TText& t, size_t& p) {
+bool ReadStyleBody(std::u16string_view Source, size_t& Offset) noexcept {
+  const TText t(Source);
+  size_t& p = Offset;
   if (t.StartsWith(p, u"<!--")) return ReadCommentedBody(t, p);
   for (;;) {
     p = t.Find(p, u'<', u'\0');
@@ -208,121 +252,31 @@ bool ReadStyleBody(const TText& t, size_t& p) {
   }
 }
 
-std::u16string DecimalText(int64_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
+[[noreturn]] void RaiseUnterminatedBody(std::u16string_view Kind, int32_t Line, int32_t Col) {
+  RaiseParseError(u"未完结的" + std::u16string(Kind) + u"行:" + DecimalText(Line) + u";列:" +
+                  DecimalText(Col) + u";");
 }
 
-[[noreturn]] void RaiseUnterminatedTag(int32_t startLine, std::u16string_view rest) {
-  RaiseParseError(u"LineNum:" + DecimalText(startLine) + u"无法找到Tag结束点:" +
-                  std::u16string(rest.substr(0, 100)));
-}
-
-[[noreturn]] void RaiseUnterminatedBody(std::u16string_view kind, int32_t line, int32_t col) {
-  RaiseParseError(u"未完结的" + std::u16string(kind) + u"行:" + DecimalText(line) + u";列:" +
-                  DecimalText(col) + u";");
-}
-
-constexpr bool IsAtMostSpace(char16_t c) noexcept { return c <= u' '; }
-
-std::u16string_view TrimAtMostSpace(std::u16string_view s) noexcept {
-  while (!s.empty() && IsAtMostSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsAtMostSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// A closed node named `name` whose source text and own text are the source
-// slice [offset, offset + length).
-THtmlElement* MakeTextLikeNode(THtmlDocument& document, TNameId name, size_t offset, size_t length) {
-  THtmlElement* node = TNodeWriter::NewNode(document, name);
-  const std::u16string_view text = document.Source().substr(offset, length);
+THtmlElement* MakeTextToken(THtmlDocument& Document, TNameId Kind, size_t Offset, size_t Length) {
+  THtmlElement* node = TNodeWriter::NewNode(Document, Kind);
+  const std::u16string_view text = Document.Source().substr(Offset, Length);
   TNodeWriter::SetSource(*node, text);
   TNodeWriter::SetContent(*node, text);
-  TNodeWriter::SetSourceOffset(*node, static_cast<uint32_t>(offset));
+  TNodeWriter::SetSourceOffset(*node, static_cast<uint32_t>(Offset));
   TNodeWriter::SetClosed(*node);
   return node;
 }
 
-THtmlElement* MakeDocTypeNode(THtmlDocument& document, size_t offset, size_t length) {
-  THtmlElement* node = MakeTextLikeNode(document, nmDocType, offset, length);
-  const std::u16string decoded = DecodeEntities(node->Source());
+THtmlElement* MakeDocTypeToken(THtmlDocument& Document, size_t Offset, size_t Length) {
+  THtmlElement* node = MakeTextToken(Document, nmDocType, Offset, Length);
+  const std::u16string decoded = DecodeEntities(node->Source());  // 1
   std::u16string_view s = decoded;
-  if (!s.empty() && s.front() == u'<') s.remove_prefix(1);
+  if (!s.empty() && s.front() == u'<') s.remove_prefix(1);  // 2
   if (!s.empty() && s.back() == u'>') s.remove_suffix(1);
-  s = TrimAtMostSpace(s);
-  s.remove_prefix(std::min<size_t>(8, s.size()));
-  TNodeWriter::SetContent(*node, document.Memory().Copy(TrimAtMostSpace(s)));
+  s = TrimAtMostSpace(s);                                                      // 3
+  s.remove_prefix(std::min<size_t>(8, s.size()));                              // 4
+  TNodeWriter::SetContent(*node, Document.Memory().Copy(TrimAtMostSpace(s)));  // 5
   return node;
-}
-
-// A token maker of the public kind: a document of its own holding `text`, the
-// node made from all of it, and the caller's position.
-template <class TMaker>
-Ref<THtmlElement> MakeAlone(std::u16string_view text, int32_t line, int32_t col, TMaker maker) {
-  THtmlDocument& document = *THtmlDocument::FromText(text);
-  const TDocumentHold hold(document);
-  THtmlElement* node = maker(document, document.Source().size());
-  TNodeWriter::SetPosition(*node, {line, col});
-  return Ref<THtmlElement>(node);
-}
-
-}  // namespace
-
-Ref<THtmlElement> CreateTextNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col,
-                   [](THtmlDocument& d, size_t n) { return MakeTextLikeNode(d, nmText, 0, n); });
-}
-
-Ref<THtmlElement> CreateCommentNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col,
-                   [](THtmlDocument& d, size_t n) { return MakeTextLikeNode(d, nmComment, 0, n); });
-}
-
-Ref<THtmlElement> CreateScriptNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col,
-                   [](THtmlDocument& d, size_t n) { return MakeTextLikeNode(d, nmScript, 0, n); });
-}
-
-Ref<THtmlElement> CreateStyleNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col,
-                   [](THtmlDocument& d, size_t n) { return MakeTextLikeNode(d, nmStyle, 0, n); });
-}
-
-Ref<THtmlElement> CreateDocTypeNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col, [](THtmlDocument& d, size_t n) { return MakeDocTypeNode(d, 0, n); });
-}
-
-bool SkipToChar(TSourceContext& Ctx, char16_t C) {
-  const TText t(Ctx.Code);
-  size_t p = static_cast<size_t>(Ctx.CodeIndex - 1);
-  const bool found = t.SkipTo(p, C);
-  Ctx.AdvanceTo(static_cast<int32_t>(p) + 1);
-  return found;
-}
-
-bool IsEndTagAhead(const TSourceContext& Ctx, std::u16string_view Name) {
-  if (Ctx.PeekChar(1) != u'/') return false;
-  for (size_t i = 0; i < Name.size(); ++i)
-    if (ToUpperAscii(Ctx.PeekChar(2 + static_cast<int32_t>(i))) != ToUpperAscii(Name[i])) return false;
-  return true;
-}
-
-std::u16string_view ReadScriptText(TSourceContext& Ctx) {
-  const int32_t start = Ctx.CodeIndex;
-  size_t p = static_cast<size_t>(start - 1);
-  const bool ended = ReadScriptBody(TText(Ctx.Code), p);
-  Ctx.AdvanceTo(static_cast<int32_t>(p) + 1);
-  if (!ended) RaiseUnterminatedBody(u"Script", Ctx.LineNum, Ctx.ColNum);
-  return Ctx.subStr(start, Ctx.CodeIndex - start);
-}
-
-std::u16string_view ReadStyleText(TSourceContext& Ctx) {
-  const int32_t start = Ctx.CodeIndex;
-  size_t p = static_cast<size_t>(start - 1);
-  const bool ended = ReadStyleBody(TText(Ctx.Code), p);
-  Ctx.AdvanceTo(static_cast<int32_t>(p) + 1);
-  if (!ended) RaiseUnterminatedBody(u"Style", Ctx.LineNum, Ctx.ColNum);
-  return Ctx.subStr(start, Ctx.CodeIndex - start);
 }
 
 uint32_t TagTokenEnd(std::u16string_view Source, uint32_t Offset) noexcept {
@@ -335,7 +289,7 @@ uint32_t TagTokenEnd(std::u16string_view Source, uint32_t Offset) noexcept {
   return static_cast<uint32_t>(p);
 }
 
-void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink) {
+void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink, const TParseOptions& Options) {
   const std::u16string_view source = Document.Source();
   if (source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
   const TText t(source);
@@ -348,6 +302,7 @@ void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink) {
       try {
         kind = ReadMarkup(t, p);
       } catch (const TTagFailure& failure) {
+        if (Options.Lenient) break;  // the text ends at the cut token's "<"
         RaiseUnterminatedTag(Document.PositionOf(static_cast<uint32_t>(failure.TokenStart)).Line,
                              source.substr(failure.At));
       }
@@ -358,13 +313,13 @@ void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink) {
 
     switch (kind) {
       case TTokenKind::Text:
-        Sink.Add(*MakeTextLikeNode(Document, nmText, start, length));
+        Sink.Add(*MakeTextToken(Document, nmText, start, length));
         break;
       case TTokenKind::Comment:
-        Sink.Add(*MakeTextLikeNode(Document, nmComment, start, length));
+        Sink.Add(*MakeTextToken(Document, nmComment, start, length));
         break;
       case TTokenKind::DocType:
-        Sink.Add(*MakeDocTypeNode(Document, start, length));
+        Sink.Add(*MakeDocTypeToken(Document, start, length));
         break;
       case TTokenKind::Tag: {
         if (IsEndTagToken(source.substr(start, length))) {
@@ -379,32 +334,18 @@ void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink) {
         Sink.Add(tag);
         if (isScript || isStyle) {
           const size_t bodyStart = p;
-          if (!(isScript ? ReadScriptBody(t, p) : ReadStyleBody(t, p))) {
+          if (Options.Lenient) {
+            ReadRawTextBody(t, p, isScript ? u"SCRIPT" : u"STYLE");
+          } else if (!(isScript ? ReadScriptBody(source, p) : ReadStyleBody(source, p))) {
             const TSourcePosition at = Document.PositionOf(static_cast<uint32_t>(p));
             RaiseUnterminatedBody(isScript ? u"Script" : u"Style", at.Line, at.Col);
           }
-          Sink.Add(*MakeTextLikeNode(Document, isScript ? nmScript : nmStyle, bodyStart, p - bodyStart));
+          Sink.Add(*MakeTextToken(Document, isScript ? nmScript : nmStyle, bodyStart, p - bodyStart));
         }
         break;
       }
     }
   }
-}
-
-void Tokenize(std::u16string_view Source, TTokenList& List) {
-  if (Source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
-  THtmlDocument& document = *THtmlDocument::FromText(Source);
-  struct TListSink final : ITokenSink {
-    THtmlDocument& Document;
-    TTokenList& List;
-    TListSink(THtmlDocument& document, TTokenList& list) : Document(document), List(list) {}
-    void Add(THtmlElement& token) override { List.emplace_back(&token); }
-    void AddEndTag(uint32_t offset, uint32_t length) override {
-      List.emplace_back(ReadTagNode(Document, offset, length));
-    }
-  } sink(document, List);
-  const TDocumentHold hold(document);
-  TokenizeDocument(document, sink);
 }
 
 }  // namespace HtmlTree

@@ -1,50 +1,25 @@
 #pragma once
-// The tokenizer: a whole HTML text into a flat run of tokens, in document
-// order: start and end tags, text runs, comments (with CDATA sections,
-// processing instructions and other "<!" declarations), the document-type
-// declaration and the raw bodies of script and style elements. Nesting is
-// left to the tree builder.
+// The tokenizer that ParseHtml runs: a whole HTML text into a flat run of
+// tokens, in document order: start and end tags, text runs, comments (with
+// CDATA sections, processing instructions and other "<!" declarations), the
+// document-type declaration and the raw bodies of script and style elements.
+// Each token goes to a sink as soon as it is made; nesting is left to the tree
+// builder. (The token-list interface over a cursor, Tokenize and its helpers,
+// is in TokenList.h; it runs this same loop.)
 //
 // Every token is a node of the document that holds the text; its source text
 // (and the own text of text, comment, script and style tokens) is a slice of
 // that text. Lines and columns are 1-based and count LF only; a token keeps
 // only its offset, and its line and column are worked out when asked for.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
-#include "SourceContext.h"
 #include "htmlparser/HtmlElement.h"
+#include "htmlparser/HtmlParse.h"
 
 namespace HtmlTree {
-
-// A flat token list, in document order. Entries are counted, so that an
-// error part-way leaves nothing behind.
-using TTokenList = std::vector<Ref<THtmlElement>>;
-
-// Appends the tokens of `Source` (copied into a document of their own) to
-// `List`. Raises the parse error (Exception) on an unterminated tag, comment
-// or declaration and on an unterminated commented-out script or style body;
-// the tokens appended before the error stay in `List`. A text longer than
-// kMaxSourceLength characters is refused at once ("源文本过长"): positions
-// are 32-bit.
-//
-// The main loop, while the cursor is inside the text:
-// 1. Note the token's start. A NUL ends tokenizing.
-// 2. At "<", read a markup token:
-//    - "<!-": up to a ">" preceded by "--" (a comment);
-//    - "<![": up to a ">" preceded by "]" (a comment);
-//    - "<!" + word: up to the next ">"; a document type when the word is
-//      DOCTYPE in any case, else a comment;
-//    - "<?": up to a ">" preceded by "?" (a comment);
-//    - "<" + any character: up to the next ">" (a tag).
-//    Every ">" is searched with SkipToChar, so double quotes hide it.
-// 3. Otherwise read a text run up to the next "<" or NUL.
-// 4. Make the token and append it. A start tag SCRIPT or STYLE that is not
-//    self-closed is followed at once by its body token (ReadScriptText,
-//    ReadStyleText), even an empty one.
-void Tokenize(std::u16string_view Source, TTokenList& List);
 
 // Where the tokenizer hands its tokens, one at a time in document order.
 class ITokenSink {
@@ -61,55 +36,79 @@ class ITokenSink {
 };
 
 // Tokenizes the source of `Document`, handing each token to `Sink` as soon as
-// it is made (ParseHtml places tokens in the tree this way). Raises as Tokenize.
-void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink);
-
-// The token makers. Each answers a new node (count one, held by the Ref) in a
-// document of its own holding a copy of Text, with no owner, FOrignal = Text,
-// the given 1-based position and FClosed set. Text, comment, script and style
-// nodes carry Text as their FContent too.
-Ref<THtmlElement> CreateTextNode(std::u16string_view Text, int32_t Line, int32_t Col);
-Ref<THtmlElement> CreateCommentNode(std::u16string_view Text, int32_t Line, int32_t Col);
-Ref<THtmlElement> CreateScriptNode(std::u16string_view Text, int32_t Line, int32_t Col);
-Ref<THtmlElement> CreateStyleNode(std::u16string_view Text, int32_t Line, int32_t Col);
-// FContent of a document type:
-// 1. Decode the references of Text.
-// 2. Drop a leading "<", then a trailing ">".
-// 3. Trim characters up to U+0020 at both ends.
-// 4. Drop the first 8 characters ("!DOCTYPE").
-// 5. Trim again.
-Ref<THtmlElement> CreateDocTypeNode(std::u16string_view Text, int32_t Line, int32_t Col);
-
-// Moves the cursor to the next `C` that is not inside double quotes (each
-// call starts outside quotes; apostrophes hide nothing). The cursor stops on
-// that character. Answers false, with the cursor on it, at a NUL.
-bool SkipToChar(TSourceContext& Ctx, char16_t C);
-
-// With the cursor on "<": whether "/" and then `Name` (ASCII case ignored)
-// follow. What comes after the name is not examined.
-bool IsEndTagAhead(const TSourceContext& Ctx, std::u16string_view Name);
-
-// Reads a script body, the cursor standing on the first character after the
-// start tag, and answers it (a slice of Ctx.Code). The cursor ends on the "<"
-// of the closing "</script", or at a NUL.
-// 1. Note the start; pass over blanks.
-// 2. A body beginning "<!--" runs to the first ">" preceded by "--" (looked
-//    for from the fifth character on) plus the blanks after it; the end of the
-//    text before that raises "未完结的Script行:%d;列:%d;" with the line and
-//    column there.
-// 3. Otherwise scan: string literals in double quotes or apostrophes (with
-//    backslash escapes), block comments and line comments hide "</script";
-//    the character right after any other "/" is passed over unseen; NUL ends
-//    the body.
-std::u16string_view ReadScriptText(TSourceContext& Ctx);
-
-// Reads a style body like ReadScriptText, except: no blanks are passed before
-// the "<!--" test; the error is "未完结的Style行:%d;列:%d;"; the ordinary form
-// knows no literals or comments and ends at "</style" or NUL.
-std::u16string_view ReadStyleText(TSourceContext& Ctx);
+// it is made. Raises the parse error (Exception) on an unterminated tag,
+// comment or declaration and on an unterminated commented-out script or style
+// body; the tokens handed over before the error stay with the sink. A text
+// longer than kMaxSourceLength characters is refused at once ("源文本过长").
+// `Options.Lenient` changes steps 2 and 4 as TParseOptions says (HtmlParse.h).
+//
+// The main loop, while the position is inside the text:
+// 1. Note the token's start. A NUL ends tokenizing.
+// 2. At "<", read a markup token:
+//    - "<!-": up to a ">" preceded by "--" (a comment);
+//    - "<![": up to a ">" preceded by "]" (a comment);
+//    - "<!" + word: up to the next ">"; a document type when the word is
+//      DOCTYPE in any case, else a comment;
+//    - "<?": up to a ">" preceded by "?" (a comment);
+//    - "<" + any character: up to the next ">" (a tag).
+//    Every ">" is searched with SkipToCharAt, so double quotes hide it.
+//    When none is found: raise, or (lenient) end the text at the "<".
+// 3. Otherwise read a text run up to the next "<" or NUL.
+// 4. Make the token and hand it over: text, comments and the document type
+//    with MakeTextToken and MakeDocTypeToken, a start tag with ReadTagNode,
+//    an end tag as its offset and length (AddEndTag). A start tag SCRIPT or
+//    STYLE that is not self-closed is followed at once by its body token,
+//    read with ReadScriptBody or ReadStyleBody (lenient: up to the first
+//    "</script" or "</style" that ends a tag name), even an empty one.
+void TokenizeDocument(THtmlDocument& Document, ITokenSink& Sink, const TParseOptions& Options);
 
 // The 0-based offset just past the ">" of the tag token whose "<" stands at
 // `Offset` of `Source` (a token the tokenizer read before).
 uint32_t TagTokenEnd(std::u16string_view Source, uint32_t Offset) noexcept;
+
+// ---- The loop's pieces, which the token-list interface (TokenList.h) runs on a cursor ----
+// Offsets are 0-based into `Source`; past its end the text reads as NUL.
+
+// Moves `Offset` to the next `C` that is not inside double quotes (the search
+// starts outside quotes; apostrophes hide nothing) and answers true; answers
+// false, with `Offset` on the NUL or at the end of the text that stopped it.
+bool SkipToCharAt(std::u16string_view Source, size_t& Offset, char16_t C) noexcept;
+
+// Reads a script body from `Offset`, the first character after the start
+// tag, leaving `Offset` on the "<" of the closing "</script", or on the NUL
+// or at the end of the text that ended the body:
+// 1. Pass over blanks.
+// 2. A body beginning "<!--" runs to the first ">" preceded by "--" (looked
+//    for from the fifth character on) plus the blanks after it; answers false,
+//    with `Offset` at the end of the text (or on a NUL), when there is none.
+// 3. Otherwise scan: string literals in double quotes or apostrophes (with
+//    backslash escapes), block comments and line comments hide "</script";
+//    the character right after any other "/" is passed over unseen; NUL ends
+//    the body.
+bool ReadScriptBody(std::u16string_view Source, size_t& Offset) noexcept;
+
+// Reads a style body like ReadScriptBody, except: no blanks are passed before
+// the "<!--" test, and the ordinary form knows no literals or comments: it
+// ends at "</style" or NUL.
+bool ReadStyleBody(std::u16string_view Source, size_t& Offset) noexcept;
+
+// Raises the error of a commented-out body that does not end:
+// "未完结的" + `Kind` ("Script" or "Style") + "行:%d;列:%d;" with the line
+// and column where the text ran out.
+[[noreturn]] void RaiseUnterminatedBody(std::u16string_view Kind, int32_t Line, int32_t Col);
+
+// A closed token node of `Document` named `Kind` (nmText, nmComment, nmScript
+// or nmStyle) whose source text and own text are the source slice
+// [Offset, Offset + Length), positioned at Offset; uncounted, held by the
+// document's memory.
+THtmlElement* MakeTextToken(THtmlDocument& Document, TNameId Kind, size_t Offset, size_t Length);
+
+// The same for a document type, whose own text is made from its source:
+// 1. Decode the references of the source slice.
+// 2. Drop a leading "<", then a trailing ">".
+// 3. Trim characters up to U+0020 at both ends.
+// 4. Drop the first 8 characters ("!DOCTYPE").
+// 5. Trim again.
+THtmlElement* MakeDocTypeToken(THtmlDocument& Document, size_t Offset, size_t Length);
 
 }  // namespace HtmlTree

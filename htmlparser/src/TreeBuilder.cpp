@@ -1,11 +1,16 @@
-#include "TreeBuilder.h"
+// The tree builder: a flat run of tokens nested into a tree. The parse
+// entries (htmlparser/HtmlParse.h) run it token by token as the tokenizer
+// hands them over; BuildTree (TokenList.h) runs it over a whole token list.
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "NodeWriter.h"
+#include "SourceContext.h"
 #include "TagReader.h"
+#include "TokenList.h"
+#include "Tokenizer.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
 
@@ -107,10 +112,10 @@ class TTreeBuilder final : public ITokenSink {
 // Tokenizes the source of `document` and places every token in the tree as
 // soon as it is made. The document is held while it is built, so that a parse
 // error releases whatever was built.
-Ref<IHtmlElement> ParseDocument(THtmlDocument& document) {
+Ref<IHtmlElement> ParseDocument(THtmlDocument& document, const TParseOptions& options) {
   const TDocumentHold hold(document);
   TTreeBuilder builder(document);
-  TokenizeDocument(document, builder);
+  TokenizeDocument(document, builder, options);
   return Ref<IHtmlElement>(&builder.Finish());
 }
 
@@ -142,23 +147,23 @@ Ref<THtmlElement> BuildTree(TTokenList& list) {
   return root;
 }
 
-Ref<IHtmlElement> ParseHtml(std::u16string_view source) {
+Ref<IHtmlElement> ParseHtml(std::u16string_view source, const TParseOptions& options) {
   if (source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
-  return ParseDocument(*THtmlDocument::FromText(source));
+  return ParseDocument(*THtmlDocument::FromText(source), options);
 }
 
-Ref<IHtmlElement> ParseOwnedHtml(std::u16string&& source) {
+Ref<IHtmlElement> ParseOwnedHtml(std::u16string&& source, const TParseOptions& options) {
   if (source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
-  return ParseDocument(*THtmlDocument::FromOwnedText(std::move(source)));
+  return ParseDocument(*THtmlDocument::FromOwnedText(std::move(source)), options);
 }
 
-Ref<IHtmlElement> ParseHtmlUtf8(std::string_view bytes) {
+Ref<IHtmlElement> ParseHtmlUtf8(std::string_view bytes, const TParseOptions& options) {
   THtmlDocument& document = *THtmlDocument::FromUtf8(bytes);
   if (document.Source().size() > static_cast<size_t>(kMaxSourceLength)) {
     const TDocumentHold hold(document);  // releases it
     RaiseParseError(u"源文本过长");
   }
-  return ParseDocument(document);
+  return ParseDocument(document, options);
 }
 
 }  // namespace HtmlTree

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "htmlparser/HtmlElement.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
@@ -20,6 +23,20 @@ std::u16string ChildNames(const Ref<IHtmlElement>& parent) {
   std::u16string names;
   for (int32_t i = 0; i < parent->GetChildCount(); ++i) names += parent->GetChild(i)->GetNodeName();
   return names;
+}
+
+// The counted references `node` answers to (callers' and lists').
+int32_t Holds(IHtmlElement& node) {
+  const int32_t count = node._AddRef();
+  node._Release();
+  return count - 1;
+}
+
+// A list of the three children of `root`.
+Ref<TIHtmlElementList> ListOfThree(const Ref<IHtmlElement>& root) {
+  Ref<TIHtmlElementList> list(new TIHtmlElementList);
+  for (int32_t i = 0; i < 3; ++i) list->Add(THtmlElement::From(root->GetChild(i).Get()));
+  return list;
 }
 
 }  // namespace
@@ -157,6 +174,85 @@ TEST(ElementTree, EnumeratorOverEmptyList) {
   int calls = 0;
   list->ForEach([&](int32_t, const Ref<IHtmlElement>&) { ++calls; });
   EXPECT_EQ(calls, 0);
+}
+
+TEST(ElementTree, ForEachWalksTheListAsItWasWhileTheCallbackEditsOrReleasesIt) {
+  using TEdit = void (*)(Ref<IHtmlElementList> & list, int32_t index, const Ref<IHtmlElement>& entry);
+  struct TCase {
+    const char* Shows;
+    TEdit Edit;            // gets the caller's reference to the list, and may release it
+    const char16_t* Left;  // the names listed afterwards; nullptr: the list is gone
+  };
+  const TCase cases[] = {
+      {"removes the entry it is given",
+       [](Ref<IHtmlElementList>& list, int32_t, const Ref<IHtmlElement>& entry) { list->Remove(entry); },
+       u""},
+      {"removes a later entry",
+       [](Ref<IHtmlElementList>& list, int32_t i, const Ref<IHtmlElement>&) {
+         if (i == 0) list->Remove(list->GetItems(2));
+       },
+       u"AB"},
+      {"removes every entry",
+       [](Ref<IHtmlElementList>& list, int32_t, const Ref<IHtmlElement>&) {
+         while (list->GetCount() > 0) list->Remove(list->GetItems(0));
+       },
+       u""},
+      {"releases the list",
+       [](Ref<IHtmlElementList>& list, int32_t i, const Ref<IHtmlElement>&) {
+         if (i == 0) list.Reset();
+       },
+       nullptr},
+      {"removes its entry, then releases the list",
+       [](Ref<IHtmlElementList>& list, int32_t i, const Ref<IHtmlElement>& entry) {
+         if (i != 1) return;
+         list->Remove(entry);
+         list.Reset();
+       },
+       nullptr},
+  };
+  for (const TCase& c : cases) {
+    Ref<IHtmlElement> root = ParseHtml(u"<a>1</a><b>2</b><c>3</c>");
+    Ref<IHtmlElementList> list = ListOfThree(root);
+    IHtmlElementList* const walked = list.Get();
+    Ref<IHtmlElement> last = root->GetChild(2);
+    std::u16string seen;
+    EXPECT_NO_THROW(walked->ForEach([&](int32_t i, const Ref<IHtmlElement>& entry) {
+      const int32_t held = Holds(*last);
+      c.Edit(list, i, entry);
+      if (!list) {
+        EXPECT_EQ(Holds(*last), held) << c.Shows << ": the list lives until the walk ends";
+      }
+      seen += static_cast<char16_t>(u'0' + i) + entry->GetNodeName();
+    })) << c.Shows;
+    EXPECT_EQ(seen, u"0A1B2C") << c.Shows;
+    if (c.Left) {
+      ASSERT_TRUE(list) << c.Shows;
+      std::u16string left;
+      for (const Ref<IHtmlElement>& entry : list) left += entry->GetNodeName();
+      EXPECT_EQ(left, c.Left) << c.Shows;
+    } else {
+      EXPECT_FALSE(list) << c.Shows;
+      EXPECT_EQ(Holds(*last), 1) << c.Shows << ": the walk let its holds go";
+    }
+  }
+}
+
+TEST(ElementTree, AListRefusesANullEntry) {
+  using TStore = void (*)(TIHtmlElementList & list);
+  const std::pair<const char*, TStore> cases[] = {
+      {"SetItems", [](TIHtmlElementList& list) { list.SetItems(0, nullptr); }},
+      {"SetItems of the last entry", [](TIHtmlElementList& list) { list.SetItems(2, nullptr); }},
+      {"Add", [](TIHtmlElementList& list) { list.Add(nullptr); }},
+  };
+  for (const auto& [shows, store] : cases) {
+    Ref<IHtmlElement> root = ParseHtml(u"<a>1</a><b>2</b><c>3</c>");
+    Ref<TIHtmlElementList> list = ListOfThree(root);
+    EXPECT_THROW(store(*list), EArgumentOutOfRangeException) << shows;
+    EXPECT_EQ(list->GetCount(), 3) << shows;
+    EXPECT_EQ(list->GetItems(0)->GetNodeName(), u"A") << shows;
+    EXPECT_EQ(list->GetItems(2)->GetNodeName(), u"C") << shows;
+    EXPECT_EQ(list->GetPlainText(), u"123") << shows;
+  }
 }
 
 TEST(ElementTree, MillionDeepTreeReleasesWithoutRecursion) {

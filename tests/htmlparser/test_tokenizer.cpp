@@ -6,7 +6,7 @@
 #include <string>
 
 #include "htmlparser/HtmlError.h"
-#include "htmlparser/src/Tokenizer.h"
+#include "htmlparser/src/TokenList.h"
 
 using namespace HtmlTree;
 
@@ -27,9 +27,9 @@ std::u16string Render(const TTokenList& list) {
   return out;
 }
 
-std::u16string Tokens(std::u16string_view source) {
+std::u16string Tokens(std::u16string_view source, const TParseOptions& options = {}) {
   TTokenList list;
-  Tokenize(source, list);
+  Tokenize(source, list, options);
   return Render(list);
 }
 
@@ -42,6 +42,15 @@ std::u16string ErrorOf(std::u16string_view source) {
     return e.Message();
   }
   return u"no error";
+}
+
+// The tokens, or the message of the parse error.
+std::u16string TokensOrError(std::u16string_view source, const TParseOptions& options) {
+  try {
+    return Tokens(source, options);
+  } catch (const Exception& e) {
+    return u"error " + e.Message();
+  }
 }
 
 std::string Narrow(std::u16string_view text) {
@@ -232,4 +241,204 @@ TEST(Tokenizer, HelpersOnACursor) {
   EXPECT_FALSE(SkipToChar(ctx, u'>'));
   EXPECT_TRUE(ctx.AtEnd());
   EXPECT_EQ(ctx.ColNum, 5);
+}
+
+TEST(Tokenizer, TokenMakers) {
+  using TMaker = Ref<THtmlElement> (*)(std::u16string_view, int32_t, int32_t);
+  struct TCase {
+    const char* Shows;
+    TMaker Make;
+    std::u16string_view Text;
+    std::u16string_view Name;
+    std::u16string_view Content;
+  };
+  const TCase cases[] = {
+      {"text as written, references kept", CreateTextNode, u"a &amp; b\n", u"#TEXT", u"a &amp; b\n"},
+      {"empty text", CreateTextNode, u"", u"#TEXT", u""},
+      {"comment with its marks", CreateCommentNode, u"<!-- x -->", u"#COMMENT", u"<!-- x -->"},
+      {"raw script body", CreateScriptNode, u"if (a<b) s='</script>';", u"#SCRIPT",
+       u"if (a<b) s='</script>';"},
+      {"raw style body", CreateStyleNode, u"<!-- a{b:c} -->", u"#STYLE", u"<!-- a{b:c} -->"},
+      {"document type", CreateDocTypeNode, u"<!DOCTYPE html>", u"#DOCTYPE", u"html"},
+      {"document type trimmed and decoded", CreateDocTypeNode,
+       u"<!doctype  HTML PUBLIC \"-//W3C//DTD &amp; 4.01//EN\" >", u"#DOCTYPE",
+       u"HTML PUBLIC \"-//W3C//DTD & 4.01//EN\""},
+      {"document type without words", CreateDocTypeNode, u"<!DOCTYPE>", u"#DOCTYPE", u""},
+      {"decoded before the brackets are dropped", CreateDocTypeNode, u"<!DOCTYPE &lt;x&gt;>", u"#DOCTYPE",
+       u"<x>"},
+      {"brackets dropped before trimming", CreateDocTypeNode, u" <!DOCTYPE x> ", u"#DOCTYPE", u"E x>"},
+      {"without brackets", CreateDocTypeNode, u"!DOCTYPE x", u"#DOCTYPE", u"x"},
+      {"shorter than the keyword", CreateDocTypeNode, u"<!X>", u"#DOCTYPE", u""},
+  };
+  for (const TCase& c : cases) {
+    for (const TSourcePosition at : {TSourcePosition{3, 7}, TSourcePosition{}}) {
+      Ref<THtmlElement> node = c.Make(c.Text, at.Line, at.Col);
+      ASSERT_TRUE(node) << c.Shows;
+      EXPECT_EQ(node->Name(), c.Name) << c.Shows;
+      EXPECT_EQ(Narrow(node->Content()), Narrow(c.Content)) << c.Shows;
+      EXPECT_EQ(node->Source(), c.Text) << c.Shows;
+      EXPECT_TRUE(node->IsClosed()) << c.Shows;
+      EXPECT_FALSE(node->IsEndTag()) << c.Shows;
+      EXPECT_FALSE(node->HasEndTag()) << c.Shows;
+      EXPECT_EQ(node->Parent(), nullptr) << c.Shows;
+      EXPECT_EQ(node->ChildCount(), 0u) << c.Shows;
+      EXPECT_TRUE(node->Attributes().empty()) << c.Shows;
+      EXPECT_EQ(node->Position(), at) << c.Shows;
+    }
+  }
+}
+
+TEST(Tokenizer, BodyReadersOnACursor) {
+  using TReader = std::u16string_view (*)(TSourceContext&);
+  struct TCase {
+    const char* Shows;
+    TReader Read;
+    std::u16string_view Source;  // what follows the start tag
+    std::u16string_view Body;    // or the error message
+    int32_t Line, Col;           // of the cursor afterwards (no error)
+  };
+  const TCase cases[] = {
+      {"a string literal hides the end tag", ReadScriptText, u"if (a<b) s='</script>';</script>",
+       u"if (a<b) s='</script>';", 1, 24},
+      {"an escaped quote stays in the literal", ReadScriptText, u"s=\"a\\\"</script>\";</script>",
+       u"s=\"a\\\"</script>\";", 1, 18},
+      {"a line comment hides the end tag", ReadScriptText, u"x=1; // note </script>\nmore</script>",
+       u"x=1; // note </script>\nmore", 2, 5},
+      {"a block comment hides the end tag", ReadScriptText, u"/* </script> */</script>", u"/* </script> */",
+       1, 16},
+      {"the character after a lone slash is passed unseen", ReadScriptText, u"a=b/</script>",
+       u"a=b/</script>", 1, 14},
+      {"</scripts also ends a body", ReadScriptText, u"a</scripts>", u"a", 1, 2},
+      {"an empty body", ReadScriptText, u"</script>", u"", 1, 1},
+      {"a NUL ends the body", ReadScriptText, std::u16string_view(u"x\0</script>", 11), u"x", 1, 2},
+      {"commented-out body with the blanks after it", ReadScriptText, u"<!-- x --> </script>", u"<!-- x --> ",
+       1, 12},
+      {"blanks before a commented-out body", ReadScriptText, u"\n <!-- a</script> -->\nb</script>",
+       u"\n <!-- a</script> -->\n", 3, 1},
+      {"unterminated commented-out body", ReadScriptText, u"<!-- x", u"未完结的Script行:1;列:7;", 0, 0},
+      {"unterminated commented-out body over lines", ReadScriptText, u"\n<!--\nabc",
+       u"未完结的Script行:3;列:4;", 0, 0},
+      {"<!--> does not end a commented-out body", ReadScriptText, u"<!-->", u"未完结的Script行:1;列:6;", 0,
+       0},
+      {"style knows no literals", ReadStyleText, u"a{content:'</style>'}", u"a{content:'", 1, 12},
+      {"</STYLE in any case", ReadStyleText, u"a<b</STYLE", u"a<b", 1, 4},
+      {"a style body to the end of the text", ReadStyleText, u"a/*</style*/", u"a/*", 1, 4},
+      {"commented-out style body only right after the tag", ReadStyleText, u"\n<!-- a --></style>",
+       u"\n<!-- a -->", 2, 11},
+      {"commented-out style body", ReadStyleText, u"<!-- a -->\n</style>", u"<!-- a -->\n", 2, 1},
+      {"unterminated commented-out style body", ReadStyleText, u"<!-- a\n", u"未完结的Style行:2;列:1;", 0, 0},
+  };
+  for (const TCase& c : cases) {
+    TSourceContext ctx;
+    ctx.setCode(c.Source);
+    try {
+      const std::u16string_view body = c.Read(ctx);
+      EXPECT_EQ(Narrow(body), Narrow(c.Body)) << c.Shows;
+      EXPECT_EQ(ctx.CodeIndex, static_cast<int32_t>(body.size()) + 1) << c.Shows;
+      EXPECT_EQ(ctx.LineNum, c.Line) << c.Shows;
+      EXPECT_EQ(ctx.ColNum, c.Col) << c.Shows;
+    } catch (const Exception& e) {
+      EXPECT_EQ(Narrow(e.Message()), Narrow(c.Body)) << c.Shows;
+      EXPECT_EQ(c.Line, 0) << c.Shows << ": no error expected";
+    }
+  }
+}
+
+TEST(Tokenizer, LenientReadsScriptsAndCutTextsAsABrowserDoes) {
+  struct TCase {
+    const char* Shows;
+    std::u16string_view Source;
+    std::u16string_view Strict;   // tokens, or "error " and the message
+    std::u16string_view Lenient;  // the same for a lenient reading ("=": the same as Strict)
+  };
+  const std::u16string nulInLiteral =
+      u"SCRIPT:<script> | #SCRIPT:'" + std::u16string(1, u'\0') + u" | /SCRIPT:</script>";
+  const std::u16string nulInTag = u"error LineNum:1无法找到Tag结束点:" + std::u16string(u"\0b>y", 4);
+  const TCase cases[] = {
+      // Script and style bodies.
+      {"a string literal hides nothing", u"<script>if (a<b) s='</script>';</script>",
+       u"SCRIPT:<script> | #SCRIPT:if (a<b) s='</script>'; | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:if (a<b) s=' | /SCRIPT:</script> | #TEXT:'; | /SCRIPT:</script>"},
+      {"a line comment hides nothing", u"<script>x=1; // note </script>\nmore</script>",
+       u"SCRIPT:<script> | #SCRIPT:x=1; // note </script>\nmore | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:x=1; // note  | /SCRIPT:</script> | #TEXT:\nmore | /SCRIPT:</script>"},
+      {"a block comment hides nothing", u"<script>/* </script> */</script>",
+       u"SCRIPT:<script> | #SCRIPT:/* </script> */ | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:/*  | /SCRIPT:</script> | #TEXT: */ | /SCRIPT:</script>"},
+      {"the character after a slash is seen", u"<script>a=b/</script>",
+       u"SCRIPT:<script> | #SCRIPT:a=b/</script>", u"SCRIPT:<script> | #SCRIPT:a=b/ | /SCRIPT:</script>"},
+      {"a commented-out body ending before its end tag", u"<script><!-- x --> </script>",
+       u"SCRIPT:<script> | #SCRIPT:<!-- x -->  | /SCRIPT:</script>", u"="},
+      {"a commented-out body is read like any other", u"<script><!-- x -->\ny()</script>",
+       u"SCRIPT:<script> | #SCRIPT:<!-- x -->\n | #TEXT:y() | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:<!-- x -->\ny() | /SCRIPT:</script>"},
+      {"an unterminated commented-out body ends at </script", u"<script><!-- x</script>",
+       u"error 未完结的Script行:1;列:24;", u"SCRIPT:<script> | #SCRIPT:<!-- x | /SCRIPT:</script>"},
+      {"a commented-out body hides nothing", u"<script>\n <!-- a</script> -->\nb</script>",
+       u"SCRIPT:<script> | #SCRIPT:\n <!-- a</script> -->\n | #TEXT:b | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:\n <!-- a | /SCRIPT:</script> | #TEXT: -->\nb | /SCRIPT:</script>"},
+      {"</scripts does not end a body", u"<script>a</scripts></script>",
+       u"SCRIPT:<script> | #SCRIPT:a | /SCRIPTS:</scripts> | /SCRIPT:</script>",
+       u"SCRIPT:<script> | #SCRIPT:a</scripts> | /SCRIPT:</script>"},
+      {"the name ends at a blank, a form feed, / or >", u"<SCRIPT>a</Script\tb>c</script\f>d</SCRIPT/>",
+       u"SCRIPT:<SCRIPT> | #SCRIPT:a | /SCRIPT:</Script\tb> | #TEXT:c | /SCRIPT\f:</script\f> | #TEXT:d | "
+       u"/SCRIPT:</SCRIPT/>",
+       u"="},
+      {"</script at the end of the text ends no body", u"<script>x</script",
+       u"error LineNum:1无法找到Tag结束点:", u"SCRIPT:<script> | #SCRIPT:x</script"},
+      {"an unterminated body runs to the end", u"<script>x", u"SCRIPT:<script> | #SCRIPT:x", u"="},
+      {"a NUL ends the body and the text (a literal passes over it)",
+       std::u16string_view(u"<script>'\0</script>", 19), nulInLiteral, u"SCRIPT:<script> | #SCRIPT:'"},
+      {"self-closed and end tags read no body", u"<script/>'</script>x",
+       u"SCRIPT:<script/> | #TEXT:' | /SCRIPT:</script> | #TEXT:x", u"="},
+      {"an ordinary style body", u"<style>\n<!-- a --></style>",
+       u"STYLE:<style> | #STYLE:\n<!-- a --> | /STYLE:</style>", u"="},
+      {"a commented-out style body ending at its end tag", u"<style><!-- a -->\n</style>",
+       u"STYLE:<style> | #STYLE:<!-- a -->\n | /STYLE:</style>", u"="},
+      {"a commented-out style body is read like any other", u"<style><!-- a --></style><p>",
+       u"STYLE:<style> | #STYLE:<!-- a --> | /STYLE:</style> | P:<p>", u"="},
+      {"an unterminated commented-out style body", u"<style><!-- a\n", u"error 未完结的Style行:2;列:1;",
+       u"STYLE:<style> | #STYLE:<!-- a\n"},
+      {"a commented-out style body hides nothing", u"<style><!-- </style> --></style>",
+       u"STYLE:<style> | #STYLE:<!-- </style> --> | /STYLE:</style>",
+       u"STYLE:<style> | #STYLE:<!--  | /STYLE:</style> | #TEXT: --> | /STYLE:</style>"},
+      // Texts cut off inside markup: the text ends at the cut piece's "<".
+      {"a < b", u"a < b", u"error LineNum:1无法找到Tag结束点:", u"#TEXT:a "},
+      {"a tag cut off", u"<a href=/x>x</a>\n<img src=\"/y", u"error LineNum:2无法找到Tag结束点:",
+       u"A:<a href=/x> | #TEXT:x | /A:</a> | #TEXT:\n"},
+      {"an end tag cut off", u"<p>a</p", u"error LineNum:1无法找到Tag结束点:", u"P:<p> | #TEXT:a"},
+      {"a comment cut off", u"<p>a<!-- b -- >", u"error LineNum:1无法找到Tag结束点:", u"P:<p> | #TEXT:a"},
+      {"a CDATA section cut off", u"a<![CDATA[>", u"error LineNum:1无法找到Tag结束点:", u"#TEXT:a"},
+      {"a processing instruction cut off", u"a<?x>", u"error LineNum:1无法找到Tag结束点:", u"#TEXT:a"},
+      {"a declaration cut off", u"a<!ELEMENT", u"error LineNum:1无法找到Tag结束点:", u"#TEXT:a"},
+      {"a document type cut off", u"<!DOCTYPE html", u"error LineNum:1无法找到Tag结束点:", u""},
+      {"an open double quote hides every >", u"<b>x</b><a x=\">>", u"error LineNum:1无法找到Tag结束点:",
+       u"B:<b> | #TEXT:x | /B:</b>"},
+      {"a NUL inside a tag ends the text", std::u16string_view(u"x<a\0b>y", 7), nulInTag, u"#TEXT:x"},
+      {"a lone <", u"<", u"error LineNum:1无法找到Tag结束点:", u""},
+  };
+  for (const TCase& c : cases) {
+    const std::u16string_view lenient = c.Lenient == u"=" ? c.Strict : c.Lenient;
+    EXPECT_EQ(Narrow(TokensOrError(c.Source, {})), Narrow(c.Strict)) << c.Shows;
+    EXPECT_EQ(Narrow(TokensOrError(c.Source, {.Lenient = true})), Narrow(lenient)) << c.Shows << ", lenient";
+  }
+}
+
+TEST(Tokenizer, LenientKeepsPositions) {
+  TTokenList list;
+  Tokenize(u"ab\r\n<p x=\"1\n2\">t\n\t<script>\n'x</script><!--\n-->\n<a", list, {.Lenient = true});
+  struct TPosition {
+    std::u16string_view Name;
+    int32_t Line, Col;
+  };
+  const TPosition expected[] = {
+      {u"#TEXT", 1, 1},    {u"P", 2, 1},      {u"#TEXT", 3, 4},     {u"SCRIPT", 4, 2},
+      {u"#SCRIPT", 4, 10}, {u"SCRIPT", 5, 3}, {u"#COMMENT", 5, 12}, {u"#TEXT", 6, 4},
+  };
+  ASSERT_EQ(list.size(), std::size(expected));
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i]->Name(), expected[i].Name) << i;
+    EXPECT_EQ(list[i]->GetSourceLine(), expected[i].Line) << i;
+    EXPECT_EQ(list[i]->GetSourceCol(), expected[i].Col) << i;
+  }
 }

@@ -1,7 +1,9 @@
 // The tree builder and ParseHtml: nesting, closing rules, end tags, void
-// elements, deep documents and real pages. The stack-based builder is checked
-// against a direct transcription of the look-back rules on random tag soup
-// and on the sample pages.
+// elements, deep documents and real pages. The closing rules run through both
+// ways a text becomes a tree (a token list and BuildTree, and ParseHtml, which
+// places each token as the tokenizer hands it over), and the stack-based
+// builder is checked against a direct transcription of the look-back rules on
+// random tag soup and on the sample pages.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +21,7 @@
 #include "htmlparser/TreeWalker.h"
 #include "htmlparser/Utf8.h"
 #include "htmlparser/src/TagClasses.h"
-#include "htmlparser/src/Tokenizer.h"
-#include "htmlparser/src/TreeBuilder.h"
+#include "htmlparser/src/TokenList.h"
 
 using namespace HtmlTree;
 
@@ -97,12 +98,24 @@ std::string RenderTree(THtmlElement& root) {
   return Render(*shapes.front());
 }
 
-std::string Build(std::u16string_view source) {
+std::string BuildFromList(std::u16string_view source) {
   TTokenList list;
   Tokenize(source, list);
   Ref<THtmlElement> root = BuildTree(list);
   return RenderTree(*root);
 }
+
+std::string BuildByParse(std::u16string_view source) {
+  Ref<IHtmlElement> root = ParseHtml(source);
+  return RenderTree(*THtmlElement::From(root.Get()));
+}
+
+// The two ways a text becomes a tree; every closing-rule check runs through both.
+struct TPath {
+  const char* Name;
+  std::string (*Build)(std::u16string_view source);
+};
+constexpr TPath kPaths[] = {{"Tokenize and BuildTree", BuildFromList}, {"ParseHtml", BuildByParse}};
 
 // The closing rules exactly as first written, looking back through the list
 // from every token (quadratic, kept only to check the builder against). It
@@ -205,7 +218,9 @@ TEST(TreeBuilder, ClosingRules) {
       {"unmatched end tags inside leave the nest open", u"<div></span>x", "DIV~[\"x\"]"},
       {"empty-named tags match each other", u"< >x</>", "+[\"x\"]"},
   };
-  for (const TCase& c : cases) EXPECT_EQ(Build(c.Source), c.Tree) << c.Shows;
+  for (const TCase& c : cases)
+    for (const TPath& path : kPaths)
+      EXPECT_EQ(path.Build(c.Source), c.Tree) << c.Shows << ", by " << path.Name;
 }
 
 TEST(TreeBuilder, LinksAndListAfterBuilding) {
@@ -244,7 +259,10 @@ TEST(TreeBuilder, MatchesTheLookBackRulesOnRandomTagSoup) {
   for (int round = 0; round < 3000; ++round) {
     std::u16string source;
     for (int k = length(random); k > 0; --k) source += pieces[pick(random)];
-    ASSERT_EQ(Build(source), LookBack(source)) << std::string(source.begin(), source.end());
+    const std::string expected = LookBack(source);
+    for (const TPath& path : kPaths)
+      ASSERT_EQ(path.Build(source), expected)
+          << std::string(source.begin(), source.end()) << ", by " << path.Name;
   }
 }
 
@@ -253,7 +271,9 @@ TEST(TreeBuilder, MatchesTheLookBackRulesOnTheSamplePages) {
   for (const auto& entry : std::filesystem::directory_iterator(QUORVANE_CORPUS_DIR)) {
     if (entry.path().extension() != ".html") continue;
     const std::u16string source = ReadCorpusFile(entry.path());
-    EXPECT_EQ(Build(source), LookBack(source)) << entry.path();
+    const std::string expected = LookBack(source);
+    for (const TPath& path : kPaths)
+      EXPECT_EQ(path.Build(source), expected) << entry.path() << ", by " << path.Name;
     ++pages;
   }
   EXPECT_GT(pages, 0u);

@@ -90,6 +90,9 @@ class IHtmlElementList : public IInterface {
   virtual Ref<IHtmlElement> GetItems(int32_t index) = 0;  // 0-based; EArgumentOutOfRangeException
   virtual void DetachAll() = 0;  // detaches every entry from its parent; entries stay listed
   virtual void Remove(const Ref<IHtmlElement>& item) = 0;
+  // Calls `callback` with each entry and its index, over the entries as they
+  // stood when the call began: the callback may remove entries or release the
+  // list, and what it changes shows once the walk ends.
   virtual void ForEach(const THtmlElementCallback& callback) = 0;
   virtual WideString GetPlainText() = 0;  // the entries' plain texts, joined
   // A new enumerator over this list; the caller owns it.
@@ -314,10 +317,13 @@ class TIHtmlElementList final : public IHtmlElementList {
   WideString GetPlainText() override;
   std::unique_ptr<THtmlListEnumerator> GetEnumerator() override;
 
-  // Appends `item` (one counted reference) and answers its index.
+  // Appends `item` (one counted reference) and answers its index; no item
+  // raises EArgumentOutOfRangeException.
   int32_t Add(THtmlElement* item);
   // The first index holding `item`, or -1.
   int32_t IndexOf(const THtmlElement* item);
+  // Replaces the entry at `index`; a bad index, or no value, raises
+  // EArgumentOutOfRangeException and changes nothing.
   void SetItems(int32_t index, THtmlElement* value);
   // The entries in order.
   std::span<THtmlElement* const> Items();

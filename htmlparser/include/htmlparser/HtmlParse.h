@@ -10,26 +10,63 @@
 
 namespace HtmlTree {
 
+// How a parse reads its text. The default is the parser's own rules; every
+// caller that passes no options gets them.
+struct TParseOptions {
+  // Lenient: a browser's rules where the parser's own rules lose links, for
+  // crawled pages that are cut off or whose scripts hold stray quotes:
+  // 1. A script body ends at the first "</script" (ASCII case ignored) that a
+  //    blank, a form feed, "/" or ">" follows, wherever it stands: quotes and
+  //    comments in the script hide nothing, and a body beginning "<!--" is
+  //    read like any other (so it cannot be left unterminated). Without a
+  //    closing "</script" the body runs to the end of the text (or to a NUL),
+  //    as without the option. ("</scripts>" does not end it, nor does
+  //    "</script" at the very end of the text.)
+  // 2. A style body likewise ends at the first "</style" that such a
+  //    character follows; "<!--" at its start means nothing either.
+  // 3. A tag, comment, CDATA section, processing instruction or declaration
+  //    (the document type included) whose closing ">" is never found ends the
+  //    text at its "<": it makes no node, and nothing after it is read. The
+  //    same holds where a NUL stops the search for ">", so a NUL ends the text
+  //    wherever it stands. A cut page thus gives every node, and every link,
+  //    that lies wholly before the cut. The cut piece is dropped rather than
+  //    kept as text: as markup it holds no finished link, and as text it would
+  //    add its raw markup to the plain text (a link's text) of the elements
+  //    around it, which a browser does not show either.
+  // 4. Everything else is read as without the option, and every node that
+  //    both readings make is made alike: the same name, attributes, texts,
+  //    line and column. On a text that parses without the option, the two
+  //    trees differ only from the first script or style body that (1, 2) end
+  //    elsewhere: one where the rules without the option passed over an end
+  //    tag hidden by a literal, a comment, a "/" or a leading "<!--", or
+  //    stopped at "</scripts" or after a "-->".
+  // So a lenient parse raises no parse error; only a text too long to parse
+  // ("源文本过长") is still refused. Elements whose content a browser reads as
+  // plain text (textarea, title, noscript ...) are read as markup as without
+  // the option.
+  bool Lenient = false;
+};
+
 // Parses a whole HTML text and answers its "#DOCUMENT" node (the caller's
 // reference is the only one). The document holds one copy of the source;
 // token texts are slices of that copy. Raises the parse error (Exception)
 // when the text cannot be tokenized.
-Ref<IHtmlElement> ParseHtml(std::u16string_view source);
+Ref<IHtmlElement> ParseHtml(std::u16string_view source, const TParseOptions& options = {});
 
 // The same parse of a text handed over by the caller: the document keeps
 // `source` itself instead of a copy.
-Ref<IHtmlElement> ParseOwnedHtml(std::u16string&& source);
+Ref<IHtmlElement> ParseOwnedHtml(std::u16string&& source, const TParseOptions& options = {});
 
 // A temporary std::u16string is handed over rather than copied. (A template,
 // so that literals and other texts still go to the std::u16string_view form
 // without ambiguity.)
 template <std::same_as<std::u16string> S>
-Ref<IHtmlElement> ParseHtml(S&& source) {
-  return ParseOwnedHtml(std::move(source));
+Ref<IHtmlElement> ParseHtml(S&& source, const TParseOptions& options = {}) {
+  return ParseOwnedHtml(std::move(source), options);
 }
 
 // The same parse of UTF-8 bytes, decoded as Utf8ToUtf16 decodes them straight
 // into the document's source (no text in between).
-Ref<IHtmlElement> ParseHtmlUtf8(std::string_view bytes);
+Ref<IHtmlElement> ParseHtmlUtf8(std::string_view bytes, const TParseOptions& options = {});
 
 }  // namespace HtmlTree

@@ -26,7 +26,7 @@
 #include "Entities.h"       // DecodeEntities, EntityTable
 #include "HtmlElement.h"    // IHtmlElement, IHtmlElementList, THtmlElement's read-only view
 #include "HtmlError.h"      // Exception, EArgumentOutOfRangeException
-#include "HtmlParse.h"      // ParseHtml, ParseHtmlUtf8
+#include "HtmlParse.h"      // ParseHtml, ParseHtmlUtf8, TParseOptions
 #include "TagAttributes.h"  // ReadAttributesAsWritten
 #include "TreeWalker.h"     // WalkTree: the pre-order walk over a tree
 #include "Utf8.h"           // Utf8ToUtf16, Utf16ToUtf8
