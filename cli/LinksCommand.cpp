@@ -43,6 +43,7 @@ struct TLinksArgs {
   bool All = false;
   bool Quiet = false;
   bool KeepGoing = false;
+  bool Lenient = false;
   bool NulSeparated = false;
   std::size_t MaxBytes = Quorvane::kMaxBodyBytes;
   Quorvane::TInputFormat InputFormat = Quorvane::TInputFormat::Auto;
@@ -136,6 +137,11 @@ const TOption<TLinksArgs> kLinksOptions[] = {
       "image: also data-src, data-original, srcset (img and source); script: every script[src]; css: every "
       "link whose rel is stylesheet"},
      [](TLinksArgs& a, const std::string&) { a.Links.Reach = Quorvane::TLinkReach::Lazy; }},
+    {{"--lenient", "", "",
+      "parse by a browser's rules where the parser's own lose links: a script body ends at the first "
+      "</script, and a tag, comment or declaration cut off at the end of the text ends the text there (a cut "
+      "page gives the links before the cut); every input, web archives' pages too"},
+     [](TLinksArgs& a, const std::string&) { a.Lenient = true; }},
     {{"--charset", "", "NAME|auto",
       "decode every input as NAME, or find each one's charset (byte-order mark, <meta> charset, UTF-8, "
       "else ICU's detector)"},
@@ -394,6 +400,7 @@ int RunLinks(const TArgs& args) {
   Quorvane::TLoadOptions load;
   load.Charset = read.Charset;
   load.MaxBytes = read.MaxBytes;
+  load.Parse.Lenient = read.Lenient;
 
   // With one input named on the command line, messages come as they are;
   // otherwise each begins with the input's name, escaped.

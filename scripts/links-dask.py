@@ -12,7 +12,7 @@ reports them (in jsonl as status objects in their places) and the task goes
 on. The parts in name order, joined, are byte for byte what one local run
 over the same inputs in the same order writes.
 
-    links-dask.py --out parts --workers 4 crawl-*.warc.gz -- page --resolve --format jsonl --lenient
+    links-dask.py --out parts --workers 4 crawl-*.warc.gz -- page --resolve --lenient --format jsonl
     links-dask.py --out parts --scheduler tcp://10.0.0.5:8786 --lists lists/*.txt -- page --format tsv
     cat parts/part-* > links.jsonl
 

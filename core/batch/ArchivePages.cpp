@@ -79,7 +79,7 @@ TArchivePage LoadArchivePage(const TArchiveRecord& record, const TLoadOptions& o
     return page;
   }
   page.Bytes = response.Payload.size();
-  page.Document = ParsePage(response.Payload, options.Charset, response.Charset);
+  page.Document = ParsePage(response.Payload, options.Charset, response.Charset, options.Parse);
   return page;
 }
 

@@ -63,7 +63,8 @@ struct TArchivePage {
 
 // Sorts `record` (a response whose HTTP status is 2xx and whose payload is
 // HTML is a page) and parses a page's payload (its codings undone, decoded
-// by its Content-Type's charset as a fetched page is, or as `options` say).
+// by its Content-Type's charset as a fetched page is, or as `options` say;
+// leniently only when `options` say so, as any page).
 // Raises EInputError(Warc) when its HTTP response cannot be read, and what
 // parsing raises.
 TArchivePage LoadArchivePage(const TArchiveRecord& record, const TLoadOptions& options);

@@ -44,10 +44,10 @@ bool EndsWithLowerAscii(std::string_view name, std::string_view ending) {
 }
 
 // Parses `bytes` decoded by the charset `label` (the fast way for UTF-8).
-HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes,
-                                              const std::optional<std::string>& label) {
-  if (IsUtf8Label(label)) return HtmlTree::ParseHtmlUtf8(bytes);
-  return HtmlTree::ParseHtml(DecodeBody(bytes, label));
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes, const std::optional<std::string>& label,
+                                              const HtmlTree::TParseOptions& parse) {
+  if (IsUtf8Label(label)) return HtmlTree::ParseHtmlUtf8(bytes, parse);
+  return HtmlTree::ParseHtml(DecodeBody(bytes, label), parse);
 }
 
 // The name of a scheme-less name's first part when it looks like a host
@@ -133,18 +133,19 @@ std::optional<std::string> NotHtmlReason(std::string_view bytes) {
 }
 
 HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string_view bytes, const TCharsetChoice& charset,
-                                                const std::optional<std::string>& declared) {
+                                                const std::optional<std::string>& declared,
+                                                const HtmlTree::TParseOptions& parse) {
   switch (charset.Mode) {
     case TCharsetChoice::Named:
-      return ParseAs(bytes, charset.Name);
+      return ParseAs(bytes, charset.Name, parse);
     case TCharsetChoice::Sniffed: {
       const TSniffedCharset sniffed = SniffCharset(bytes, declared);
-      return ParseAs(bytes.substr(sniffed.BomSize), sniffed.Label);
+      return ParseAs(bytes.substr(sniffed.BomSize), sniffed.Label, parse);
     }
     case TCharsetChoice::Default:
       break;
   }
-  return ParseAs(bytes, declared);
+  return ParseAs(bytes, declared, parse);
 }
 
 TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
@@ -161,7 +162,7 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
       throw EInputError(TInputErrorKind::HttpStatus, "HTTP status " + std::to_string(body.Status));
     page.Bytes = body.Bytes.size();
     page.FetchedFrom = std::move(body.FinalAddress);
-    page.Document = ParsePage(body.Bytes, options.Charset, body.Charset);
+    page.Document = ParsePage(body.Bytes, options.Charset, body.Charset, options.Parse);
     return page;
   }
   const bool standardInput = input.Kind == TInputKind::StandardInput;
@@ -177,7 +178,7 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
   if (std::optional<std::string> reason = NotHtmlReason(bytes))
     throw EInputError(TInputErrorKind::NotHtml, "not HTML but " + *reason + ": passed over");
   page.Bytes = bytes.size();
-  page.Document = ParsePage(bytes, options.Charset, std::nullopt);
+  page.Document = ParsePage(bytes, options.Charset, std::nullopt, options.Parse);
   return page;
 }
 

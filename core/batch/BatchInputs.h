@@ -67,6 +67,8 @@ struct TLoadOptions {
   // For a named pipe: how long its first byte may take (TReadBounds, Platform.h).
   int PipeWaitMs = 10000;
   TFetchOptions Fetch;  // its MaxBodyBytes is replaced by MaxBytes
+  // How every page is parsed (Lenient: --lenient), web archives' pages too.
+  HtmlTree::TParseOptions Parse;
 };
 
 // One input's parsed page.
@@ -80,10 +82,11 @@ struct TInputPage {
 // stream, a web archive, an image, a PDF or ZIP file does.
 std::optional<std::string> NotHtmlReason(std::string_view bytes);
 
-// Parses `bytes` decoded as `charset` says; `declared` is the charset the
-// bytes came with (a Content-Type header's), if any.
+// Parses `bytes` decoded as `charset` says, as `parse` says; `declared` is
+// the charset the bytes came with (a Content-Type header's), if any.
 HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string_view bytes, const TCharsetChoice& charset,
-                                                const std::optional<std::string>& declared);
+                                                const std::optional<std::string>& declared,
+                                                const HtmlTree::TParseOptions& parse = {});
 
 // Reads `input` (a file, standard input, or a fetch with the window's
 // address check, browser identity and redirect limit) within the size bound,

@@ -231,8 +231,8 @@ TEST(LinksBatch, HelpListsEveryOption) {
     for (const char* option : {"--base",         "--format",  "lines",          "tsv",          "jsonl",
                                "--all",          "--resolve", "--keep-schemes", "--lazy",       "--charset",
                                "auto",           "-j",        "--inputs-from",  "--null",       "-0",
-                               "--input-format", "warc",      "--max-size",     "--keep-going", "--quiet",
-                               "--help"})
+                               "--input-format", "warc",      "--max-size",     "--keep-going", "--lenient",
+                               "--quiet",        "--help"})
       EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
   // Wrong usage says what was wrong before the usage text.

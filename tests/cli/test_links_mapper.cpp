@@ -117,4 +117,50 @@ TEST(LinksMapper, ABasePerListedInput) {
             "two.de/e/f/y\n");
 }
 
+// --lenient: a cut page gives the links before the cut, and a script body
+// ends at the first "</script" even after a stray quote; without it the
+// parser's own rules hold (a cut page fails, the quote hides the end tag).
+// A web archive's page is read leniently only with the option too.
+TEST(LinksMapper, LenientReadsCutPagesAndStrayQuotesAsABrowser) {
+  struct TRow {
+    std::string Page, Strict, Lenient;
+    int StrictExit;
+  };
+  const TRow rows[] = {
+      {"<a href=\"/a\">a</a><a href=\"/b\">b</a><a href=\"/cut", "", "/a\n/b\n", 1},
+      {"<a href=\"/a\">a</a><!-- cut comment <a href=\"/c\">", "", "/a\n", 1},
+      {"<script type=\"text/html\">we'll see</script><a href=\"/after\">x</a><script>x</script>", "",
+       "/after\n", 0},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Page);
+    const TCliRun strict = RunCli({"links", "page", "-"}, row.Page);
+    EXPECT_EQ(strict.ExitCode, row.StrictExit) << strict.Err;
+    EXPECT_EQ(strict.Out, row.Strict);
+    const TCliRun lenient = RunCli({"links", "page", "--lenient", "-"}, row.Page);
+    EXPECT_EQ(lenient.ExitCode, 0) << lenient.Err;
+    EXPECT_EQ(lenient.Out, row.Lenient);
+  }
+  // A record cut short (WARC-Truncated), in a plain .warc.
+  TTempFolder folder("lenient");
+  const std::string body = "<a href=\"/kept\">k</a><a href=\"/lost";
+  const std::string block = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n" + body;
+  const std::string archive =
+      folder.Add("cut.warc",
+                 "WARC/1.1\r\nWARC-Type: response\r\nWARC-Target-URI: http://x.example/\r\n"
+                 "WARC-Date: 2024-01-01T00:00:00Z\r\nWARC-Truncated: length\r\n"
+                 "Content-Type: application/http; msgtype=response\r\nContent-Length: " +
+                     std::to_string(block.size()) + "\r\n\r\n" + block + "\r\n\r\n");
+  const TCliRun strict = RunCli({"links", "page", "--resolve", archive});
+  EXPECT_EQ(strict.ExitCode, 1);
+  EXPECT_EQ(strict.Out, "");
+  const TCliRun lenient = RunCli({"links", "page", "--resolve", "--lenient", "--format", "jsonl", archive});
+  EXPECT_EQ(lenient.ExitCode, 0) << lenient.Err;
+  EXPECT_TRUE(lenient.Out.starts_with(
+      "{\"input\":\"http://x.example/\",\"kind\":\"page\",\"link\":\"http://x.example/kept\",\"text\":\"k\","
+      "\"line\":1,\"col\":1,\"raw\":\"/kept\",\"date\":\"2024-01-01T00:00:00Z\",\"offset\":0,"
+      "\"truncated\":\"length\"}\n"))
+      << lenient.Out;
+}
+
 }  // namespace
