@@ -176,6 +176,20 @@ TEST(ElementTree, EnumeratorOverEmptyList) {
   EXPECT_EQ(calls, 0);
 }
 
+// A range-for over a list holds the list: a loop body that lets the caller's
+// only reference go ends the walk at the list's end, reading no freed memory.
+TEST(ElementTree, RangeForHoldsTheListItWalks) {
+  Ref<IHtmlElement> root = ParseHtml(u"<a>1</a><b>2</b><c>3</c>");
+  Ref<IHtmlElementList> list = ListOfThree(root);
+  std::u16string seen;
+  for (const Ref<IHtmlElement>& entry : list) {
+    seen += entry->GetNodeName();
+    list.Reset();
+  }
+  EXPECT_EQ(seen, u"ABC");
+  EXPECT_FALSE(list);
+}
+
 TEST(ElementTree, ForEachWalksTheListAsItWasWhileTheCallbackEditsOrReleasesIt) {
   using TEdit = void (*)(Ref<IHtmlElementList> & list, int32_t index, const Ref<IHtmlElement>& entry);
   struct TCase {

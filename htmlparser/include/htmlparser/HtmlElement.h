@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "HtmlRef.h"
@@ -116,24 +117,27 @@ class THtmlListEnumerator {
   Ref<IHtmlElementList> FList;
 };
 
-// Range-for over a list: `for (const Ref<IHtmlElement>& e : list)`.
+// Range-for over a list: `for (const Ref<IHtmlElement>& e : list)`. The walk
+// holds the list (begin's iterator counts a reference), so a loop body that
+// lets the caller's reference go does not pull the list from under it.
 class THtmlListIterator {
  public:
-  THtmlListIterator(IHtmlElementList* list, int32_t index) : FList(list), FIndex(index) {}
+  THtmlListIterator(Ref<IHtmlElementList> list, int32_t index) : FList(std::move(list)), FIndex(index) {}
   Ref<IHtmlElement> operator*() const { return FList->GetItems(FIndex); }
   THtmlListIterator& operator++() {
     ++FIndex;
     return *this;
   }
-  // The count is read afresh at every step, as MoveNext does.
+  // The count is read afresh at every step, as MoveNext does (the end
+  // iterator holds nothing and is never asked).
   bool operator!=(const THtmlListIterator&) const { return FIndex < FList->GetCount(); }
 
  private:
-  IHtmlElementList* FList;
+  Ref<IHtmlElementList> FList;  // counted; none in the end iterator
   int32_t FIndex;
 };
-inline THtmlListIterator begin(const Ref<IHtmlElementList>& list) { return {list.Get(), 0}; }
-inline THtmlListIterator end(const Ref<IHtmlElementList>& list) { return {list.Get(), 0}; }
+inline THtmlListIterator begin(const Ref<IHtmlElementList>& list) { return {list, 0}; }
+inline THtmlListIterator end(const Ref<IHtmlElementList>&) { return {nullptr, 0}; }
 
 class THtmlElement;
 
