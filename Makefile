@@ -1,13 +1,16 @@
 # make run   installs what is missing, builds, starts the window
 # make test  installs what is missing, builds, runs every test
+# make install PREFIX=...  installs the programs and the library (DESTDIR honoured)
+# make deb   the Debian packages, in build/packages
 # make test-windows  the same for the Windows build, under wine
 
 BUILD    ?= build
 ASAN_BUILD ?= build-asan
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX   ?= /usr/local
 
-.PHONY: all deps build run test test-asan fuzz test-windows clean
+.PHONY: all deps build run test install deb test-deb test-asan fuzz test-windows clean
 
 all: build
 
@@ -23,6 +26,26 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Into PREFIX (bin/, lib/, include/, share/), under DESTDIR when it is set.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian packages quorvane and quorvane-dev (CPack), in $(BUILD)/packages;
+# the build is configured for /usr, where they install.
+deb: deps
+	@scripts/install-deps.sh dpkg-dev file
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@rm -rf $(BUILD)/packages
+	@cd $(BUILD) && cpack
+	@ls $(BUILD)/packages/*.deb
+
+# The packages checked (scripts/check-debs.sh): lintian, the programs run from
+# them; with FRESH_ROOT=1 also installed by apt into a fresh Debian 12 root.
+test-deb: deb
+	@scripts/install-deps.sh lintian $(if $(FRESH_ROOT),mmdebstrap)
+	@scripts/check-debs.sh $(BUILD) $(if $(FRESH_ROOT),--fresh-root)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
