@@ -9,48 +9,6 @@
 
 namespace QuorvaneCli {
 
-namespace {
-
-std::u16string CollapseBlanks(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  bool pendingBlank = false;
-  for (char16_t c : text) {
-    if (HtmlTree::IsHtmlWhitespace(c)) {
-      pendingBlank = !out.empty();
-      continue;
-    }
-    if (pendingBlank) out += u' ';
-    pendingBlank = false;
-    out += c;
-  }
-  return out;
-}
-
-// Appends `text` to `out` as a TSV field.
-void AppendTsvField(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-}  // namespace
-
 constexpr std::pair<std::string_view, TLinkFormat> kFormats[] = {
     {"lines", TLinkFormat::Lines}, {"tsv", TLinkFormat::Tsv}, {"jsonl", TLinkFormat::Jsonl}};
 

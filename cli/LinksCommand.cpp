@@ -16,6 +16,7 @@
 #include "CliIo.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "FetchOptions.h"
 #include "LinkOutput.h"
 #include "ProgressLine.h"
 #include "core/batch/ArchivePages.h"
@@ -49,6 +50,7 @@ struct TLinksArgs {
   Quorvane::TInputFormat InputFormat = Quorvane::TInputFormat::Auto;
   Quorvane::TPageLinkOptions Links;
   Quorvane::TCharsetChoice Charset;
+  Quorvane::TFetchOptions Fetch = CliFetchOptions();
   unsigned Jobs = 0;
   // The INPUTs and --inputs-from lists in command-line order; a list is
   // marked by its name in ListFile.
@@ -149,6 +151,7 @@ const TOption<TLinksArgs> kLinksOptions[] = {
        a.Charset.Mode = value == "auto" ? Quorvane::TCharsetChoice::Sniffed : Quorvane::TCharsetChoice::Named;
        a.Charset.Name = value;
      }},
+    {kMaxTimeOption, [](TLinksArgs& a, const std::string& value) { SetMaxTime(a.Fetch, "links", value); }},
     {{"--jobs", "-j", "N", "work on N inputs at once (default: the number of cores)"},
      [](TLinksArgs& a, const std::string& value) { a.Jobs = ParseJobs(value); }},
     {{"--inputs-from", "", "FILE",
@@ -229,7 +232,8 @@ struct TItemResult {
   std::string Message;                                 // and the message
   std::string Skipped;  // a web archive's record that is no page: the page check's name
   std::size_t Unresolvable = 0;
-  std::uint64_t Bytes = 0;  // bytes read
+  std::uint64_t Bytes = 0;            // bytes read
+  std::vector<std::string> Warnings;  // what the user should be told (a charset that is only a guess)
 };
 
 // The address a page's links are joined to or resolved against: its list
@@ -287,6 +291,7 @@ TItemResult WorkOn(const TLinksArgs& args, const Quorvane::TLoadOptions& load, Q
       case Quorvane::TBatchItem::Page: {
         const Quorvane::TInputPage page = Quorvane::LoadInput(item.Input, load);
         result.Bytes = page.Bytes;
+        result.Warnings = page.Warnings;
         ListDocument(args, page.Document.Get(), PageAddress(args, item, page.FetchedFrom), item.Input.Name,
                      nullptr, result);
         break;
@@ -300,6 +305,7 @@ TItemResult WorkOn(const TLinksArgs& args, const Quorvane::TLoadOptions& load, Q
         Quorvane::TArchivePage page = Quorvane::LoadArchivePage(*item.Entry.Record, load);
         item.Entry.Record.reset();  // the record's bytes are no longer needed
         result.Bytes = page.Bytes;
+        result.Warnings = std::move(page.Warnings);
         if (!page.Skipped.empty()) {
           result.Skipped = std::move(page.Skipped);
           break;
@@ -401,6 +407,7 @@ int RunLinks(const TArgs& args) {
   load.Charset = read.Charset;
   load.MaxBytes = read.MaxBytes;
   load.Parse.Lenient = read.Lenient;
+  load.Fetch = read.Fetch;
 
   // With one input named on the command line, messages come as they are;
   // otherwise each begins with the input's name, escaped.
@@ -480,6 +487,7 @@ int RunLinks(const TArgs& args) {
           }
         } else {
           WriteOut(result.Out);
+          for (const std::string& warning : result.Warnings) note(label(item) + "warning: " + warning + "\n");
           if (result.Unresolvable > 0)
             note(label(item) + std::to_string(result.Unresolvable) +
                  (result.Unresolvable == 1 ? " value" : " values") + " could not be resolved, left out\n");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BatchInputs.h"
 #include "htmlparser/HtmlTree.h"
@@ -59,6 +60,7 @@ struct TArchivePage {
   std::string Skipped;
   HtmlTree::Ref<HtmlTree::IHtmlElement> Document;  // the page's document
   std::size_t Bytes = 0;                           // the payload's size
+  std::vector<std::string> Warnings;  // what the user should be told (a charset that is only a guess)
 };
 
 // Sorts `record` (a response whose HTTP status is 2xx and whose payload is

@@ -12,7 +12,7 @@
 #include "core/fetch/FetchRules.h"
 #include "core/platform/Platform.h"
 #include "core/text/Charset.h"
-#include "core/text/CharsetSniff.h"
+#include "core/text/SniffedPage.h"
 #include "htmlparser/AsciiCase.h"
 
 namespace Quorvane {
@@ -134,13 +134,15 @@ std::optional<std::string> NotHtmlReason(std::string_view bytes) {
 
 HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string_view bytes, const TCharsetChoice& charset,
                                                 const std::optional<std::string>& declared,
-                                                const HtmlTree::TParseOptions& parse) {
+                                                const HtmlTree::TParseOptions& parse,
+                                                std::vector<std::string>* warnings) {
   switch (charset.Mode) {
     case TCharsetChoice::Named:
       return ParseAs(bytes, charset.Name, parse);
     case TCharsetChoice::Sniffed: {
-      const TSniffedCharset sniffed = SniffCharset(bytes, declared);
-      return ParseAs(bytes.substr(sniffed.BomSize), sniffed.Label, parse);
+      TSniffedPage sniffed = ParseSniffedPage(bytes, declared, parse);
+      if (!sniffed.Warning.empty() && warnings) warnings->push_back(std::move(sniffed.Warning));
+      return std::move(sniffed.Document);
     }
     case TCharsetChoice::Default:
       break;
@@ -162,7 +164,7 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
       throw EInputError(TInputErrorKind::HttpStatus, "HTTP status " + std::to_string(body.Status));
     page.Bytes = body.Bytes.size();
     page.FetchedFrom = std::move(body.FinalAddress);
-    page.Document = ParsePage(body.Bytes, options.Charset, body.Charset, options.Parse);
+    page.Document = ParsePage(body.Bytes, options.Charset, body.Charset, options.Parse, &page.Warnings);
     return page;
   }
   const bool standardInput = input.Kind == TInputKind::StandardInput;
@@ -178,7 +180,7 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
   if (std::optional<std::string> reason = NotHtmlReason(bytes))
     throw EInputError(TInputErrorKind::NotHtml, "not HTML but " + *reason + ": passed over");
   page.Bytes = bytes.size();
-  page.Document = ParsePage(bytes, options.Charset, std::nullopt, options.Parse);
+  page.Document = ParsePage(bytes, options.Charset, std::nullopt, options.Parse, &page.Warnings);
   return page;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/fetch/PageFetch.h"
 #include "htmlparser/HtmlTree.h"
@@ -53,7 +54,7 @@ struct TCharsetChoice {
   enum TMode {
     Default,  // files: UTF-8; fetched pages: their Content-Type's charset (as the window)
     Named,    // every input by Name (DecodeBody's labels)
-    Sniffed,  // SniffCharset (CharsetSniff.h); for a fetched page its Content-Type's charset counts first
+    Sniffed,  // ParseSniffedPage (SniffedPage.h); for a fetched page its Content-Type's charset counts first
   } Mode = Default;
   std::string Name;
 };
@@ -76,6 +77,7 @@ struct TInputPage {
   HtmlTree::Ref<HtmlTree::IHtmlElement> Document;
   std::size_t Bytes = 0;                   // the size of the input as read
   std::optional<std::string> FetchedFrom;  // for an address: the address after redirects
+  std::vector<std::string> Warnings;       // what the user should be told (a charset that is only a guess)
 };
 
 // Why `bytes` are evidently no page, or nothing: they begin as a gzip
@@ -83,10 +85,13 @@ struct TInputPage {
 std::optional<std::string> NotHtmlReason(std::string_view bytes);
 
 // Parses `bytes` decoded as `charset` says, as `parse` says; `declared` is
-// the charset the bytes came with (a Content-Type header's), if any.
+// the charset the bytes came with (a Content-Type header's), if any. What the
+// user should be told (a charset that is only a guess) goes to `warnings`
+// when given.
 HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string_view bytes, const TCharsetChoice& charset,
                                                 const std::optional<std::string>& declared,
-                                                const HtmlTree::TParseOptions& parse = {});
+                                                const HtmlTree::TParseOptions& parse = {},
+                                                std::vector<std::string>* warnings = nullptr);
 
 // Reads `input` (a file, standard input, or a fetch with the window's
 // address check, browser identity and redirect limit) within the size bound,
