@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libpcre2-dev libicu-dev zlib1g-dev libdeflate-dev liburiparser-dev
   libcpp-httplib-dev libssl-dev openssl wget
   python3 librsvg2-bin man-db groff-base bash-completion zsh desktop-file-utils appstream xvfb
+  python3-distributed
   "$@"
 )
 

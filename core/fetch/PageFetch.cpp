@@ -169,12 +169,12 @@ struct TInflateEnd {
 };
 
 // The error of a body above `maxBytes`.
-EFetchError BodyTooLarge(std::size_t maxBytes) {
+EBodyTooLarge BodyTooLarge(std::size_t maxBytes) {
   const bool wholeMegabytes = maxBytes % (std::size_t{1} << 20) == 0;
   const std::string size =
       wholeMegabytes ? std::to_string(maxBytes >> 20) + " MB" : std::to_string(maxBytes) + " bytes";
-  return EFetchError(std::string(Curl().EasyStrerror(CURLE_FILESIZE_EXCEEDED)) +
-                     ": the page is larger than " + size);
+  return EBodyTooLarge(std::string(Curl().EasyStrerror(CURLE_FILESIZE_EXCEEDED)) +
+                       ": the page is larger than " + size);
 }
 
 // Unpacks a gzip body. A stream may hold several gzip members one after the
@@ -418,11 +418,14 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
 
   // 6. The body of the final response, unpacked when its Content-Encoding is
   //    exactly "gzip" (any other coding stays as it came), with the charset
-  //    its Content-Type names. The status code is not looked at.
+  //    its Content-Type names, and its status code.
   TFetchedBody body;
   if (transfer.FContentEncoding == "gzip") transfer.FBody = Gunzip(transfer.FBody, options.MaxBodyBytes);
   body.Bytes = std::move(transfer.FBody);
   if (transfer.FContentType) body.Charset = CharsetFromContentType(*transfer.FContentType);
+  long status = 0;
+  if (curl.EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+    body.Status = static_cast<int>(status);
   char* finalAddress = nullptr;
   if (curl.EasyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &finalAddress) == CURLE_OK && finalAddress)
     body.FinalAddress = finalAddress;

@@ -67,6 +67,7 @@ struct TFetchedBody {
   std::string Bytes;                   // the body, unpacked when it came packed with gzip
   std::optional<std::string> Charset;  // the charset its Content-Type names (CharsetFromContentType)
   std::string FinalAddress;            // the address it came from, after the redirects (UTF-8)
+  int Status = 0;                      // its HTTP status code (200, 404, ...); 0 when unknown
 };
 
 // FetchPage without its last step: the body is left undecoded. Raises EFetchError.

@@ -7,6 +7,8 @@
 //
 // Texts handed in or out as std::string are UTF-8.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -147,6 +149,59 @@ std::vector<TFolderEntry> ListFolder(const std::string& path);
 // "-". Raises std::runtime_error naming the file and the system's reason
 // ("cannot open a.html: No such file or directory", "cannot read ...").
 std::string ReadAllBytes(const std::string& path);
+
+// ---- Inputs of a batch run ----
+
+// What a name stands for, as the system sees it (links followed).
+struct TFileIdentity {
+  enum TType {
+    Missing,     // no such file, or it cannot be looked at: Reason says why
+    Regular,     // a regular file
+    Folder,      // a folder
+    CharDevice,  // a character device (/dev/zero, a terminal)
+    Fifo,        // a named pipe, or a pipe (/dev/fd/N of one)
+    Other,       // a block device, a socket, ...
+  } Type = Missing;
+  std::uint64_t Device = 0;  // the file system and file number: equal for one file however named;
+  std::uint64_t Inode = 0;   //   0 where the system tells none (Windows)
+  std::string Reason;        // for Missing: the system's reason ("No such file or directory")
+
+  // Whether both name the same file, known by its number.
+  bool SameFile(const TFileIdentity& other) const {
+    return Inode != 0 && Type != Missing && Device == other.Device && Inode == other.Inode;
+  }
+};
+
+// What `path` (UTF-8) stands for.
+TFileIdentity IdentifyFile(const std::string& path);
+
+// What standard input is.
+TFileIdentity IdentifyStandardInput();
+
+// A read that went past its bound. what() names the file and the bound.
+class EFileTooLarge : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// How ReadBoundedBytes reads.
+struct TReadBounds {
+  // The most bytes it takes: a larger file fails (a regular file before
+  // any byte is read, a stream once one byte more has come).
+  std::size_t MaxBytes = std::size_t{256} << 20;
+  // For a named pipe: how long to wait (milliseconds) for its first byte or
+  // its end, so that a pipe no program writes to fails instead of blocking
+  // the run for ever. Standard input is waited for without a bound.
+  int PipeWaitMs = 10000;
+};
+
+// The bytes of the file named `path` (UTF-8), or of standard input when it
+// is "-", as ReadAllBytes reads them, within `bounds`. `shownName` names the
+// file in messages (the caller's escaped form of the name). Raises
+// EFileTooLarge, or std::runtime_error ("cannot open NAME: REASON",
+// "cannot read NAME: REASON", "nothing came through the pipe NAME in 10 s ...").
+std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
+                             const std::string& shownName);
 
 // ---- Memory ----
 

@@ -8,9 +8,10 @@ namespace Quorvane {
 namespace {
 
 // Parses `bytes` decoded by `label` (the fast way for UTF-8).
-HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes, const std::string& label) {
-  if (IsUtf8Label(label)) return HtmlTree::ParseHtmlUtf8(bytes);
-  return HtmlTree::ParseHtml(DecodeBody(bytes, label));
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes, const std::string& label,
+                                              const HtmlTree::TParseOptions& parse) {
+  if (IsUtf8Label(label)) return HtmlTree::ParseHtmlUtf8(bytes, parse);
+  return HtmlTree::ParseHtml(DecodeBody(bytes, label), parse);
 }
 
 }  // namespace
@@ -40,11 +41,12 @@ std::optional<std::string> DeclaredInTree(HtmlTree::THtmlElement& document) {
   return finder.Found;
 }
 
-TSniffedPage ParseSniffedPage(std::string_view bytes, const std::optional<std::string>& declared) {
+TSniffedPage ParseSniffedPage(std::string_view bytes, const std::optional<std::string>& declared,
+                              const HtmlTree::TParseOptions& parse) {
   // 1. and 2.
   TSniffedCharset sniffed = SniffCharset(bytes, declared);
-  TSniffedPage page{ParseAs(bytes.substr(sniffed.BomSize), sniffed.Label), sniffed.Label, sniffed.Source,
-                    std::move(sniffed.Warning)};
+  TSniffedPage page{ParseAs(bytes.substr(sniffed.BomSize), sniffed.Label, parse), sniffed.Label,
+                    sniffed.Source, std::move(sniffed.Warning)};
   // 3. A guess gives way to the page's own declaration.
   if (page.Source != TCharsetSource::Detector && page.Source != TCharsetSource::Fallback) return page;
   HtmlTree::THtmlElement* const document = HtmlTree::THtmlElement::From(page.Document.Get());
@@ -54,7 +56,7 @@ TSniffedPage ParseSniffedPage(std::string_view bytes, const std::optional<std::s
   page.Source = TCharsetSource::Declaration;
   page.Warning.clear();
   if (*inTree == page.Charset) return page;
-  page.Document = ParseAs(bytes, *inTree);
+  page.Document = ParseAs(bytes, *inTree, parse);
   page.Charset = *inTree;
   return page;
 }

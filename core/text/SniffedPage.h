@@ -36,7 +36,9 @@ std::optional<std::string> DeclaredInTree(HtmlTree::THtmlElement& document);
 //      meta element of the parsed page declares another charset
 //      (DeclaredInTree), the bytes are decoded by that one and parsed again;
 //      the warning then goes.
-// Raises ECharsetError (no ICU when it is needed) and HtmlTree::Exception.
-TSniffedPage ParseSniffedPage(std::string_view bytes, const std::optional<std::string>& declared);
+// Each parse is as `parse` says. Raises ECharsetError (no ICU when it is
+// needed) and HtmlTree::Exception.
+TSniffedPage ParseSniffedPage(std::string_view bytes, const std::optional<std::string>& declared,
+                              const HtmlTree::TParseOptions& parse = {});
 
 }  // namespace Quorvane
