@@ -11,27 +11,15 @@
 #include <vector>
 
 #include "support/CliRunner.h"
+#include "support/WarcMaker.h"
 #include "support/TempFolder.h"
 
 namespace {
 
+using QuorvaneTest::Pack;
 using QuorvaneTest::RunCli;
 using QuorvaneTest::TCliRun;
 using QuorvaneTest::TTempFolder;
-
-std::string GzipMember(const std::string& text) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
 
 // One WARC/1.0 record.
 std::string Record(const std::string& type, const std::string& uri, const std::string& block,
@@ -86,7 +74,7 @@ std::string TestArchive() {
   records.push_back(Record("revisit", kPages[0].Uri, "HTTP/1.1 200 OK\r\n\r\n"));
   records.push_back(Record("metadata", kPages[0].Uri, "outlink: x\r\n", "", "application/warc-fields"));
   std::string archive;
-  for (const std::string& record : records) archive += GzipMember(record);
+  for (const std::string& record : records) archive += Pack(record);
   return archive;
 }
 
@@ -160,14 +148,14 @@ TEST(LinksArchives, JsonlNamesPagesByAddressWithDateAndOffset) {
 TEST(LinksArchives, AMalformedRecordIsOneErrorAndTheArchiveGoesOn) {
   TTempFolder folder("archive-bad");
   const std::string first =
-      GzipMember(Response("http://a.example/", "200 OK", "text/html", "<a href=\"/one\">1</a>"));
+      Pack(Response("http://a.example/", "200 OK", "text/html", "<a href=\"/one\">1</a>"));
   std::string cut =
-      GzipMember(Response("http://a.example/cut", "200 OK", "text/html", "<a href=\"/cut\">c</a>"));
+      Pack(Response("http://a.example/cut", "200 OK", "text/html", "<a href=\"/cut\">c</a>"));
   cut.resize(cut.size() / 2);
-  const std::string broken = GzipMember(
+  const std::string broken = Pack(
       Response("http://a.example/broken", "200 OK", "text/html", "<a href=\"/b\">b</a><a href=\"y\""));
   const std::string last =
-      GzipMember(Response("http://a.example/last", "200 OK", "text/html", "<a href=\"/last\">l</a>"));
+      Pack(Response("http://a.example/last", "200 OK", "text/html", "<a href=\"/last\">l</a>"));
   const std::string archive = folder.Add("bad.warc.gz", first + cut + broken + last);
   const TCliRun run = RunCli({"links", "page", "--format", "jsonl", archive});
   EXPECT_EQ(run.ExitCode, 1);
@@ -200,7 +188,7 @@ TEST(LinksArchives, FromStandardInputAPlainFileAndAFolder) {
       "http://a.example/dir/index.htmlx.html\nhttp://a.example/dir/index.html/abs\nhttp://other.example/\n"
       "https://b.example/intro.html#s\nhttps://b.example/mailto:me@b.example\n"
       "http://c.example/gbk/\xE6\x96\xB0\xE9\x97\xBB\n";
-  const TCliRun fromStdin = RunCli({"links", "page", "--input-format", "warc"}, GzipMember(plain));
+  const TCliRun fromStdin = RunCli({"links", "page", "--input-format", "warc"}, Pack(plain));
   EXPECT_EQ(fromStdin.ExitCode, 0) << fromStdin.Err;
   EXPECT_EQ(fromStdin.Out, expected);
   EXPECT_EQ(fromStdin.Err, "-: 3 pages, 0 records passed over\n");

@@ -25,23 +25,21 @@
 #include <vector>
 
 #include "support/CliRunner.h"
+#include "support/WarcMaker.h"
 #include "support/LocalServer.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using QuorvaneTest::ReadFile;
+using QuorvaneTest::Pack;
 using QuorvaneTest::RunCli;
 using QuorvaneTest::TCliRun;
 using QuorvaneTest::TempPath;
 using QuorvaneTest::TTempFolder;
 
 const std::string kCli = std::string(QUORVANE_BUILD_DIR) + "/cli/quorvane-cli";
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -58,25 +56,11 @@ TCliRun RunShell(const std::string& command) {
   const int status = std::system(line.c_str());
   TCliRun run;
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Out = ReadWhole(out);
-  run.Err = ReadWhole(err);
+  run.Out = ReadFile(out);
+  run.Err = ReadFile(err);
   std::remove(out.c_str());
   std::remove(err.c_str());
   return run;
-}
-
-std::string Gzip(const std::string& text) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(text.size() + 64, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
 }
 
 // A name that is no file says what an address needs when it looks like one.
@@ -112,11 +96,11 @@ TEST(LinksInputs, FoldersWithoutPagesAndFilesThatAreNoPagesAreWarnings) {
     std::string File, Bytes, Why;
   };
   const TRow rows[] = {
-      {"packed.html", Gzip("<a href=\"/hidden\">x</a>"), "gzip data"},
+      {"packed.html", Pack("<a href=\"/hidden\">x</a>"), "gzip data"},
       {"image.html", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "a PNG image"},
       {"crawl.html", "WARC/1.0\r\nWARC-Type: warcinfo\r\n\r\n",
        "a web archive without the .warc ending (--input-format warc reads it)"},
-      {"crawl.gz.html", Gzip("WARC/1.1\r\nWARC-Type: response\r\n\r\n<a href=\"/w\">w</a>"),
+      {"crawl.gz.html", Pack("WARC/1.1\r\nWARC-Type: response\r\n\r\n<a href=\"/w\">w</a>"),
        "a web archive without the .warc.gz ending (--input-format warc reads it)"},
   };
   std::vector<std::string> args{"links", "page", empty, page};
@@ -256,7 +240,7 @@ TEST(LinksInputs, APipeWithoutAWriterFailsAndEarlierOutputIsOutAlready) {
   bool stillRunning = false;
   for (int i = 0; i < 80 && early.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    early = ReadWhole(out);
+    early = ReadFile(out);
     stillRunning = waitpid(pid, nullptr, WNOHANG) == 0;
   }
   EXPECT_EQ(early, "/a\n");
@@ -264,8 +248,8 @@ TEST(LinksInputs, APipeWithoutAWriterFailsAndEarlierOutputIsOutAlready) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(ReadWhole(out), "/a\n");
-  EXPECT_EQ(ReadWhole(err),
+  EXPECT_EQ(ReadFile(out), "/a\n");
+  EXPECT_EQ(ReadFile(err),
             fifo + ": nothing came through the pipe " + fifo + " in 10 s (no program writes to it)\n");
 }
 

@@ -15,33 +15,17 @@
 #include <vector>
 
 #include "support/CliRunner.h"
+#include "support/WarcMaker.h"
 #include "support/LocalServer.h"
 #include "support/TempFolder.h"
 
 namespace {
 
+using QuorvaneTest::ReadFile;
+using QuorvaneTest::Pack;
 using QuorvaneTest::RunCli;
 using QuorvaneTest::TCliRun;
 using QuorvaneTest::TTempFolder;
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Gzip(const std::string& text) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
 
 // The tsv records of `tsv` grouped by their first field, in order.
 std::map<std::string, std::string> ByInput(const std::string& tsv) {
@@ -60,7 +44,7 @@ TEST(LinksWget, EachPageOfAWgetArchiveListsAsThePageItself) {
   QuorvaneTest::TLocalServer server;
   std::string index = "<html><body>";
   for (const char* name : {"wikipedia.html", "hacker_news.html", "bbc.html", "xinhua.html"}) {
-    const std::string body = ReadWhole(std::string(QUORVANE_CORPUS_DIR) + "/" + name);
+    const std::string body = ReadFile(std::string(QUORVANE_CORPUS_DIR) + "/" + name);
     const std::string path = std::string("/pages/") + name;
     pages.push_back({path, body, ""});
     server.Routes().Get(path, [body](const httplib::Request&, httplib::Response& res) {
@@ -79,7 +63,7 @@ TEST(LinksWget, EachPageOfAWgetArchiveListsAsThePageItself) {
   pages.push_back({"/gzip.html", zipped, ""});
   server.Routes().Get("/gzip.html", [zipped](const httplib::Request&, httplib::Response& res) {
     res.set_header("Content-Encoding", "gzip");
-    res.set_content(Gzip(zipped), "text/html");
+    res.set_content(Pack(zipped), "text/html");
   });
   server.Routes().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
     res.status = 404;
@@ -108,7 +92,7 @@ TEST(LinksWget, EachPageOfAWgetArchiveListsAsThePageItself) {
       server.Url("/") + "' > wget.log 2>&1";
   std::system(command.c_str());
   const std::string archive = folder.Path() + "/crawl.warc.gz";
-  ASSERT_TRUE(std::filesystem::exists(archive)) << ReadWhole(folder.Path() + "/wget.log");
+  ASSERT_TRUE(std::filesystem::exists(archive)) << ReadFile(folder.Path() + "/wget.log");
 
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{}, std::vector<std::string>{"--resolve"}}) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WarcMaker.h"
+#include "support/WarcMaker.h"
 #include "core/batch/WarcReader.h"
 
 namespace {

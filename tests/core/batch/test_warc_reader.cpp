@@ -10,7 +10,7 @@
 #include <functional>
 #include <random>
 
-#include "WarcMaker.h"
+#include "support/WarcMaker.h"
 #include "core/batch/WarcReader.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <set>
 #include <sstream>
 
-#include "WarcMaker.h"
+#include "support/WarcMaker.h"
 #include "core/batch/WarcReader.h"
 #include "core/text/Charset.h"
 #include "support/LocalServer.h"
