@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "support/CliRunner.h"
-#include "support/WarcMaker.h"
 #include "support/TempFolder.h"
+#include "support/WarcMaker.h"
 
 namespace {
 
@@ -149,11 +149,10 @@ TEST(LinksArchives, AMalformedRecordIsOneErrorAndTheArchiveGoesOn) {
   TTempFolder folder("archive-bad");
   const std::string first =
       Pack(Response("http://a.example/", "200 OK", "text/html", "<a href=\"/one\">1</a>"));
-  std::string cut =
-      Pack(Response("http://a.example/cut", "200 OK", "text/html", "<a href=\"/cut\">c</a>"));
+  std::string cut = Pack(Response("http://a.example/cut", "200 OK", "text/html", "<a href=\"/cut\">c</a>"));
   cut.resize(cut.size() / 2);
-  const std::string broken = Pack(
-      Response("http://a.example/broken", "200 OK", "text/html", "<a href=\"/b\">b</a><a href=\"y\""));
+  const std::string broken =
+      Pack(Response("http://a.example/broken", "200 OK", "text/html", "<a href=\"/b\">b</a><a href=\"y\""));
   const std::string last =
       Pack(Response("http://a.example/last", "200 OK", "text/html", "<a href=\"/last\">l</a>"));
   const std::string archive = folder.Add("bad.warc.gz", first + cut + broken + last);

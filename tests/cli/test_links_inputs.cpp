@@ -25,15 +25,15 @@
 #include <vector>
 
 #include "support/CliRunner.h"
-#include "support/WarcMaker.h"
 #include "support/LocalServer.h"
 #include "support/TempFolder.h"
+#include "support/WarcMaker.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using QuorvaneTest::ReadFile;
 using QuorvaneTest::Pack;
+using QuorvaneTest::ReadFile;
 using QuorvaneTest::RunCli;
 using QuorvaneTest::TCliRun;
 using QuorvaneTest::TempPath;

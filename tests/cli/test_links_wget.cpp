@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "support/CliRunner.h"
-#include "support/WarcMaker.h"
 #include "support/LocalServer.h"
 #include "support/TempFolder.h"
+#include "support/WarcMaker.h"
 
 namespace {
 
-using QuorvaneTest::ReadFile;
 using QuorvaneTest::Pack;
+using QuorvaneTest::ReadFile;
 using QuorvaneTest::RunCli;
 using QuorvaneTest::TCliRun;
 using QuorvaneTest::TTempFolder;
