@@ -2,9 +2,11 @@
 # Builds, for 64-bit Windows (MinGW-w64, POSIX threads, Release), the
 # libraries the program needs, from Debian 12's own source packages:
 #
-#   Qt 6 base  Core, Gui, Widgets, the windows platform plugin and the
-#              windowsvista style; no OpenGL, D-Bus, SQL, network, print
-#              support, XML, concurrent or test library; its own bundled
+#   Qt 6 base  Core, Gui, Widgets, Network (for the local socket through
+#              which a second start raises the first window; no TLS), the
+#              windows platform plugin and the windowsvista style; no
+#              OpenGL, D-Bus, SQL, print support, XML, concurrent or test
+#              library; its own bundled
 #              zlib, PCRE2, libpng, HarfBuzz, double-conversion and md4c
 #   libcurl    Schannel (Windows' own TLS and certificate store), no OpenSSL,
 #              with zlib; LDAP, SSH, IDN, HTTP/2, brotli and zstd left out
@@ -88,7 +90,7 @@ die() {
 # --- 1. Debian packages ----------------------------------------------------
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools liburiparser-dev
   cmake ninja-build make pkg-config g++ perl python3 dpkg-dev xz-utils bzip2 patch
 )
 missing=()
@@ -412,7 +414,7 @@ configure_qt() {
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
-    -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF \
+    -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_ssl=OFF \
     -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
     -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
@@ -432,8 +434,17 @@ configure_qt() {
 # 3. The pkg-config files name the prefix relative to themselves, so the
 #    prefix still serves when the cache is moved or restored elsewhere (the
 #    CMake packages are relative already).
+# 4. When uriparser's source could not be had, its headers come from the
+#    host's liburiparser-dev (the same version; the headers are the same for
+#    every system), so that the programs build: they load the library only
+#    when an address is resolved, and then say that liburiparser-1.dll is
+#    missing.
 build_finish() {
   local f path major=${version[icu]%%.*}
+  if [ ! -e "$prefix/include/uriparser/Uri.h" ]; then
+    [ -e /usr/include/uriparser/Uri.h ] || die "finish: no uriparser headers (liburiparser-dev)"
+    cp -r /usr/include/uriparser "$prefix/include/"
+  fi
   for f in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     path=$($cxx -print-file-name=$f)
     [ -e "$path" ] || die "finish: $cxx has no $f"
