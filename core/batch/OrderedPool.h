@@ -86,6 +86,22 @@ void RunInOrder(const std::function<std::optional<TItem>()>& next, unsigned thre
   std::mutex sourceLock;  // held around `next` and the start of threads
   std::vector<std::thread> pool;
 
+  // Calls `callOut` without the lock (held on entry and on return); what it
+  // raises stops the run and is kept for the caller. Answers whether it returned.
+  auto outsideTheLock = [&](std::unique_lock<std::mutex>& hold, auto&& callOut) {
+    hold.unlock();
+    try {
+      callOut();
+    } catch (...) {
+      hold.lock();
+      state.Error = std::current_exception();
+      state.Stop = true;
+      return false;
+    }
+    hold.lock();
+    return true;
+  };
+
   // Delivers, in order, every result that is ready from NextToDeliver on,
   // then calls caughtUp and looks again; called holding the lock, which is
   // let go around each call out.
@@ -98,48 +114,20 @@ void RunInOrder(const std::function<std::optional<TItem>()>& next, unsigned thre
       if (!slot) {
         if (!delivered || !caughtUp) break;
         delivered = false;
-        hold.unlock();
-        try {
-          caughtUp();
-        } catch (...) {
-          hold.lock();
-          state.Error = std::current_exception();
-          state.Stop = true;
-          break;
-        }
-        hold.lock();
+        if (!outsideTheLock(hold, caughtUp)) break;
         continue;  // more may have become ready meanwhile
       }
       TResult result = std::move(*slot);
       slot.reset();
       state.WaitingBytes -= state.Weights[at];
       const std::size_t item = state.NextToDeliver;
-      hold.unlock();
-      try {
-        deliver(item, std::move(result));
-      } catch (...) {
-        hold.lock();
-        state.Error = std::current_exception();
-        state.Stop = true;
-        break;
-      }
-      hold.lock();
+      if (!outsideTheLock(hold, [&] { deliver(item, std::move(result)); })) break;
       delivered = true;
       ++state.NextToDeliver;
       state.Room.notify_all();
     }
-    if (delivered && caughtUp && !state.Stop) {
-      // The run's last results: delivered above, flushed here.
-      hold.unlock();
-      try {
-        caughtUp();
-      } catch (...) {
-        hold.lock();
-        state.Error = std::current_exception();
-        state.Stop = true;
-      }
-      if (!hold.owns_lock()) hold.lock();
-    }
+    // The run's last results: delivered above, flushed here.
+    if (delivered && caughtUp && !state.Stop) outsideTheLock(hold, caughtUp);
     state.Delivering = false;
     if (state.Stop) state.Room.notify_all();
   };
