@@ -87,7 +87,7 @@ windows:
 	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix nsis
 	@prefix=$$(scripts/build-windows-deps.sh) && \
 	  cmake -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	    -DQUORVANE_WINDOWS_DEPS="$$prefix" -DQUORVANE_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	    -DQUORVANE_WINDOWS_DEPS="$$prefix" -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_APP_BUILD) -j $(JOBS)
 
 # The installer under wine on a virtual display: installed silently, both

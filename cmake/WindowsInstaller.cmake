@@ -110,6 +110,15 @@ set(stage_commands
 foreach(plugin IN LISTS plugins)
   list(APPEND stage_commands COMMAND "${CMAKE_COMMAND}" -E copy "${deps}/plugins/${plugin}" "${stage}/${plugin}")
 endforeach()
+# What is shipped carries no debugging information (the compiler's own
+# libstdc++-6.dll alone has 20 MB of it).
+set(staged_binaries "")
+foreach(name IN LISTS installed plugins)
+  if(name MATCHES "\\.(exe|dll)$")
+    list(APPEND staged_binaries "${stage}/${name}")
+  endif()
+endforeach()
+list(APPEND stage_commands COMMAND "${CMAKE_STRIP}" --strip-unneeded ${staged_binaries})
 add_custom_command(OUTPUT "${installer}"
   ${stage_commands}
   COMMAND "${QUORVANE_MAKENSIS}" -V2 -INPUTCHARSET UTF8

@@ -402,8 +402,12 @@ build_qt() {
 
 configure_qt() {
   unpack "$1" qt6-base src
-  # Debian's source lacks src/3rdparty/wintab: see the patch's notes.
-  run "$1" patch -d src -p1 -i "$extras/qt6-base-no-wintab.patch"
+  # Debian's source lacks src/3rdparty/wintab; the platform plugin and the
+  # TLS plugins do not build with Direct2D and TLS off: see the patches' notes.
+  local fix
+  for fix in no-wintab directwrite-needs-direct2d tls-plugins-need-ssl; do
+    run "$1" patch -d src -p1 -i "$extras/qt6-base-$fix.patch"
+  done
   # Host tools (moc, rcc, uic) come from Debian's qt6-base-dev-tools of the
   # same version, whose CMake packages live under the multiarch folder.
   # INPUT_opengl=no turns OpenGL off together with its dynamic-GL path (a

@@ -74,7 +74,7 @@ folder="$WINEPREFIX/drive_c/Program Files/Quorvane"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvane.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane'
 say "installing $(basename "$installer") silently"
-timeout 300 wine "$installer" /S >>"$work/wine.log" 2>&1 || fail "the installer failed"
+timeout 300 "$wine_dir/wine64" "$installer" /S >>"$work/wine.log" 2>&1 || fail "the installer failed"
 timeout 60 "$wine_dir/wineserver" -w
 installed=(quorvane.exe quorvane-cli.exe uninstall.exe LICENSE.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
   Qt6Network.dll libcurl.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll
@@ -173,7 +173,7 @@ timeout 60 "$wine_dir/wineserver" -k || true
 
 # ---- 6. Uninstall ----
 say "uninstalling silently"
-timeout 120 wine "$folder/uninstall.exe" /S >>"$work/wine.log" 2>&1 || fail "the uninstaller failed"
+timeout 120 "$wine_dir/wine64" "$folder/uninstall.exe" /S >>"$work/wine.log" 2>&1 || fail "the uninstaller failed"
 timeout 60 "$wine_dir/wineserver" -w
 [ ! -e "$folder" ] || fail "left behind: $(find "$folder" | head -n 5 | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry stayed"
