@@ -1,13 +1,18 @@
 # make run   installs what is missing, builds, starts the window
 # make test  installs what is missing, builds, runs every test
+# make install PREFIX=...  installs the programs and the library (DESTDIR honoured)
+# make deb   the Debian packages, in build/packages
 # make test-windows  the same for the Windows build, under wine
+# make windows       the whole tool for Windows and its installer (builds Qt and the rest first, once)
+# make test-windows-app  that installer installed and used under wine, against the Linux window
 
 BUILD    ?= build
 ASAN_BUILD ?= build-asan
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX   ?= /usr/local
 
-.PHONY: all deps build run test test-asan fuzz test-windows clean
+.PHONY: all deps build run test install deb test-deb test-asan fuzz test-windows windows test-windows-app clean
 
 all: build
 
@@ -23,6 +28,26 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Into PREFIX (bin/, lib/, include/, share/), under DESTDIR when it is set.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian packages quorvane and quorvane-dev (CPack), in $(BUILD)/packages;
+# the build is configured for /usr, where they install.
+deb: deps
+	@scripts/install-deps.sh dpkg-dev file
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@rm -rf $(BUILD)/packages
+	@cd $(BUILD) && cpack
+	@ls $(BUILD)/packages/*.deb
+
+# The packages checked (scripts/check-debs.sh): lintian, the programs run from
+# them; with FRESH_ROOT=1 also installed by apt into a fresh Debian 12 root.
+test-deb: deb
+	@scripts/install-deps.sh lintian $(if $(FRESH_ROOT),mmdebstrap)
+	@scripts/check-debs.sh $(BUILD) $(if $(FRESH_ROOT),--fresh-root)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
@@ -53,5 +78,24 @@ test-windows:
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole tool for Windows (the window and every cli command) and its
+# installer, $(WINDOWS_APP_BUILD)/quorvane-setup-VERSION.exe, on top of the
+# libraries scripts/build-windows-deps.sh builds from Debian's sources into a
+# cache outside the repository (about an hour the first time, seconds after).
+WINDOWS_APP_BUILD ?= build-windows-app
+windows:
+	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix nsis
+	@prefix=$$(scripts/build-windows-deps.sh) && \
+	  cmake -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DQUORVANE_WINDOWS_DEPS="$$prefix" -DQUORVANE_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_APP_BUILD) -j $(JOBS)
+
+# The installer under wine on a virtual display: installed silently, both
+# windows driven by keys over the sample pages, the cli, one instance, uninstalled.
+test-windows-app: build windows
+	@scripts/install-deps.sh wine64 xvfb openbox xdotool xclip python3-pil curl
+	@tests/windows/test-windows-app.sh $(WINDOWS_APP_BUILD)/quorvane-setup-*.exe $(BUILD) \
+	  tests/data/pages $(WINDOWS_APP_BUILD)/test-app
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_APP_BUILD)

@@ -2,12 +2,17 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <iterator>
+#include <utility>
+
+#include "TextView.h"
 
 namespace Quorvane {
 
@@ -68,7 +73,97 @@ QList<quint8> BreakKinds(QStringView text) {
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  setTabChangesFocus(true);
   connect(document(), &QTextDocument::contentsChange, this, &TMemo::NoteChange);
+}
+
+bool TMemo::IsLong(QStringView text) {
+  if (text.size() > kLongTextUnits) return true;
+  qsizetype lines = 1;
+  for (const QChar c : text)
+    if (c == u'\n' && ++lines > kLongTextLines) return true;
+  return false;
+}
+
+std::optional<TPreparedText> TMemo::Prepare(QString text, bool wrapping, const std::atomic<bool>* cancel) {
+  TPreparedText prepared{std::move(text), nullptr};
+  if (!IsLong(prepared.Text)) return prepared;
+  prepared.Segments = TTextSegments::Build(prepared.Text, TTextView::SegmentLengthFor(wrapping), cancel);
+  if (!prepared.Segments) return std::nullopt;
+  return prepared;
+}
+
+void TMemo::SetPrepared(TPreparedText prepared) {
+  if (prepared.Segments || IsLong(prepared.Text)) {
+    ShowLongText(std::move(prepared));
+  } else {
+    SetText(prepared.Text);
+  }
+}
+
+bool TMemo::ShowsLongText() const { return FLongView != nullptr && !FLongView->isHidden(); }
+
+TTextView* TMemo::LongTextView() const { return ShowsLongText() ? FLongView : nullptr; }
+
+// The view covers the whole box, frame and scroll bars included, and takes
+// the focus in its place; the edit box under it holds nothing and takes no
+// typing.
+void TMemo::ShowLongText(TPreparedText prepared) {
+  const bool focused = hasFocus() || (FLongView != nullptr && FLongView->hasFocus());
+  if (FLongView == nullptr) {
+    FLongView = new TTextView(this);
+    FLongView->setObjectName(objectName() + QStringLiteral("LongText"));
+    FLongView->hide();
+  }
+  if (ShowsLongText()) emit LongTextReleased(FLongView->TakeText());
+  QPlainTextEdit::clear();
+  FBreaks.clear();
+  setReadOnly(true);
+  const bool wrapping = lineWrapMode() != NoWrap;
+  if (prepared.Segments && prepared.Segments->SegmentLength() != TTextView::SegmentLengthFor(wrapping))
+    prepared.Segments = nullptr;  // cut for the other wrapping: SetContent cuts it again
+  FLongView->SetWrapping(wrapping);
+  FLongView->setVerticalScrollBarPolicy(verticalScrollBarPolicy());
+  FLongView->setHorizontalScrollBarPolicy(horizontalScrollBarPolicy());
+  FLongView->setFont(font());
+  FLongView->SetContent(std::move(prepared.Text), std::move(prepared.Segments));
+  FLongView->setGeometry(rect());
+  FLongView->show();
+  FLongView->raise();
+  setFocusProxy(FLongView);
+  if (focused) FLongView->setFocus();
+}
+
+void TMemo::LeaveLongText() {
+  if (!ShowsLongText()) return;
+  const bool focused = FLongView->hasFocus();
+  setFocusProxy(nullptr);
+  FLongView->hide();
+  emit LongTextReleased(FLongView->TakeText());
+  setReadOnly(false);
+  if (focused) setFocus();
+}
+
+void TMemo::clear() {
+  LeaveLongText();
+  QPlainTextEdit::clear();
+}
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  if (FLongView != nullptr) FLongView->setGeometry(rect());
+}
+
+// Tab and Shift+Tab never reach here (QWidget::event moves the focus, as
+// setTabChangesFocus asks); Ctrl+Tab does, and types a tab where allowed.
+void TMemo::keyPressEvent(QKeyEvent* event) {
+  if (FTypesTabOnCtrlTab && !isReadOnly() && event->key() == Qt::Key_Tab &&
+      event->modifiers() == Qt::ControlModifier) {
+    insertPlainText(QStringLiteral("\t"));
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
 }
 
 // The document's raw text holds U+2029 at every block separator, whatever
@@ -119,7 +214,10 @@ void TMemo::NoteChange(int position, int /*removed*/, int added) {
   FBreaks.resize(blockCount - 1, bkCrLf);  // keeps the list whole should Qt report a change loosely
 }
 
-QString TMemo::Text() const { return WithBreaks(document()->toRawText(), 0); }
+QString TMemo::Text() const {
+  if (ShowsLongText()) return FLongView->Text();
+  return WithBreaks(document()->toRawText(), 0);
+}
 
 // The document positions [from, to) cover the characters of the blocks and
 // their separators; the first separator among them ends the block holding
@@ -144,6 +242,11 @@ QString TMemo::TextBetween(int from, int to) const {
 //    costs a tenth of the fill of a long text).
 // 2. Walk the text's breaks by the same rule and list their kinds.
 void TMemo::SetText(const QString& text) {
+  if (IsLong(text)) {
+    ShowLongText({text, nullptr});
+    return;
+  }
+  LeaveLongText();
   document()->setPlainText(text);
   document()->setModified(false);
   moveCursor(QTextCursor::Start);
@@ -165,6 +268,11 @@ void TMemo::SetLines(const QStringList& lines) {
 }
 
 void TMemo::CopyAll() {
+  if (ShowsLongText()) {
+    FLongView->SelectAll();
+    FLongView->Copy();
+    return;
+  }
   selectAll();
   if (document()->isEmpty()) {
     QGuiApplication::clipboard()->clear();

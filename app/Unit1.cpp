@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,20 +13,26 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStringList>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 
+#include "FetchedText.h"
+#include "LinksInPieces.h"
 #include "Memo.h"
 #include "QtText.h"
 #include "UserDialogs.h"
 #include "core/Settings.h"
+#include "core/Version.h"
 #include "core/fetch/FetchRules.h"
-#include "core/links/LinkCommand.h"
 
 namespace Quorvane {
 
@@ -70,6 +77,11 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
   return button;
 }
 
+// The client area the window designer laid out, and the room below the
+// page control for the three buttons of the window and the status bar.
+constexpr int kDesignWidth = 922;
+constexpr int kDesignHeight = 554;
+
 QGroupBox* NewGroupBox(QWidget* parent, const char* name, const QString& caption) {
   auto* box = new QGroupBox(caption, parent);
   box->setObjectName(QLatin1String(name));
@@ -90,13 +102,15 @@ TMemo* NewMemo(QWidget* parent, const char* name, const QRect& place, bool wrap)
 
 TForm1::TForm1(IUserDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       FDialogs(dialogs) {
   setObjectName(QStringLiteral("Form1"));
   setFont(SongFont(12));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);
-  setFixedSize(922, 554);
+  setMinimumSize(kDesignWidth, kDesignHeight);
+  resize(kDesignWidth, kDesignHeight);
   CreateControls();
 
   CentreOnScreen();
@@ -120,7 +134,7 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
-TForm1::~TForm1() { StopFetch(); }
+TForm1::~TForm1() { StopJob(); }
 
 void TForm1::CreateControls() {
   PageControl1 = new QTabWidget(this);
@@ -169,6 +183,9 @@ void TForm1::CreateControls() {
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
   Label1->move(376, 208);
+  // The version the build gives, with the revision it comes from.
+  LabelVersion = new QLabel(QStringLiteral("Quorvane ") + QString::fromStdString(VersionText()), TabSheet2);
+  LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
 
   PageControl1->setCurrentIndex(0);
 
@@ -176,7 +193,7 @@ void TForm1::CreateControls() {
   Button2 = NewButton(this, "Button2", QStringLiteral("软件更新"), {749, 504, 75, 25});
   Button1 = NewButton(this, "Button1", QStringLiteral("退出"), {839, 504, 75, 25});
 
-  Edit_SoftVer = new QLineEdit(QStringLiteral("1.0"), this);
+  Edit_SoftVer = new QLineEdit(QString::fromUtf8(ProgramVersion().data(), ProgramVersion().size()), this);
   Edit_SoftVer->setObjectName(QStringLiteral("Edit_SoftVer"));
   Edit_SoftVer->setGeometry(445, 508, 121, 20);
   Edit_SoftVer->hide();
@@ -195,6 +212,8 @@ void TForm1::CreateControls() {
   Label1->setFont(SongFont(16));
   const int labelWidth = Label1->fontMetrics().horizontalAdvance(Label1->text()) + 2;
   Label1->setGeometry(376, 208, labelWidth, Label1->heightForWidth(labelWidth));
+  LabelVersion->adjustSize();
+  LabelVersion->move(376, Label1->geometry().bottom() + 12);
   Label2->adjustSize();
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -207,24 +226,84 @@ void TForm1::CreateControls() {
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
   connect(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
+
+  // Ctrl+Tab types a tab in the source box (pasted HTML is edited there);
+  // long texts the boxes let go of are freed off the window's thread.
+  Memo1->SetTypesTabOnCtrlTab(true);
+  for (TMemo* memo : {Memo1, Memo2}) connect(memo, &TMemo::LongTextReleased, &TForm1::ReleaseOffThread);
+  // Enter and Return press a focused button, as Space does.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
+  // Tab goes through the controls as they are seen: top to bottom, left to right.
+  QWidget* const order[] = {PageControl1->tabBar(),
+                            EditUrl,
+                            Button3,
+                            Memo1,
+                            Button10,
+                            Button6,
+                            Button4,
+                            Button7,
+                            Button8,
+                            Memo2,
+                            Button9,
+                            Button5,
+                            Button2,
+                            Button1};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  LayOutWindow();
+}
+
+// The page control spans the window above a row of 56 pixels that holds the
+// three buttons, at their places from the right edge, and the status bar
+// along the bottom.
+void TForm1::LayOutWindow() {
+  const int width = qMax(kDesignWidth, this->width());
+  const int height = qMax(kDesignHeight, this->height());
+  PageControl1->setGeometry(0, 0, width, height - 56);
+  Button5->setGeometry(width - 277, height - 51, 88, 25);
+  Button2->setGeometry(width - 173, height - 50, 75, 25);
+  Button1->setGeometry(width - 83, height - 50, 75, 25);
+  Edit_SoftVer->setGeometry(width - 477, height - 46, 121, 20);
+  StatusBar1->setGeometry(0, height - 19, width, 19);
 }
 
 // The working page's group boxes span its width: GroupBox1 (75 high) and
 // GroupBox2 (105 high) are aligned to its top, GroupBox3 (236 high) to its
-// bottom, and GroupBox4 fills the room between GroupBox2 and GroupBox3.
+// bottom, and GroupBox4 fills the room between GroupBox2 and GroupBox3. On a
+// page higher than the designer's 467 pixels, GroupBox2 and GroupBox3 share
+// the added height. Each box fills its group but for 2 pixels on the left
+// and its copy button's column on the right.
 void TForm1::LayOutWorkingPage() {
   const int width = TabSheet1->width();
-  const int height = TabSheet1->height();
+  const int added = qMax(0, TabSheet1->height() - 467);
+  const int sourceHeight = 105 + added / 2;
+  const int linksHeight = 236 + (added - added / 2);
+  const int linksTop = qMax(75 + sourceHeight, TabSheet1->height() - linksHeight);
   GroupBox1->setGeometry(0, 0, width, 75);
-  GroupBox2->setGeometry(0, 75, width, 105);
-  const int bottomTop = qMax(180, height - 236);
-  GroupBox3->setGeometry(0, bottomTop, width, 236);
-  GroupBox4->setGeometry(0, 180, width, bottomTop - 180);
+  GroupBox2->setGeometry(0, 75, width, sourceHeight);
+  GroupBox3->setGeometry(0, linksTop, width, linksHeight);
+  GroupBox4->setGeometry(0, 75 + sourceHeight, width, linksTop - 75 - sourceHeight);
+  Memo1->setGeometry(2, 14, width - 91, sourceHeight - 16);
+  Button10->move(width - 83, 16);
+  Memo2->setGeometry(2, 14, width - 91, linksHeight - 16);
+  Button9->move(width - 83, 16);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutWindow();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == TabSheet1 && event->type() == QEvent::Resize) {
     LayOutWorkingPage();
+  } else if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched) != nullptr) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* button = static_cast<QPushButton*>(watched);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (button->isEnabled()) button->click();
+      return true;
+    }
   } else if (watched == EditUrl && event->type() == QEvent::MouseButtonDblClick) {
     EditUrlDblClick();
     return true;
@@ -270,8 +349,17 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  StopFetch();
+  StopJob();
   QWidget::closeEvent(event);
+}
+
+void TForm1::BringToFront() {
+  if (isMinimized()) {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  }
+  show();
+  raise();
+  activateWindow();
 }
 
 void TForm1::Button10Click() {
@@ -299,10 +387,13 @@ void TForm1::Button5Click() {
   Guard([this] { OpenMakerPage(Settings::kTextToolPageBase); });
 }
 
-struct TForm1::TFetchOutcome {
-  QString Page;
-  std::exception_ptr Error;  // set when the fetch failed
-};
+namespace {
+
+void Tell(const std::function<void(TWorkStep)>& observer, TWorkStep step) {
+  if (observer) observer(step);
+}
+
+}  // namespace
 
 // The fetch:
 // 1. An address the fetch command refuses (an empty one, one that fails the
@@ -310,98 +401,149 @@ struct TForm1::TFetchOutcome {
 // 2. Empty the source box; "抓取" and the link buttons take no clicks.
 // 3. Status "正在抓取请稍后...", pending events processed once. (Should they
 //    close the window, the fetch is called off here.)
-// 4. Read the address box again and fetch it, following at most 2
-//    redirects, on the fetch thread; the window goes on answering.
-// Then, in FetchDone:
+// 4. Read the address box again and start the job, off the window's thread:
+//    download it, following at most 2 redirects; decode the body and add
+//    CR LF (FetchedText); make the text ready for the source box.
+// Then, back on the window's thread:
 // 5. The buttons take clicks again.
 // 6. A failed fetch: the error box with the client's message; end (the
 //    status keeps "正在抓取请稍后...").
-// 7. Put the body into the source box as one line: the box then holds the
-//    body, its line breaks as they came, followed by CR LF.
+// 7. Put the text into the source box: the body, its line breaks as they
+//    came, followed by CR LF.
 // 8. Status "...", pending events processed once.
 void TForm1::Button3Click() {
   Guard([this] {
-    if (FFetching) return;
+    if (Busy()) return;
     const QString checked = EditUrl->text();
     if (const std::optional<std::u16string> refusal = AddressRefusal(ToU16View(checked))) {
       FDialogs.ShowInformation(ToQString(*refusal));
       return;
     }
     Memo1->clear();
-    SetFetching(true);
-    const std::uint64_t serial = ++FFetchSerial;
+    SetButtonsForJob(true);
+    const std::uint64_t serial = ++FCommandSerial;
     SetStatusText(QStringLiteral("正在抓取请稍后..."));
-    if (serial != FFetchSerial) return;  // the window was closed meanwhile
-    StartFetch(serial, EditUrl->text());
+    if (serial != FCommandSerial) return;  // the window was closed meanwhile
+    StartJob([this, address = std::u16string(ToU16View(EditUrl->text())),
+              observer = WorkObserver](const TWindowJob::TControl& control) {
+      std::optional<TPreparedText> prepared;
+      std::exception_ptr error;
+      try {
+        TFetchOptions options;
+        options.Cancel = &control.Cancel();
+        Tell(observer, TWorkStep::Download);
+        TFetchedBody body = FetchAddressBody(address, options);
+        if (control.Cancelled()) return;
+        Tell(observer, TWorkStep::Decode);
+        QString text = FetchedText(std::move(body), &control.Cancel());
+        Tell(observer, TWorkStep::PrepareSource);
+        prepared = TMemo::Prepare(std::move(text), true, &control.Cancel());
+        if (!prepared) return;  // cancelled
+      } catch (...) {
+        if (control.Cancelled()) return;
+        error = std::current_exception();
+      }
+      control.Deliver([this, error, prepared = std::move(prepared)]() mutable {
+        JobDone();
+        Guard([&] {
+          if (error) std::rethrow_exception(error);
+          Memo1->SetPrepared(std::move(*prepared));
+          SetStatusText(QStringLiteral("..."));
+        });
+      });
+    });
   });
 }
 
-void TForm1::SetFetching(bool fetching) {
-  FFetching = fetching;
-  for (QPushButton* button : {Button3, Button6, Button4, Button7, Button8}) button->setEnabled(!fetching);
+void TForm1::SetButtonsForJob(bool running) {
+  for (QPushButton* button : {Button3, Button6, Button4, Button7, Button8}) button->setEnabled(!running);
 }
 
-// The fetch thread touches no widget: it fetches, turns the body into a
-// QString, and posts FetchDone to the window's thread. The window outlives
-// the thread (StopFetch joins it), so `this` stays valid for the post; a post
-// that arrives after StopFetch is dropped by its number.
-void TForm1::StartFetch(std::uint64_t serial, const QString& address) {
+void TForm1::StartJob(std::function<void(const TWindowJob::TControl&)> work) {
   try {
-    auto outcome = std::make_shared<TFetchOutcome>();
-    FCancelFetch = false;
-    FFetchThread = std::thread([this, serial, outcome, address = std::u16string(ToU16View(address))] {
-      try {
-        TFetchOptions options;
-        options.Cancel = &FCancelFetch;
-        outcome->Page = ToQString(FetchAddress(address, options));
-      } catch (...) {
-        outcome->Error = std::current_exception();
-      }
-      QMetaObject::invokeMethod(
-          this, [this, serial, outcome] { FetchDone(serial, *outcome); }, Qt::QueuedConnection);
-    });
+    FJob = std::make_unique<TWindowJob>(this, std::move(work));
   } catch (...) {
-    SetFetching(false);  // no thread: the buttons must not stay dead
+    SetButtonsForJob(false);  // no thread: the buttons must not stay dead
     throw;
   }
 }
 
-void TForm1::FetchDone(std::uint64_t serial, const TFetchOutcome& outcome) {
-  if (serial != FFetchSerial || !FFetchThread.joinable()) return;
-  FFetchThread.join();  // its last act was the post that called this
-  SetFetching(false);
-  Guard([this, &outcome] {
-    if (outcome.Error) std::rethrow_exception(outcome.Error);
-    Memo1->SetText(outcome.Page + QStringLiteral("\r\n"));
-    SetStatusText(QStringLiteral("..."));
-  });
+void TForm1::JobDone() {
+  FJob.reset();  // its thread has delivered its last result and is ending
+  SetButtonsForJob(false);
 }
 
-void TForm1::StopFetch() {
-  ++FFetchSerial;
-  if (FFetchThread.joinable()) {
-    FCancelFetch = true;
-    FFetchThread.join();
+void TForm1::StopJob() {
+  ++FCommandSerial;
+  if (FJob) {
+    FJob->Stop();
+    FJob.reset();
   }
-  if (FFetching) SetFetching(false);
+  SetButtonsForJob(false);
+}
+
+void TForm1::ReleaseOffThread(QString text) {
+  if (text.isEmpty()) return;
+  try {
+    std::thread([text = std::move(text)]() mutable { text = QString(); }).detach();
+  } catch (...) {
+    // No thread: the text is freed here, as it goes out of scope.
+  }
 }
 
 // A link command:
 // 1. Empty the link box.
-// 2. List the links of `kind` in the source box's whole text, joined to the
-//    address box's text (a parse error ends the command here).
-// 3. Fill the link box with the list in one go.
-// 4. Status "数量" and the number of lines, pending events processed once.
+// 2. Off the window's thread: list the links of `kind` in the source box's
+//    whole text, joined to the address box's text, piece by piece
+//    (ListLinksInPieces); make the list ready for the link box, each line
+//    followed by CR LF.
+// Then, back on the window's thread:
+// 3. A parse error: the error box; the link box stays empty and the status
+//    as it was; end.
+// 4. Fill the link box with the list in one go.
+// 5. Status "数量" and the number of lines, pending events processed once.
 void TForm1::RunLinkCommand(TLinkKind kind) {
+  if (Busy()) return;
   Memo2->clear();
-  const QString source = Memo1->Text();
-  const QString address = EditUrl->text();
-  const std::vector<std::u16string> links = ExtractLinks(kind, ToU16View(source), ToU16View(address));
-  QStringList lines;
-  lines.reserve(static_cast<qsizetype>(links.size()));
-  for (const std::u16string& link : links) lines.append(ToQString(link));
-  Memo2->SetLines(lines);
-  SetStatusText(QStringLiteral("数量") + QString::number(lines.size()));
+  SetButtonsForJob(true);
+  StartJob([this, kind, source = Memo1->Text(), address = EditUrl->text(),
+            observer = WorkObserver](const TWindowJob::TControl& control) {
+    std::optional<TPreparedText> prepared;
+    qsizetype count = 0;
+    std::exception_ptr error;
+    try {
+      TPieceOptions options;
+      options.Cancel = &control.Cancel();
+      options.OnStep = [&observer](bool listing) {
+        Tell(observer, listing ? TWorkStep::List : TWorkStep::Parse);
+      };
+      TLinkList list = ListLinksInPieces(kind, ToU16View(source), ToU16View(address), options);
+      Tell(observer, TWorkStep::PrepareLinks);
+      const std::vector<std::u16string> lines = list.TakeLines();
+      count = static_cast<qsizetype>(lines.size());
+      qsizetype size = 0;
+      for (const std::u16string& line : lines) size += static_cast<qsizetype>(line.size()) + 2;
+      QString text;
+      text.reserve(size);
+      for (const std::u16string& line : lines) {
+        text.append(reinterpret_cast<const QChar*>(line.data()), static_cast<qsizetype>(line.size()));
+        text.append(QStringLiteral("\r\n"));
+      }
+      prepared = TMemo::Prepare(std::move(text), false, &control.Cancel());
+      if (!prepared) return;  // cancelled
+    } catch (...) {
+      if (control.Cancelled()) return;
+      error = std::current_exception();
+    }
+    control.Deliver([this, error, count, prepared = std::move(prepared)]() mutable {
+      JobDone();
+      Guard([&] {
+        if (error) std::rethrow_exception(error);
+        Memo2->SetPrepared(std::move(*prepared));
+        SetStatusText(QStringLiteral("数量") + QString::number(count));
+      });
+    });
+  });
 }
 
 void TForm1::Button6Click() {

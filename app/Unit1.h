@@ -4,10 +4,12 @@
 
 #include <QString>
 #include <QWidget>
-#include <atomic>
 #include <cstdint>
-#include <thread>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "WindowJob.h"
 #include "core/links/LinkKinds.h"
 
 class QGroupBox;
@@ -21,6 +23,18 @@ namespace Quorvane {
 
 class IUserDialogs;
 class TMemo;
+struct TPreparedText;
+
+// The steps of the window's work off its thread, in order, for a caller
+// that watches them (tests, benchmarks).
+enum class TWorkStep {
+  Download,       // the fetch's download
+  Decode,         // its body into text
+  PrepareSource,  // the page made ready for the source box
+  Parse,          // a link command parses (a piece of) the source
+  List,           // and lists its links
+  PrepareLinks,   // the list made ready for the link box
+};
 
 // The program's identity texts: empty until FormCreate sets them
 // ("Tevrosk" and "Quorvane"), emptied again at program end (FinalizeUnit1).
@@ -30,16 +44,27 @@ extern QString ProgramTitle;
 // Module shutdown of Unit1: empties the identity texts.
 void FinalizeUnit1();
 
-// The main window. Client area 922 x 554 at 96 dpi, fixed size, minimise only,
-// centred on the screen; every control sits where the window designer put it.
+// The main window. Client area 922 x 554 at 96 dpi, centred on the screen;
+// every control sits where the window designer put it. It may be made larger
+// (not smaller), maximised included: the boxes then grow, the source box and
+// the link box sharing the added height, and the buttons keep their places
+// from the right and bottom edges.
 // Every handler runs inside one guard: an error that escapes it ends the
 // handler and goes to the error box; Qt never sees it.
 //
-// Everything runs on the window's thread but the download of a fetch, which
-// runs on a thread of its own so that the window keeps answering; its outcome
-// comes back as a queued call. While it runs, "抓取" and the four link
-// buttons take no clicks. Closing the window ends a running fetch (within
-// kCancelWaitMs) and waits for its thread; so does the destructor.
+// The window's thread only shows: the fetch (download, decoding, making the
+// page ready for the box) and the link commands (parsing, listing, making
+// the list ready for the box) run as a job on a thread of their own
+// (TWindowJob), whose results come back as queued calls; a long page or list
+// is shown read-only (TMemo). While a job runs, "抓取" and the four link
+// buttons take no clicks. Closing the window stops a running job; so does
+// the destructor.
+//
+// Keys: Tab and Shift+Tab go through the controls in the order they are
+// seen, top to bottom and left to right (both boxes included; Ctrl+Tab types
+// a tab in the source box); Space, Enter or Return press a focused button;
+// no button is the default or the cancel button, so Enter elsewhere and
+// Escape start nothing.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -50,6 +75,14 @@ class TForm1 : public QWidget {
 
   // The text of the status bar's only panel.
   QString StatusText() const;
+  // Whether a job (a fetch or a link command) runs.
+  bool Busy() const { return FJob != nullptr; }
+  // Shows the window, restored if minimised, in front of the others and active.
+  void BringToFront();
+
+  // Told of each step of the work off the window's thread, on that thread;
+  // may be empty. Read when a job starts.
+  std::function<void(TWorkStep)> WorkObserver;
 
   // The controls, named as in the window designer. All are owned by the window
   // (Qt's parent chain).
@@ -72,6 +105,7 @@ class TForm1 : public QWidget {
   QPushButton* Button9;
   QWidget* TabSheet2;
   QLabel* Label1;
+  QLabel* LabelVersion;  // the version and revision, below the maker's address
   QPushButton* Button5;
   QPushButton* Button2;
   QPushButton* Button1;
@@ -95,12 +129,15 @@ class TForm1 : public QWidget {
   void FormCreate();
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
   // Places the window, frame included, in the centre of the screen.
   void CentreOnScreen();
+  // Places the controls for the window's size (the designer's places at 922 x 554).
+  void LayOutWindow();
   void LayOutWorkingPage();
   // Runs `body`; an error escaping it is shown in the error box.
   template <class TBody>
@@ -112,26 +149,25 @@ class TForm1 : public QWidget {
   // The link command of `kind`.
   void RunLinkCommand(TLinkKind kind);
 
-  // What the fetch thread hands back: the page or the error that ended it.
-  struct TFetchOutcome;
-  // Enables or disables "抓取" and the four link buttons; notes whether a fetch is under way.
-  void SetFetching(bool fetching);
-  // Starts fetch number `serial` of `address` on the fetch thread.
-  void StartFetch(std::uint64_t serial, const QString& address);
-  // Shows the outcome of fetch number `serial`, unless it was stopped.
-  void FetchDone(std::uint64_t serial, const TFetchOutcome& outcome);
-  // Cancels the running fetch, if any, and waits for its thread; its outcome
-  // is dropped. A fetch being started is called off.
-  void StopFetch();
+  // Enables or disables "抓取" and the four link buttons.
+  void SetButtonsForJob(bool running);
+  // Starts `work` as the window's job; "抓取" and the link buttons wait for it.
+  void StartJob(std::function<void(const TWindowJob::TControl&)> work);
+  // Ends the job after its last result has come (its thread is ending).
+  void JobDone();
+  // Stops the running job, if any: its results are dropped.
+  void StopJob();
+  // Frees a long text off the window's thread (freeing hundreds of
+  // megabytes takes a while).
+  static void ReleaseOffThread(QString text);
 
   IUserDialogs& FDialogs;  // not owned
   QLabel* FStatusPanel;    // the status bar's only panel; owned by StatusBar1
   bool FShown = false;     // shown once already
-  bool FFetching = false;  // from the address check's pass to the outcome shown
-  // Numbers the fetches: an outcome whose number is no longer this one is dropped.
-  std::uint64_t FFetchSerial = 0;
-  std::thread FFetchThread;                // the running fetch's thread, until its outcome is shown
-  std::atomic<bool> FCancelFetch = false;  // the running fetch's cancel flag
+  // Numbers the commands: one whose number is no longer this one after
+  // events were processed (the window closed meanwhile) goes no further.
+  std::uint64_t FCommandSerial = 0;
+  std::unique_ptr<TWindowJob> FJob;  // the running job, until its last result is shown
 };
 
 }  // namespace Quorvane

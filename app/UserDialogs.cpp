@@ -1,6 +1,7 @@
 #include "UserDialogs.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
@@ -9,6 +10,11 @@
 #include "htmlparser/HtmlError.h"
 
 namespace Quorvane {
+
+int MinimumWidthFor(const QString& caption, const QFontMetrics& metrics) {
+  constexpr int kTitleBarRoom = 160;  // the window's icon and three title-bar buttons
+  return qMax(240, metrics.horizontalAdvance(caption) + kTitleBarRoom);
+}
 
 namespace {
 
@@ -34,6 +40,15 @@ void ShowBox(QMessageBox::Icon icon, const QString& message) {
   TCentredMessageBox box(icon, QCoreApplication::applicationName(), message, QMessageBox::Ok,
                          QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
+  // At least as wide as the caption with the title bar's icon and buttons
+  // beside it: a short message ("空空如也") would leave the window manager
+  // room for a lone "." of the caption. QMessageBox takes its width from its
+  // layout, so a spacer below the rest holds it open.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int width = MinimumWidthFor(box.windowTitle(), box.fontMetrics());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   box.exec();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <exception>
 
+class QFontMetrics;
 class QWidget;
 
 namespace Quorvane {
@@ -28,6 +29,10 @@ class TMessageBoxDialogs final : public IUserDialogs {
   void ShowInformation(const QString& message) override;
   void ShowError(const QString& message) override;
 };
+
+// The least width in pixels of a box captioned `caption` (in a font of
+// `metrics`): room for the caption and the title bar's icon and buttons.
+int MinimumWidthFor(const QString& caption, const QFontMetrics& metrics);
 
 // The message of `error`: when it wraps inner errors (std::nested_exception),
 // the innermost non-empty message of the chain; the parser's errors give their

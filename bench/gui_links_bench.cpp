@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
   const double click = MedianMs(kRuns, [&] {
     form.StatusBar1->clearMessage();
     QTest::mouseClick(form.Button6, Qt::LeftButton);
+    while (form.Busy())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);  // the list is made off the window's thread
   });
   std::printf("click to \"%s\": %.0f ms (median of %d)\n", qPrintable(form.StatusText()), click, kRuns);
 

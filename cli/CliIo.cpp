@@ -79,7 +79,11 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
       ++i;  // a well-formed pair goes to the encoder with its stretch
       continue;
     }
-    if (shortEscape || c < 0x20 || high || low) {
+    // U+2028 and U+2029 are valid in JSON but end a line for many line
+    // readers (Python's splitlines, JavaScript before ES2019): escaped, so
+    // that each record stays one line whatever reads it.
+    const bool lineSeparator = c == 0x2028 || c == 0x2029;
+    if (shortEscape || c < 0x20 || high || low || lineSeparator) {
       flush(i);
       if (shortEscape)
         out += shortEscape;
@@ -90,6 +94,43 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
   }
   flush(text.size());
   out += '"';
+}
+
+void AppendTsvField(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::u16string CollapseBlanks(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  bool pendingBlank = false;
+  for (char16_t c : text) {
+    if (HtmlTree::IsHtmlWhitespace(c)) {
+      pendingBlank = !out.empty();
+      continue;
+    }
+    if (pendingBlank) out += u' ';
+    pendingBlank = false;
+    out += c;
+  }
+  return out;
 }
 
 }  // namespace QuorvaneCli

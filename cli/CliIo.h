@@ -36,7 +36,16 @@ std::string ErrorText(const std::exception& error);
 void WriteError(const std::exception& error);
 
 // Appends `text` as a JSON string literal (quotes included) to `out`:
-// UTF-8, with a lone surrogate written as a \uXXXX escape.
+// UTF-8, with control characters, a lone surrogate, U+2028 and U+2029
+// written as escapes (\n, \u2028 ...), so that a record never spans lines.
 void AppendJsonString(std::string& out, std::u16string_view text);
+
+// Appends `text` (UTF-8) to `out` as one field of a TSV record: a backslash,
+// TAB, LF and CR inside it are written \\, \t, \n and \r.
+void AppendTsvField(std::string& out, std::string_view text);
+
+// `text` with HTML whitespace at either end removed and each run of it
+// inside made one space: a text as one line of a record.
+std::u16string CollapseBlanks(std::u16string_view text);
 
 }  // namespace QuorvaneCli

@@ -3,52 +3,11 @@
 #include <utility>
 
 #include "CliIo.h"
+#include "core/batch/NameText.h"
 #include "htmlparser/AsciiCase.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {
-
-namespace {
-
-std::u16string CollapseBlanks(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  bool pendingBlank = false;
-  for (char16_t c : text) {
-    if (HtmlTree::IsHtmlWhitespace(c)) {
-      pendingBlank = !out.empty();
-      continue;
-    }
-    if (pendingBlank) out += u' ';
-    pendingBlank = false;
-    out += c;
-  }
-  return out;
-}
-
-// Appends `text` to `out` as a TSV field.
-void AppendTsvField(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-}  // namespace
 
 constexpr std::pair<std::string_view, TLinkFormat> kFormats[] = {
     {"lines", TLinkFormat::Lines}, {"tsv", TLinkFormat::Tsv}, {"jsonl", TLinkFormat::Jsonl}};
@@ -89,9 +48,62 @@ std::u16string RawValue(const Quorvane::TLinkValue& value) {
   return std::u16string(raw);
 }
 
+void AppendJsonInput(std::string& out, std::string_view name) {
+  out += "\"input\":";
+  AppendJsonString(out, HtmlTree::Utf8ToUtf16(name));
+  if (!Quorvane::IsValidUtf8(name)) {
+    out += ",\"input_b64\":\"";
+    out += Quorvane::Base64(name);
+    out += '"';
+  }
+}
+
+namespace {
+
+// ,"date":D,"offset":N[,"truncated":T]
+std::string RecordJson(const TRecordFields& record) {
+  std::string out = ",\"date\":";
+  AppendJsonString(out, HtmlTree::Utf8ToUtf16(record.Date));
+  out += ",\"offset\":" + std::to_string(record.Offset);
+  if (record.StreamOffset) out += ",\"offset_kind\":\"stream\"";
+  if (!record.Truncated.empty()) {
+    out += ",\"truncated\":";
+    AppendJsonString(out, HtmlTree::Utf8ToUtf16(record.Truncated));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string JsonlStatus(std::string_view input, std::string_view kind, std::string_view message,
+                        std::string_view archive, const TRecordFields* record) {
+  std::string out = "{";
+  AppendJsonInput(out, input);
+  if (!archive.empty()) {
+    out += ",\"archive\":";
+    AppendJsonString(out, HtmlTree::Utf8ToUtf16(archive));
+    if (!Quorvane::IsValidUtf8(archive)) {
+      out += ",\"archive_b64\":\"";
+      out += Quorvane::Base64(archive);
+      out += '"';
+    }
+  }
+  if (record) out += RecordJson(*record);
+  out += ",\"error\":\"";
+  out += kind;
+  out += "\",\"message\":";
+  AppendJsonString(out, HtmlTree::Utf8ToUtf16(message));
+  out += "}\n";
+  return out;
+}
+
 TLinkOutput::TLinkOutput(TLinkFormat format, bool all, Quorvane::TLinkKind kind, std::string_view kindName,
-                         std::string_view input)
-    : FFormat(format), FAll(all), FKind(kind), FKindName(kindName), FInput(input) {}
+                         std::string_view input, const TRecordFields* record)
+    : FFormat(format), FAll(all), FKind(kind), FKindName(kindName), FInput(input) {
+  if (format != TLinkFormat::Jsonl) return;
+  AppendJsonInput(FJsonInput, input);
+  if (record) FJsonRecord = RecordJson(*record);
+}
 
 void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& value) {
   if (FFormat == TLinkFormat::Lines && FAll) {
@@ -119,8 +131,8 @@ void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& valu
     return;
   }
   const HtmlTree::TSourcePosition position = value.Element->Position();
-  FOut += "{\"input\":";
-  AppendJsonString(FOut, HtmlTree::Utf8ToUtf16(FInput));
+  FOut += '{';
+  FOut += FJsonInput;
   FOut += ",\"kind\":\"";
   FOut += FKindName;
   FOut += "\",\"link\":";
@@ -130,6 +142,7 @@ void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& valu
   FOut += ",\"line\":" + std::to_string(position.Line) + ",\"col\":" + std::to_string(position.Col);
   FOut += ",\"raw\":";
   AppendJsonString(FOut, RawValue(value));
+  FOut += FJsonRecord;
   FOut += "}\n";
 }
 

@@ -2,6 +2,7 @@
 // The output formats of `quorvane-cli links`: what one input's links become
 // on standard output, as UTF-8.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +19,31 @@ enum class TLinkFormat {
   // One line per link: the input's name, the link and its text, separated
   // by TAB; a backslash, TAB, LF or CR inside a field is written \\, \t, \n, \r.
   Tsv,
-  // One JSON object per link: input, kind, link, text, line, col, raw.
+  // One JSON object per link: input, kind, link, text, line, col, raw (and
+  // for a web archive's page: date, offset, truncated); one status object
+  // per input that failed or was passed over (JsonlStatus).
   Jsonl,
 };
+
+// Where a page of a web archive was found, for jsonl.
+struct TRecordFields {
+  std::string_view Date;       // WARC-Date as written
+  std::uint64_t Offset = 0;    // the record's offset in its file
+  bool StreamOffset = false;   // ... in the uncompressed stream instead (written "offset_kind":"stream")
+  std::string_view Truncated;  // WARC-Truncated, empty when absent
+};
+
+// Appends `"input":NAME` to `out`, and `,"input_b64":BASE64` when `name`
+// is not well-formed UTF-8 (in "input" each ill-formed sequence is U+FFFD),
+// so that the name's bytes can always be recovered.
+void AppendJsonInput(std::string& out, std::string_view name);
+
+// The status object of an input that failed or was passed over, with a line
+// feed: {"input":NAME,"error":KIND,"message":MESSAGE}, and for a record of a
+// web archive the archive's name, the record's offset and date
+// ({"input":URI,"archive":FILE,"offset":N,"date":D,"error":...}).
+std::string JsonlStatus(std::string_view input, std::string_view kind, std::string_view message,
+                        std::string_view archive = {}, const TRecordFields* record = nullptr);
 
 // "lines", "tsv" or "jsonl".
 std::optional<TLinkFormat> LinkFormatFromName(std::string_view name);
@@ -43,9 +66,10 @@ std::u16string RawValue(const Quorvane::TLinkValue& value);
 // time (letter case ignored, as the link box lists it).
 class TLinkOutput {
  public:
-  // `input` is the input's name and `kindName` the kind as given (UTF-8).
+  // `input` is the input's name and `kindName` the kind as given (UTF-8);
+  // `record` (not owned, may be null) the place of a web archive's page.
   TLinkOutput(TLinkFormat format, bool all, Quorvane::TLinkKind kind, std::string_view kindName,
-              std::string_view input);
+              std::string_view input, const TRecordFields* record = nullptr);
 
   // Offers the link `link` read from `value` (of a document still alive).
   void Add(std::u16string_view link, const Quorvane::TLinkValue& value);
@@ -59,6 +83,8 @@ class TLinkOutput {
   Quorvane::TLinkKind FKind;
   std::string_view FKindName;
   std::string_view FInput;
+  std::string FJsonInput;    // Jsonl: the input's fields, written once
+  std::string FJsonRecord;   // Jsonl: a web archive page's fields after "raw"
   Quorvane::TLinkList FBox;  // the links listed (Lines: the whole output)
   std::u16string FText;      // Lines with all: the lines so far
   std::string FOut;          // Tsv and Jsonl: the records so far

@@ -4,7 +4,10 @@
 // input and no options it writes what the window's link box lists.
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,9 +16,14 @@
 #include "CliIo.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "FetchOptions.h"
 #include "LinkOutput.h"
 #include "ProgressLine.h"
+#include "core/batch/ArchivePages.h"
 #include "core/batch/BatchInputs.h"
+#include "core/batch/InputError.h"
+#include "core/batch/InputStream.h"
+#include "core/batch/NameText.h"
 #include "core/batch/OrderedPool.h"
 #include "core/links/LinkKinds.h"
 #include "core/links/PageLinks.h"
@@ -35,8 +43,14 @@ struct TLinksArgs {
   TLinkFormat Format = TLinkFormat::Lines;
   bool All = false;
   bool Quiet = false;
+  bool KeepGoing = false;
+  bool Lenient = false;
+  bool NulSeparated = false;
+  std::size_t MaxBytes = Quorvane::kMaxBodyBytes;
+  Quorvane::TInputFormat InputFormat = Quorvane::TInputFormat::Auto;
   Quorvane::TPageLinkOptions Links;
   Quorvane::TCharsetChoice Charset;
+  Quorvane::TFetchOptions Fetch = CliFetchOptions();
   unsigned Jobs = 0;
   // The INPUTs and --inputs-from lists in command-line order; a list is
   // marked by its name in ListFile.
@@ -46,6 +60,10 @@ struct TLinksArgs {
   };
   std::vector<TSource> Sources;
 };
+
+// The output waiting for an earlier input is bounded by this many bytes
+// besides the window of inputs: no input starts while more waits.
+constexpr std::size_t kWaitingOutputBytes = std::size_t{64} << 20;
 
 unsigned DefaultJobs() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -61,6 +79,38 @@ unsigned ParseJobs(const std::string& text) {
   const unsigned jobs = static_cast<unsigned>(std::stoul(text));
   if (jobs < 1 || jobs > 1024) throw wrong();
   return jobs;
+}
+
+// "256M", "1G", "4096": bytes, or K, M or G of them (1024 each).
+std::size_t ParseSize(const std::string& text) {
+  const auto wrong = [&] {
+    return EUsageError("links: --max-size needs a size such as 256M (bytes, or K, M or G of them), not '" +
+                       text + "'");
+  };
+  const size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+  if (digits == 0 || digits > 12 || text.size() > digits + 1) throw wrong();
+  int shift = 0;
+  if (digits < text.size()) {
+    switch (text[digits]) {
+      case 'K':
+      case 'k':
+        shift = 10;
+        break;
+      case 'M':
+      case 'm':
+        shift = 20;
+        break;
+      case 'G':
+      case 'g':
+        shift = 30;
+        break;
+      default:
+        throw wrong();
+    }
+  }
+  const unsigned long long value = std::stoull(text.substr(0, digits));
+  if (value == 0 || value > (std::numeric_limits<std::size_t>::max() >> 31)) throw wrong();
+  return static_cast<std::size_t>(value) << shift;
 }
 
 // The options of links, in the order the help lists them.
@@ -89,6 +139,11 @@ const TOption<TLinksArgs> kLinksOptions[] = {
       "image: also data-src, data-original, srcset (img and source); script: every script[src]; css: every "
       "link whose rel is stylesheet"},
      [](TLinksArgs& a, const std::string&) { a.Links.Reach = Quorvane::TLinkReach::Lazy; }},
+    {{"--lenient", "", "",
+      "parse by a browser's rules where the parser's own lose links: a script body ends at the first "
+      "</script, and a tag, comment or declaration cut off at the end of the text ends the text there (a cut "
+      "page gives the links before the cut); every input, web archives' pages too"},
+     [](TLinksArgs& a, const std::string&) { a.Lenient = true; }},
     {{"--charset", "", "NAME|auto",
       "decode every input as NAME, or find each one's charset (byte-order mark, <meta> charset, UTF-8, "
       "else ICU's detector)"},
@@ -96,12 +151,38 @@ const TOption<TLinksArgs> kLinksOptions[] = {
        a.Charset.Mode = value == "auto" ? Quorvane::TCharsetChoice::Sniffed : Quorvane::TCharsetChoice::Named;
        a.Charset.Name = value;
      }},
+    {kMaxTimeOption, [](TLinksArgs& a, const std::string& value) { SetMaxTime(a.Fetch, "links", value); }},
     {{"--jobs", "-j", "N", "work on N inputs at once (default: the number of cores)"},
      [](TLinksArgs& a, const std::string& value) { a.Jobs = ParseJobs(value); }},
-    {{"--inputs-from", "", "FILE", "read more INPUTs from FILE (- for standard input), one per line"},
+    {{"--inputs-from", "", "FILE",
+      "read more INPUTs from FILE (- for standard input), one per line; a line NAME<TAB>ADDRESS gives the "
+      "input its own base (as --base)"},
      [](TLinksArgs& a, const std::string& value) {
        a.Sources.push_back({value, true});
      }},
+    {{"--null", "-0", "",
+      "the names of --inputs-from lists end at NUL bytes instead of line ends (find -print0)"},
+     [](TLinksArgs& a, const std::string&) { a.NulSeparated = true; }},
+    {{"--input-format", "", "FORMAT",
+      "auto (default: an INPUT ending in .warc or .warc.gz is a web archive, anything else a page), html "
+      "(every input a page) or warc (every input a web archive, standard input too)"},
+     [](TLinksArgs& a, const std::string& value) {
+       if (value == "auto")
+         a.InputFormat = Quorvane::TInputFormat::Auto;
+       else if (value == "html")
+         a.InputFormat = Quorvane::TInputFormat::Html;
+       else if (value == "warc")
+         a.InputFormat = Quorvane::TInputFormat::Warc;
+       else
+         throw EUsageError("links: unknown input format " + WrongValue(value, "auto, html, warc"));
+     }},
+    {{"--max-size", "", "SIZE",
+      "the largest input read or fetched, and the largest web archive record (default 256M; K, M or G)"},
+     [](TLinksArgs& a, const std::string& value) { a.MaxBytes = ParseSize(value); }},
+    {{"--keep-going", "", "",
+      "exit 0 when inputs failed but the run itself worked (each failure is still reported, and in jsonl "
+      "given a status object in its place)"},
+     [](TLinksArgs& a, const std::string&) { a.KeepGoing = true; }},
     {{"--quiet", "", "", "no progress line (it is shown only when standard error is a terminal)"},
      [](TLinksArgs& a, const std::string&) { a.Quiet = true; }},
 };
@@ -143,103 +224,281 @@ std::optional<TLinksArgs> ReadArgs(const TArgs& args) {
   return read;
 }
 
-// What one input gave: its output, or the message of its failure.
-struct TInputResult {
-  std::string Out;
-  std::optional<std::string> Error;
-  size_t Unresolvable = 0;
+// What one item gave.
+struct TItemResult {
+  Quorvane::TBatchItem Item;                           // the item, its archive record let go
+  std::string Out;                                     // its links in the output's format
+  std::optional<Quorvane::TInputErrorKind> ErrorKind;  // it failed or was passed over: why
+  std::string Message;                                 // and the message
+  std::string Skipped;  // a web archive's record that is no page: the page check's name
+  std::size_t Unresolvable = 0;
+  std::uint64_t Bytes = 0;            // bytes read
+  std::vector<std::string> Warnings;  // what the user should be told (a charset that is only a guess)
 };
 
-TInputResult ListOne(const TLinksArgs& args, const Quorvane::TLinkInput& input,
-                     std::atomic<uint64_t>& bytes) {
-  TInputResult result;
+// The address a page's links are joined to or resolved against: its list
+// line's base, else --base, else a fetched page's address (the window's
+// rules join to the address as given, resolution takes the address after
+// redirects), else a web archive page's target address.
+Quorvane::TPageAddress PageAddress(const TLinksArgs& args, const Quorvane::TBatchItem& item,
+                                   const std::optional<std::string>& fetchedFrom) {
+  Quorvane::TPageAddress address;
+  const std::optional<std::string>& base = item.Input.Base ? item.Input.Base : args.Base;
+  if (base) {
+    address.JoinText = HtmlTree::Utf8ToUtf16(*base);
+    address.FallbackBase = *base;
+  } else if (item.Type == Quorvane::TBatchItem::Record) {
+    address.JoinText = HtmlTree::Utf8ToUtf16(item.Entry.TargetUri);
+    address.FallbackBase = item.Entry.TargetUri;
+  } else if (item.Input.Kind == Quorvane::TInputKind::Address) {
+    address.JoinText = HtmlTree::Utf8ToUtf16(item.Input.Name);
+    address.FallbackBase = fetchedFrom.value_or(item.Input.Name);
+  }
+  return address;
+}
+
+// Lists the links of `document` into `result`.
+void ListDocument(const TLinksArgs& args, HtmlTree::IHtmlElement* parsed,
+                  const Quorvane::TPageAddress& address, std::string_view name, const TRecordFields* record,
+                  TItemResult& result) {
+  HtmlTree::THtmlElement* const document = HtmlTree::THtmlElement::From(parsed);
+  TLinkOutput output(args.Format, args.All, args.Kind, args.KindName, name, record);
+  if (document)
+    result.Unresolvable =
+        Quorvane::ListPageLinks(
+            *document, args.Links, address,
+            [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); })
+            .Unresolvable;
+  result.Out = output.Take();
+}
+
+TRecordFields RecordFieldsOf(const Quorvane::TArchiveEntry& entry) {
+  return {entry.Date, entry.Offset, entry.StreamOffset, entry.Truncated};
+}
+
+// Works on one item: reads, parses and lists a page or a web archive's
+// record; a status item only carries its message on.
+TItemResult WorkOn(const TLinksArgs& args, const Quorvane::TLoadOptions& load, Quorvane::TBatchItem&& item) {
+  TItemResult result;
   try {
-    const Quorvane::TInputPage page = Quorvane::LoadInput(input, args.Charset);
-    bytes += page.Bytes;
-    Quorvane::TPageAddress address;
-    if (args.Base) {
-      address.JoinText = HtmlTree::Utf8ToUtf16(*args.Base);
-      address.FallbackBase = *args.Base;
-    } else if (input.Kind == Quorvane::TInputKind::Address) {
-      address.JoinText = HtmlTree::Utf8ToUtf16(input.Name);
-      address.FallbackBase = page.FetchedFrom.value_or(input.Name);
+    switch (item.Type) {
+      case Quorvane::TBatchItem::Status:
+        result.ErrorKind = item.Kind;
+        result.Message = item.Message;
+        break;
+      case Quorvane::TBatchItem::ArchiveEnd:
+        break;
+      case Quorvane::TBatchItem::Page: {
+        const Quorvane::TInputPage page = Quorvane::LoadInput(item.Input, load);
+        result.Bytes = page.Bytes;
+        result.Warnings = page.Warnings;
+        ListDocument(args, page.Document.Get(), PageAddress(args, item, page.FetchedFrom), item.Input.Name,
+                     nullptr, result);
+        break;
+      }
+      case Quorvane::TBatchItem::Record: {
+        if (!item.Entry.Record) {  // a record that cannot be read
+          result.ErrorKind = Quorvane::TInputErrorKind::Warc;
+          result.Message = item.Entry.Error;
+          break;
+        }
+        Quorvane::TArchivePage page = Quorvane::LoadArchivePage(*item.Entry.Record, load);
+        item.Entry.Record.reset();  // the record's bytes are no longer needed
+        result.Bytes = page.Bytes;
+        result.Warnings = std::move(page.Warnings);
+        if (!page.Skipped.empty()) {
+          result.Skipped = std::move(page.Skipped);
+          break;
+        }
+        const TRecordFields record = RecordFieldsOf(item.Entry);
+        ListDocument(args, page.Document.Get(), PageAddress(args, item, std::nullopt), item.Entry.TargetUri,
+                     &record, result);
+        break;
+      }
     }
-    HtmlTree::THtmlElement* const document = HtmlTree::THtmlElement::From(page.Document.Get());
-    TLinkOutput output(args.Format, args.All, args.Kind, args.KindName, input.Name);
-    if (document)
-      result.Unresolvable =
-          Quorvane::ListPageLinks(
-              *document, args.Links, address,
-              [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); })
-              .Unresolvable;
-    result.Out = output.Take();
   } catch (const std::exception& e) {
     result.Out.clear();
-    result.Error = ErrorText(e);
+    result.ErrorKind = Quorvane::InputErrorKindOf(e);
+    result.Message = ErrorText(e);
   }
+  item.Entry.Record.reset();
+  result.Item = std::move(item);
   return result;
+}
+
+// Writes `bytes` to standard output. Raises std::runtime_error at the first
+// write that fails, so that the run stops there (also with SIGPIPE ignored).
+void WriteOut(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::ferror(stdout))
+    throw std::runtime_error("cannot write standard output");
+}
+
+void FlushOut() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw std::runtime_error("cannot write standard output");
 }
 
 void WriteStderr(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+// The counts of one web archive, for its summary.
+struct TArchiveCounts {
+  std::size_t Records = 0;
+  std::size_t Pages = 0;
+  std::size_t Malformed = 0;
+  std::size_t Failed = 0;
+  std::map<std::string, std::size_t> Skipped;  // by the page check's name
+};
+
+// "crawl.warc.gz: 12 pages, 30 records passed over (20 not-response, 10 not-html), 1 malformed record"
+std::string ArchiveSummary(const std::string& shownName, const TArchiveCounts& counts) {
+  auto counted = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::size_t skipped = 0;
+  std::string reasons;
+  for (const auto& [reason, n] : counts.Skipped) {
+    skipped += n;
+    reasons += (reasons.empty() ? "" : ", ") + std::to_string(n) + " " + reason;
+  }
+  std::string line = shownName + ": " + counted(counts.Pages, "page", "pages") + ", " +
+                     counted(skipped, "record", "records") + " passed over";
+  if (!reasons.empty()) line += " (" + reasons + ")";
+  if (counts.Failed > 0) line += ", " + counted(counts.Failed, "page failed", "pages failed");
+  if (counts.Malformed > 0) line += ", " + counted(counts.Malformed, "malformed record", "malformed records");
+  return line + "\n";
+}
+
+// The jsonl object of an archive's counts:
+// {"input":FILE,"records":N,"pages":P,"skipped":{"not-response":S,...},"failed":F,"malformed":M}
+std::string ArchiveSummaryJson(const std::string& name, const TArchiveCounts& counts) {
+  std::string out = "{";
+  AppendJsonInput(out, name);
+  out += ",\"records\":" + std::to_string(counts.Records) + ",\"pages\":" + std::to_string(counts.Pages) +
+         ",\"skipped\":{";
+  bool first = true;
+  for (const auto& [reason, n] : counts.Skipped) {
+    out += (first ? "\"" : ",\"") + reason + "\":" + std::to_string(n);
+    first = false;
+  }
+  out += "},\"failed\":" + std::to_string(counts.Failed) +
+         ",\"malformed\":" + std::to_string(counts.Malformed) + "}\n";
+  return out;
+}
+
 // 1. Read the command line; --help prints the options.
-// 2. Gather the inputs: each INPUT (folders walked), the names of each
-//    --inputs-from list in its place.
-// 3. List each input's links on the pool; write each input's output, error
-//    line and count of unresolvable values in input order.
-// 4. Exit 1 when any input failed, else 0.
+// 2. Open the stream of inputs: each INPUT and the names of each
+//    --inputs-from list in their place, turned into pages (folders walked,
+//    web archives read record by record) as the run reaches them.
+// 3. List each item's links on the pool; write each one's output, error or
+//    status, and count of unresolvable values in input order, flushing
+//    whenever the output has caught up; the first failed write ends the run.
+// 4. Exit 1 when any input failed (not for those passed over), unless
+//    --keep-going; else 0.
 int RunLinks(const TArgs& args) {
   const std::optional<TLinksArgs> parsed = ReadArgs(args);
   if (!parsed) return 0;
   const TLinksArgs& read = *parsed;
 
-  std::vector<Quorvane::TLinkInput> inputs;
-  bool listed = false;  // some input came from a list or a folder
-  for (const TLinksArgs::TSource& source : read.Sources) {
-    if (!source.ListFile) {
-      Quorvane::AddInputs(source.Name, inputs);
-      continue;
-    }
-    listed = true;
-    for (const std::string& name : Quorvane::InputNames(Quorvane::ReadAllBytes(source.Name)))
-      Quorvane::AddInputs(name, inputs);
-  }
-  // With one input named on the command line, messages come as they are;
-  // with several, each begins with the input's name.
-  const bool named =
-      listed || read.Sources.size() != 1 || inputs.size() != 1 || inputs[0].Name != read.Sources[0].Name;
-  auto label = [&](const Quorvane::TLinkInput& input) { return named ? input.Name + ": " : std::string(); };
+  std::vector<Quorvane::TInputSource> sources;
+  for (const TLinksArgs::TSource& source : read.Sources) sources.push_back({source.Name, source.ListFile});
+  Quorvane::TInputStream stream(std::move(sources), {read.InputFormat, read.NulSeparated, read.MaxBytes});
+  Quorvane::TLoadOptions load;
+  load.Charset = read.Charset;
+  load.MaxBytes = read.MaxBytes;
+  load.Parse.Lenient = read.Lenient;
+  load.Fetch = read.Fetch;
 
-  TProgressLine progress(!read.Quiet && inputs.size() > 1 && Quorvane::IsTerminal(stderr), inputs.size());
+  // With one input named on the command line, messages come as they are;
+  // otherwise each begins with the input's name, escaped.
+  const bool named = !stream.SingleInput();
+  auto label = [&](const Quorvane::TBatchItem& item) {
+    if (item.Type == Quorvane::TBatchItem::Record) {
+      std::string text = Quorvane::EscapeName(item.Input.Name) + " at " + std::to_string(item.Entry.Offset);
+      if (item.Entry.StreamOffset) text += " of the uncompressed stream";
+      if (!item.Entry.TargetUri.empty()) text += " (" + Quorvane::EscapeName(item.Entry.TargetUri) + ")";
+      return text + ": ";
+    }
+    return named ? Quorvane::EscapeName(item.Input.Name) + ": " : std::string();
+  };
+
+  TProgressLine progress(!read.Quiet && named && Quorvane::IsTerminal(stderr));
   std::atomic<uint64_t> bytes{0};
-  std::atomic<size_t> done{0};
+  std::atomic<std::size_t> produced{0};  // items that count as inputs, so far
+  std::atomic<bool> exhausted{false};
+  std::size_t done = 0;
   bool failed = false;
-  Quorvane::RunInOrder<TInputResult>(
-      inputs.size(), read.Jobs, size_t{4} * read.Jobs,
-      [&](size_t i) {
-        TInputResult result = ListOne(read, inputs[i], bytes);
-        ++done;
+  TArchiveCounts archive;
+  auto note = [&](const std::string& line) {
+    progress.Erase();
+    WriteStderr(line);
+  };
+  Quorvane::RunInOrder<Quorvane::TBatchItem, TItemResult>(
+      [&]() -> std::optional<Quorvane::TBatchItem> {
+        std::optional<Quorvane::TBatchItem> item = stream.Next();
+        if (!item)
+          exhausted = true;
+        else if (item->Type != Quorvane::TBatchItem::ArchiveEnd)
+          ++produced;
+        return item;
+      },
+      read.Jobs, {size_t{4} * read.Jobs, kWaitingOutputBytes},
+      [&](Quorvane::TBatchItem&& item) {
+        TItemResult result = WorkOn(read, load, std::move(item));
+        bytes += result.Bytes;
         return result;
       },
-      [&](size_t i, TInputResult&& result) {
-        if (result.Error) {
-          failed = true;
-          progress.Erase();
-          WriteStderr(label(inputs[i]) + *result.Error + "\n");
-        } else {
-          std::fwrite(result.Out.data(), 1, result.Out.size(), stdout);
-          if (result.Unresolvable > 0) {
-            progress.Erase();
-            WriteStderr(label(inputs[i]) + std::to_string(result.Unresolvable) +
-                        (result.Unresolvable == 1 ? " value" : " values") +
-                        " could not be resolved, left out\n");
-          }
+      [](const TItemResult& result) { return result.Out.size(); },
+      [&](std::size_t, TItemResult&& result) {
+        const Quorvane::TBatchItem& item = result.Item;
+        if (item.Type == Quorvane::TBatchItem::ArchiveEnd) {
+          note(ArchiveSummary(Quorvane::EscapeName(item.Input.Name), archive));
+          if (read.Format == TLinkFormat::Jsonl) WriteOut(ArchiveSummaryJson(item.Input.Name, archive));
+          archive = {};
+          return;
         }
-        progress.Update(done, bytes);
-      });
+        ++done;
+        if (item.Type == Quorvane::TBatchItem::Record) {
+          ++archive.Records;
+          if (!result.Skipped.empty())
+            ++archive.Skipped[result.Skipped];
+          else if (result.ErrorKind == Quorvane::TInputErrorKind::Warc)
+            ++archive.Malformed;
+          else if (result.ErrorKind)
+            ++archive.Failed;
+          else
+            ++archive.Pages;
+        }
+        if (result.ErrorKind) {
+          const bool skip = Quorvane::IsSkip(*result.ErrorKind);
+          failed = failed || !skip;
+          note(label(item) + result.Message + "\n");
+          if (read.Format == TLinkFormat::Jsonl) {
+            const std::string_view kind = Quorvane::InputErrorKindName(*result.ErrorKind);
+            if (item.Type == Quorvane::TBatchItem::Record) {
+              const TRecordFields record = RecordFieldsOf(item.Entry);
+              const bool malformed = !item.Entry.Error.empty();
+              WriteOut(JsonlStatus(malformed ? item.Input.Name : item.Entry.TargetUri, kind, result.Message,
+                                   malformed ? std::string_view() : std::string_view(item.Input.Name),
+                                   &record));
+            } else {
+              WriteOut(JsonlStatus(item.Input.Name, kind, result.Message));
+            }
+          }
+        } else {
+          WriteOut(result.Out);
+          for (const std::string& warning : result.Warnings) note(label(item) + "warning: " + warning + "\n");
+          if (result.Unresolvable > 0)
+            note(label(item) + std::to_string(result.Unresolvable) +
+                 (result.Unresolvable == 1 ? " value" : " values") + " could not be resolved, left out\n");
+        }
+        progress.Update(done, exhausted ? std::optional<std::size_t>(produced) : std::nullopt, bytes);
+      },
+      FlushOut);
+  progress.Update(done, produced.load(), bytes);  // the last state, with the total known
   progress.Erase();
   FinishOutput();
-  return failed ? 1 : 0;
+  return failed && !read.KeepGoing ? 1 : 0;
 }
 
 }  // namespace
@@ -247,11 +506,14 @@ int RunLinks(const TArgs& args) {
 const TCommand kLinksCommand{
     {"links", "KIND [options] [INPUT...]", "the links of pages (files, folders, addresses), one per line",
      "Lists the KIND links (page, image, script or css) of each INPUT, in input order, each input's links "
-     "in document order. An INPUT is a file; a folder (its *.html, *.htm and *.xhtml files, at any depth); "
-     "- for standard input; or an address beginning with http:// or https://, which is fetched as the "
-     "window fetches it. No INPUT: standard input.\n\n"
-     "An input that fails gets one line on standard error (with its name when there are several) and the "
-     "others go on; the exit code is then 1."},
+     "in document order. An INPUT is a file; a folder (its *.html, *.htm and *.xhtml files and web "
+     "archives, at any depth); a web archive (*.warc, *.warc.gz: each HTML response record is a page, named "
+     "by its WARC-Target-URI); - for standard input; or an address beginning with http:// or https://, "
+     "which is fetched as the window fetches it. No INPUT: standard input.\n\n"
+     "An input that fails gets one line on standard error (with its name when there are several; names "
+     "escaped as ls --quoting-style=escape does) and the others go on; the exit code is then 1 "
+     "(--keep-going: 0). An input that is evidently no page, and a folder without pages, are passed over "
+     "with a warning. Every input is read within --max-size."},
     RunLinks};
 
 }  // namespace QuorvaneCli

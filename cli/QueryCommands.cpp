@@ -1,12 +1,14 @@
 // quorvane-cli select, markup and text: queries and renderings of a parsed
 // page, written as UTF-8.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "CliIo.h"
@@ -85,20 +87,166 @@ std::optional<std::string> SingleInput(const TArgs& args, const TCommandText& co
   return inputs->empty() ? std::string() : inputs->front();
 }
 
+// The output formats of select --attr and --text.
+enum class TSelectFormat { Lines, Tsv, Jsonl };
+
+constexpr std::pair<std::string_view, TSelectFormat> kSelectFormats[] = {
+    {"lines", TSelectFormat::Lines}, {"tsv", TSelectFormat::Tsv}, {"jsonl", TSelectFormat::Jsonl}};
+
+// The command line of select, read.
+struct TSelectArgs {
+  std::optional<std::u16string> Attr;  // --attr NAME, in lower case (attribute names are kept so)
+  bool Text = false;                   // --text
+  std::optional<TSelectFormat> Format;
+};
+
+const TOption<TSelectArgs> kSelectOptions[] = {
+    {{"--attr", "", "NAME",
+      "print the value of the attribute NAME of each match (character references decoded), one per line, "
+      "a line break inside it written as a space; a match without the attribute prints nothing, one with "
+      "an empty value an empty line"},
+     [](TSelectArgs& a, const std::string& value) {
+       if (value.empty()) throw EUsageError("select: --attr needs an attribute NAME");
+       a.Attr = HtmlTree::LowerCaseAscii(HtmlTree::Utf8ToUtf16(value));
+     }},
+    {{"--text", "", "",
+      "print the plain text of each match, one per line: character references decoded, blanks at either "
+      "end removed and each run of them inside made one space"},
+     [](TSelectArgs& a, const std::string&) { a.Text = true; }},
+    {{"--format", "", "FORMAT",
+      "with --attr or --text: lines (default), tsv (input, line, column, value) or jsonl (input, name, "
+      "line, col, and value or text); tsv and jsonl keep a value exactly"},
+     [](TSelectArgs& a, const std::string& value) {
+       for (const auto& [name, format] : kSelectFormats)
+         if (name == value) {
+           a.Format = format;
+           return;
+         }
+       throw EUsageError("select: unknown format " + WrongValue(value, "lines, tsv, jsonl"));
+     }},
+};
+
+// What select writes about one match with --attr or --text: its value, or
+// nothing for a match without the attribute.
+std::optional<std::u16string> MatchValue(const TSelectArgs& args, const THtmlElement& node,
+                                         std::u16string_view text) {
+  if (args.Text) return CollapseBlanks(HtmlTree::DecodeEntities(text));
+  if (const HtmlTree::TAttribute* attribute = node.FindAttribute(*args.Attr))
+    return std::u16string(attribute->Value());
+  return std::nullopt;
+}
+
+// Appends the record of one match to `out`, in `args`' format.
+void AppendMatch(std::string& out, const TSelectArgs& args, const std::string& input,
+                 const THtmlElement& node, std::u16string_view value) {
+  switch (args.Format.value_or(TSelectFormat::Lines)) {
+    case TSelectFormat::Lines: {
+      // Each line break (CR LF, CR or LF) becomes one space: one line per match.
+      std::u16string line;
+      line.reserve(value.size());
+      for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') ++i;
+        line += value[i] == u'\r' || value[i] == u'\n' ? u' ' : value[i];
+      }
+      out += HtmlTree::Utf16ToUtf8(line);
+      out += '\n';
+      return;
+    }
+    case TSelectFormat::Tsv: {
+      const HtmlTree::TSourcePosition position = node.Position();
+      AppendTsvField(out, input);
+      out += '\t' + std::to_string(position.Line) + '\t' + std::to_string(position.Col) + '\t';
+      AppendTsvField(out, HtmlTree::Utf16ToUtf8(value));
+      out += '\n';
+      return;
+    }
+    case TSelectFormat::Jsonl: {
+      const HtmlTree::TSourcePosition position = node.Position();
+      out += "{\"input\":";
+      AppendJsonString(out, HtmlTree::Utf8ToUtf16(input));
+      out += ",\"name\":";
+      AppendJsonString(out, node.Name());
+      out += ",\"line\":" + std::to_string(position.Line) + ",\"col\":" + std::to_string(position.Col);
+      out += args.Text ? ",\"text\":" : ",\"value\":";
+      AppendJsonString(out, value);
+      out += "}\n";
+      return;
+    }
+  }
+}
+
+// select --attr/--text over the inputs (none: standard input), in order:
+// 1. Check the selector once, on an empty page: a wrong one fails the run
+//    before any input is read.
+// 2. For each input: parse it, select, and write one record per match that
+//    has a value, in list order. An input that cannot be read or parsed gets
+//    one line on standard error (beginning with its name when there are
+//    several) and the others go on; the exit code is then 1.
+int RunExtraction(const TSelectArgs& args, const std::u16string& selector, std::vector<std::string> inputs) {
+  if (inputs.empty()) inputs.push_back("-");
+  if (std::count(inputs.begin(), inputs.end(), "-") > 1)
+    throw EUsageError("select: standard input can be read only once");
+  HtmlTree::ParseHtmlUtf8("")->Select(selector);
+  bool failed = false;
+  std::string out;
+  for (const std::string& input : inputs) {
+    try {
+      const Ref<IHtmlElement> document = ParseInput(input);
+      const Ref<IHtmlElementList> found = document->Select(selector);
+      std::vector<const THtmlElement*> nodes;
+      std::unordered_map<const THtmlElement*, TListedNode> listed;
+      for (const Ref<IHtmlElement>& item : found) {
+        nodes.push_back(THtmlElement::From(item.Get()));
+        if (args.Text) listed.emplace(nodes.back(), TListedNode());
+      }
+      std::u16string collected;
+      if (!listed.empty()) DescribeListed(*THtmlElement::From(document.Get()), listed, collected);
+      for (const THtmlElement* node : nodes) {
+        std::u16string_view text;
+        if (args.Text) {
+          const TListedNode& info = listed.at(node);
+          text = std::u16string_view(collected).substr(info.TextStart, info.TextEnd - info.TextStart);
+        }
+        if (const std::optional<std::u16string> value = MatchValue(args, *node, text))
+          AppendMatch(out, args, input, *node, *value);
+        if (out.size() >= kFlushAt) Flush(out);
+      }
+      Flush(out);
+    } catch (const std::exception& e) {
+      failed = true;
+      Flush(out);
+      std::fflush(stdout);
+      std::string line = inputs.size() > 1 ? input + ": " : std::string();
+      line += ErrorText(e);
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+  }
+  FinishOutput();
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
-// select SELECTOR [FILE|-]:
-// 1. Parse the page (its error, if any, is reported first), then run Select
-//    with SELECTOR (UTF-8) on the document node.
-// 2. For each listed node, in list order, write one line
+// select SELECTOR [options] [FILE...]:
+// 1. Read the command line; --attr or --text go to RunExtraction.
+// 2. Otherwise parse the one page (its error, if any, is reported first),
+//    then run Select with SELECTOR (UTF-8) on the document node.
+// 3. For each listed node, in list order, write one line
 //    {"n":<pre-order number>,"name":<node name>,"text":<plain text>}.
 int RunSelect(const TArgs& args) {
-  const std::optional<std::vector<std::string>> operands = ReadOperands(args, kSelectCommand.Text);
-  if (!operands) return 0;
-  if (operands->empty()) throw EUsageError("select: SELECTOR missing");
-  if (operands->size() > 2) throw EUsageError("select: a SELECTOR and at most one input (FILE or -)");
-  const std::u16string selector = HtmlTree::Utf8ToUtf16(operands->front());
-  const Ref<IHtmlElement> document = ParseInput(operands->size() > 1 ? (*operands)[1] : std::string());
+  TSelectArgs read;
+  const TReadArgs command = ReadCommandLine<TSelectArgs>(args, "select", kSelectOptions, read);
+  if (command.HelpAsked) return PrintHelp(kSelectCommand.Text, OptionInfos<TSelectArgs>(kSelectOptions));
+  const std::vector<std::string>& operands = command.Operands;
+  if (operands.empty()) throw EUsageError("select: SELECTOR missing");
+  if (read.Attr && read.Text) throw EUsageError("select: --attr and --text do not go together");
+  const std::u16string selector = HtmlTree::Utf8ToUtf16(operands.front());
+  if (read.Attr || read.Text)
+    return RunExtraction(read, selector, std::vector<std::string>(operands.begin() + 1, operands.end()));
+  if (read.Format) throw EUsageError("select: --format needs --attr or --text");
+  if (operands.size() > 2) throw EUsageError("select: a SELECTOR and at most one input (FILE or -)");
+  const Ref<IHtmlElement> document = ParseInput(operands.size() > 1 ? operands[1] : std::string());
   const Ref<IHtmlElementList> found = document->Select(selector);
 
   std::vector<const THtmlElement*> nodes;
@@ -155,10 +303,15 @@ int RunText(const TArgs& args) {
 }
 
 const TCommand kSelectCommand{
-    {"select", "SELECTOR [FILE|-]", "the nodes a CSS-style selector finds, one JSON object per line",
+    {"select", "SELECTOR [--attr NAME | --text] [--format FORMAT] [FILE...]",
+     "the nodes a CSS-style selector finds: as JSON, or one attribute or text per line",
      "Parses the page (FILE, or standard input) and prints the nodes SELECTOR finds (type, #id, .class and "
      "[attribute] selectors, the combinators ' ', '>', '+' and '~', lists joined by ','), one JSON object "
-     "per line: the node's pre-order number, its name and its plain text."},
+     "per line: the node's pre-order number, its name and its plain text.\n\n"
+     "With --attr NAME or --text it prints instead one attribute's value or the plain text of each match, "
+     "for any number of FILEs (none: standard input), in input order and within an input in the order the "
+     "selector lists them. An input that cannot be read or parsed gets one line on standard error (with "
+     "its name when there are several) and the others go on; the exit code is then 1."},
     RunSelect};
 const TCommand kMarkupCommand{
     {"markup", "[FILE|-]", "the document rendered back to markup",

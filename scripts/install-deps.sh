@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-wqy-microhei
   libcurl4-openssl-dev libpcre2-dev libicu-dev zlib1g-dev libdeflate-dev liburiparser-dev
   libcpp-httplib-dev libssl-dev openssl wget
+  python3 librsvg2-bin man-db groff-base bash-completion zsh desktop-file-utils appstream xvfb
+  python3-distributed
   "$@"
 )
 

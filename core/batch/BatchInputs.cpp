@@ -1,134 +1,186 @@
 #include "BatchInputs.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
+#include "InputError.h"
+#include "NameText.h"
 #include "core/fetch/FetchError.h"
 #include "core/fetch/FetchRules.h"
 #include "core/platform/Platform.h"
 #include "core/text/Charset.h"
-#include "core/text/CharsetSniff.h"
+#include "core/text/SniffedPage.h"
 #include "htmlparser/AsciiCase.h"
 
 namespace Quorvane {
 
 namespace {
 
-bool IsAddress(std::string_view name) { return name.starts_with("http://") || name.starts_with("https://"); }
+bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool IsPageFile(std::string_view name) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  const std::string extension = HtmlTree::LowerCaseAscii(name.substr(dot));
-  return extension == ".html" || extension == ".htm" || extension == ".xhtml";
+// Whether the gzip stream `bytes` unpacks to text beginning with `start`
+// (only as much is unpacked as that takes).
+bool GzipStartsWith(std::string_view bytes, std::string_view start) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return false;
+  std::string out(start.size(), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(std::min<size_t>(bytes.size(), 1 << 16));
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  int rc = Z_OK;
+  while (stream.avail_out > 0 && rc == Z_OK) rc = inflate(&stream, Z_NO_FLUSH);
+  const bool whole = stream.avail_out == 0;
+  inflateEnd(&stream);
+  return whole && out == start;
 }
 
-// Appends the page files below `folder`, at any depth, to `files`. Raises
-// std::runtime_error (ListFolder) for a folder that cannot be read.
-void AddPageFilesBelow(const std::string& folder, std::vector<std::string>& files) {
-  std::vector<std::string> pending{folder};
-  while (!pending.empty()) {
-    const std::string current = std::move(pending.back());
-    pending.pop_back();
-    const std::string prefix = current.ends_with('/') ? current : current + "/";
-    for (const TFolderEntry& entry : ListFolder(current)) {
-      if (entry.Folder)
-        pending.push_back(prefix + entry.Name);
-      else if (entry.File && IsPageFile(entry.Name))
-        files.push_back(prefix + entry.Name);
-    }
-  }
+bool EndsWithLowerAscii(std::string_view name, std::string_view ending) {
+  return name.size() >= ending.size() &&
+         HtmlTree::LowerCaseAscii(name.substr(name.size() - ending.size())) == ending;
 }
 
 // Parses `bytes` decoded by the charset `label` (the fast way for UTF-8).
-HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes,
-                                              const std::optional<std::string>& label) {
-  if (IsUtf8Label(label)) return HtmlTree::ParseHtmlUtf8(bytes);
-  return HtmlTree::ParseHtml(DecodeBody(bytes, label));
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes, const std::optional<std::string>& label,
+                                              const HtmlTree::TParseOptions& parse) {
+  if (IsUtf8Label(label)) return HtmlTree::ParseHtmlUtf8(bytes, parse);
+  return HtmlTree::ParseHtml(DecodeBody(bytes, label), parse);
 }
 
-HtmlTree::Ref<HtmlTree::IHtmlElement> Parse(std::string_view bytes, const TCharsetChoice& charset,
-                                            const std::optional<std::string>& declared) {
-  switch (charset.Mode) {
-    case TCharsetChoice::Named:
-      return ParseAs(bytes, charset.Name);
-    case TCharsetChoice::Sniffed: {
-      const TSniffedCharset sniffed = SniffCharset(bytes, declared);
-      return ParseAs(bytes.substr(sniffed.BomSize), sniffed.Label);
-    }
-    case TCharsetChoice::Default:
-      break;
-  }
-  return ParseAs(bytes, declared);
+// The name of a scheme-less name's first part when it looks like a host
+// ("example.com", "www.x.de:8080/a"): letters, digits, '-' and '.', with a
+// dot, its last label two letters or more and no file ending a page list
+// would have.
+bool LooksLikeHost(std::string_view name) {
+  const std::string_view host = name.substr(0, name.find_first_of("/:?#"));
+  const size_t dot = host.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  for (char c : host)
+    if (!IsAsciiAlpha(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
+  const std::string label = HtmlTree::LowerCaseAscii(host.substr(dot + 1));
+  if (label.size() < 2) return false;
+  for (char c : label)
+    if (!IsAsciiAlpha(c)) return false;
+  static const char* const kFileEndings[] = {"html", "htm",   "xhtml", "txt", "gz", "warc", "xml",
+                                             "json", "jsonl", "tsv",   "csv", "md", "list"};
+  for (const char* ending : kFileEndings)
+    if (label == ending) return host.starts_with("www.");
+  return true;
 }
 
 }  // namespace
 
-void AddInputs(std::string_view name, std::vector<TLinkInput>& inputs) {
-  if (name == "-") {
-    inputs.push_back({std::string(name), TInputKind::StandardInput, {}});
-    return;
-  }
-  if (IsAddress(name)) {
-    inputs.push_back({std::string(name), TInputKind::Address, {}});
-    return;
-  }
-  const std::string path(name);
-  if (!IsFolder(path)) {
-    inputs.push_back({path, TInputKind::File, {}});
-    return;
-  }
-  std::vector<std::string> files;
-  try {
-    AddPageFilesBelow(path, files);
-  } catch (const std::runtime_error& e) {
-    inputs.push_back({path, TInputKind::Failed, e.what()});
-    return;
-  }
-  std::sort(files.begin(), files.end());
-  for (std::string& file : files) inputs.push_back({std::move(file), TInputKind::File, {}});
+bool IsPageFileName(std::string_view name) {
+  return EndsWithLowerAscii(name, ".html") || EndsWithLowerAscii(name, ".htm") ||
+         EndsWithLowerAscii(name, ".xhtml");
 }
 
-std::vector<std::string> InputNames(std::string_view list) {
-  std::vector<std::string> names;
-  size_t start = 0;
-  while (start < list.size()) {
-    size_t end = list.find('\n', start);
-    if (end == std::string_view::npos) end = list.size();
-    std::string_view line = list.substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty()) names.emplace_back(line);
-    start = end + 1;
-  }
-  return names;
+bool IsArchiveName(std::string_view name) {
+  return EndsWithLowerAscii(name, ".warc") || EndsWithLowerAscii(name, ".warc.gz");
 }
 
-TInputPage LoadInput(const TLinkInput& input, const TCharsetChoice& charset, const TFetchOptions& fetch) {
-  TInputPage page;
-  switch (input.Kind) {
-    case TInputKind::Failed:
-      throw std::runtime_error(input.Error);
-    case TInputKind::Address: {
-      const std::u16string address = HtmlTree::Utf8ToUtf16(input.Name);
-      if (std::optional<std::u16string> refusal = AddressRefusal(address))
-        throw std::runtime_error(HtmlTree::Utf16ToUtf8(*refusal));
-      TFetchedBody body = FetchAddressBody(address, fetch);
-      page.Bytes = body.Bytes.size();
-      page.FetchedFrom = std::move(body.FinalAddress);
-      try {
-        page.Document = Parse(body.Bytes, charset, body.Charset);
-      } catch (const ECharsetError& e) {
-        throw EFetchError(e.what());
-      }
-      return page;
+bool IsAddressName(std::string_view name) {
+  return name.starts_with("http://") || name.starts_with("https://");
+}
+
+std::optional<std::string> AddressHint(std::string_view name) {
+  const size_t schemeEnd = name.find("://");
+  if (schemeEnd != std::string_view::npos && schemeEnd > 0) {
+    const std::string scheme = HtmlTree::LowerCaseAscii(name.substr(0, schemeEnd));
+    if (scheme == "http" || scheme == "https")
+      return "an address needs http:// or https:// in lower case (" + scheme +
+             std::string(name.substr(schemeEnd)) + ")";
+    return "only http:// and https:// addresses are fetched";
+  }
+  if (LooksLikeHost(name)) return "an address needs http:// or https:// (http://" + std::string(name) + ")";
+  return std::nullopt;
+}
+
+std::optional<std::string> NotHtmlReason(std::string_view bytes) {
+  struct TMagic {
+    std::string_view Start;
+    const char* What;
+  };
+  static const TMagic kMagics[] = {
+      {"WARC/", "a web archive without the .warc ending (--input-format warc reads it)"},
+      {"\x1F\x8B", "gzip data"},
+      {"\x89PNG\r\n\x1A\n", "a PNG image"},
+      {"\xFF\xD8\xFF", "a JPEG image"},
+      {"GIF87a", "a GIF image"},
+      {"GIF89a", "a GIF image"},
+      {"%PDF-", "a PDF document"},
+      {"PK\x03\x04", "a ZIP file"},
+      {"BZh", "bzip2 data"},
+      {"\xFD"
+       "7zXZ",
+       "xz data"},
+      {"\x28\xB5\x2F\xFD", "zstd data"},
+      {"\x7F"
+       "ELF",
+       "a program"},
+  };
+  for (const TMagic& magic : kMagics)
+    if (bytes.starts_with(magic.Start)) {
+      // A gzip stream: a web archive when its first member starts as one.
+      if (magic.Start == "\x1F\x8B" && GzipStartsWith(bytes, "WARC/"))
+        return "a web archive without the .warc.gz ending (--input-format warc reads it)";
+      return magic.What;
     }
-    case TInputKind::File:
-    case TInputKind::StandardInput:
+  return std::nullopt;
+}
+
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string_view bytes, const TCharsetChoice& charset,
+                                                const std::optional<std::string>& declared,
+                                                const HtmlTree::TParseOptions& parse,
+                                                std::vector<std::string>* warnings) {
+  switch (charset.Mode) {
+    case TCharsetChoice::Named:
+      return ParseAs(bytes, charset.Name, parse);
+    case TCharsetChoice::Sniffed: {
+      TSniffedPage sniffed = ParseSniffedPage(bytes, declared, parse);
+      if (!sniffed.Warning.empty() && warnings) warnings->push_back(std::move(sniffed.Warning));
+      return std::move(sniffed.Document);
+    }
+    case TCharsetChoice::Default:
       break;
   }
-  const std::string bytes = ReadAllBytes(input.Kind == TInputKind::StandardInput ? "-" : input.Name);
+  return ParseAs(bytes, declared, parse);
+}
+
+TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
+  TInputPage page;
+  if (input.Kind == TInputKind::Address) {
+    const std::u16string address = HtmlTree::Utf8ToUtf16(input.Name);
+    if (std::optional<std::u16string> refusal = AddressRefusal(address))
+      throw EInputError(TInputErrorKind::Address, HtmlTree::Utf16ToUtf8(*refusal));
+    TFetchOptions fetch = options.Fetch;
+    fetch.MaxBodyBytes = options.MaxBytes;
+    TFetchedBody body = FetchAddressBody(address, fetch);
+    // A batch lists pages, not error pages: a status outside 2xx fails the input.
+    if (body.Status != 0 && (body.Status < 200 || body.Status > 299))
+      throw EInputError(TInputErrorKind::HttpStatus, "HTTP status " + std::to_string(body.Status));
+    page.Bytes = body.Bytes.size();
+    page.FetchedFrom = std::move(body.FinalAddress);
+    page.Document = ParsePage(body.Bytes, options.Charset, body.Charset, options.Parse, &page.Warnings);
+    return page;
+  }
+  const bool standardInput = input.Kind == TInputKind::StandardInput;
+  std::string bytes;
+  try {
+    bytes = ReadBoundedBytes(standardInput ? "-" : input.Name, {options.MaxBytes, options.PipeWaitMs},
+                             standardInput ? "standard input" : EscapeName(input.Name));
+  } catch (const EFileTooLarge& e) {
+    throw EInputError(TInputErrorKind::TooLarge, std::string(e.what()) + " (--max-size)");
+  } catch (const std::runtime_error& e) {
+    throw EInputError(TInputErrorKind::Read, e.what());
+  }
+  if (std::optional<std::string> reason = NotHtmlReason(bytes))
+    throw EInputError(TInputErrorKind::NotHtml, "not HTML but " + *reason + ": passed over");
   page.Bytes = bytes.size();
-  page.Document = Parse(bytes, charset, std::nullopt);
+  page.Document = ParsePage(bytes, options.Charset, std::nullopt, options.Parse, &page.Warnings);
   return page;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The inputs of a batch link run (quorvane-cli links): what the names on the
-// command line stand for, and each input's page, read (or fetched), decoded
+// The inputs of a batch link run (quorvane-cli links): what a name stands
+// for, and each input's page, read (or fetched) within a size bound, decoded
 // and parsed. Names and texts are UTF-8.
 
 #include <cstddef>
@@ -18,37 +18,58 @@ enum class TInputKind {
   File,           // a file, read when its turn comes
   StandardInput,  // "-"
   Address,        // begins with "http://" or "https://": fetched as the window fetches
-  Failed,         // a folder that could not be walked; Error says why
 };
 
+// One page to read.
 struct TLinkInput {
   std::string Name;  // as given, or the path of a file found in a folder
-  TInputKind Kind;
-  std::string Error;  // for Failed: the message
+  TInputKind Kind = TInputKind::File;
+  std::optional<std::string> Base;  // the base its list line gave (NAME<TAB>ADDRESS), else nothing
 };
 
-// Appends the inputs `name` stands for to `inputs`:
-//   - "-": standard input;
-//   - a name beginning with "http://" or "https://" (letter case as written): an address;
-//   - a folder: every file below it, at any depth, whose name ends in
-//     ".html", ".htm" or ".xhtml" (letter case ignored), ordered by path
-//     (bytes compared) so runs are repeatable; a folder that cannot be
-//     walked is one Failed input;
-//   - anything else: a file (a missing one fails when it is read).
-void AddInputs(std::string_view name, std::vector<TLinkInput>& inputs);
+// How the inputs are read as pages or as web archives.
+enum class TInputFormat {
+  Auto,  // by the name: one ending in .warc or .warc.gz (letter case ignored) is a web archive
+  Html,  // every input is a page
+  Warc,  // every input is a web archive (standard input too)
+};
 
-// The names of a list of inputs (`--inputs-from`): one per line, LF or CR LF
-// ending them; empty lines are passed over.
-std::vector<std::string> InputNames(std::string_view list);
+// Whether `name` is a page file a folder gives: it ends in ".html", ".htm"
+// or ".xhtml" (letter case ignored).
+bool IsPageFileName(std::string_view name);
+
+// Whether `name` ends in ".warc" or ".warc.gz" (letter case ignored).
+bool IsArchiveName(std::string_view name);
+
+// Whether `name` begins with "http://" or "https://" (as written).
+bool IsAddressName(std::string_view name);
+
+// The hint for a name that is no file: when it looks like an address (a
+// scheme other than http or https, a scheme in capitals, or a host name such
+// as "example.com" or "www.x.de/a"), what an address needs; else nothing.
+std::optional<std::string> AddressHint(std::string_view name);
 
 // How an input's bytes become text.
 struct TCharsetChoice {
   enum TMode {
     Default,  // files: UTF-8; fetched pages: their Content-Type's charset (as the window)
     Named,    // every input by Name (DecodeBody's labels)
-    Sniffed,  // SniffCharset (CharsetSniff.h); for a fetched page its Content-Type's charset counts first
+    Sniffed,  // ParseSniffedPage (SniffedPage.h); for a fetched page its Content-Type's charset counts first
   } Mode = Default;
   std::string Name;
+};
+
+// How LoadInput reads, decodes and parses.
+struct TLoadOptions {
+  TCharsetChoice Charset;
+  // The most bytes an input may have, read or fetched (a web archive's
+  // record too): a larger one fails with EInputError(TooLarge).
+  std::size_t MaxBytes = kMaxBodyBytes;
+  // For a named pipe: how long its first byte may take (TReadBounds, Platform.h).
+  int PipeWaitMs = 10000;
+  TFetchOptions Fetch;  // its MaxBodyBytes is replaced by MaxBytes
+  // How every page is parsed (Lenient: --lenient), web archives' pages too.
+  HtmlTree::TParseOptions Parse;
 };
 
 // One input's parsed page.
@@ -56,13 +77,29 @@ struct TInputPage {
   HtmlTree::Ref<HtmlTree::IHtmlElement> Document;
   std::size_t Bytes = 0;                   // the size of the input as read
   std::optional<std::string> FetchedFrom;  // for an address: the address after redirects
+  std::vector<std::string> Warnings;       // what the user should be told (a charset that is only a guess)
 };
 
+// Why `bytes` are evidently no page, or nothing: they begin as a gzip
+// stream, a web archive, an image, a PDF or ZIP file does.
+std::optional<std::string> NotHtmlReason(std::string_view bytes);
+
+// Parses `bytes` decoded as `charset` says, as `parse` says; `declared` is
+// the charset the bytes came with (a Content-Type header's), if any. What the
+// user should be told (a charset that is only a guess) goes to `warnings`
+// when given.
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string_view bytes, const TCharsetChoice& charset,
+                                                const std::optional<std::string>& declared,
+                                                const HtmlTree::TParseOptions& parse = {},
+                                                std::vector<std::string>* warnings = nullptr);
+
 // Reads `input` (a file, standard input, or a fetch with the window's
-// address check, browser identity and redirect limit), decodes it as
-// `charset` says and parses it. Raises std::runtime_error (ReadAllBytes), the address check's message,
-// EFetchError, ECharsetError or HtmlTree::Exception. Any thread may call it, one call per input (standard
-// input is read once).
-TInputPage LoadInput(const TLinkInput& input, const TCharsetChoice& charset, const TFetchOptions& fetch = {});
+// address check, browser identity and redirect limit) within the size bound,
+// decodes it and parses it. Raises EInputError (InputError.h): Address for a
+// refused address, HttpStatus for a fetched status outside 2xx, TooLarge,
+// NotHtml for bytes that are evidently no page, Read for a file that cannot
+// be read; and EFetchError, ECharsetError, HtmlTree::Exception. Any thread
+// may call it, one call per input (standard input is read once).
+TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options);
 
 }  // namespace Quorvane

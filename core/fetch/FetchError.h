@@ -13,4 +13,10 @@ class EFetchError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A fetch whose body was larger than its bound (TFetchOptions::MaxBodyBytes).
+class EBodyTooLarge : public EFetchError {
+ public:
+  using EFetchError::EFetchError;
+};
+
 }  // namespace Quorvane

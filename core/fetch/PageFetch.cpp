@@ -36,8 +36,11 @@ struct TTransfer {
   // True while a response's header lines are being read (from the request
   // to the blank line that ends them).
   bool FInHeaders = false;
-  const std::atomic<bool>* FCancel = nullptr;  // the caller's cancel flag, or null
-  bool FCancelled = false;                     // ended by the cancel flag
+  const std::atomic<bool>* FCancel = nullptr;   // the caller's cancel flag, or null
+  bool FCancelled = false;                      // ended by the cancel flag
+  std::optional<TClock::time_point> FDeadline;  // the end of the fetch's time, if it has one
+  bool FPastDeadline = false;                   // ended by the deadline
+  std::size_t FReceived = 0;                    // bytes of headers and bodies so far, redirects included
 };
 
 void Touch(TTransfer& transfer) { transfer.FLastData = TClock::now(); }
@@ -54,6 +57,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   TTransfer& transfer = *static_cast<TTransfer*>(user);
   const std::size_t length = size * count;
   transfer.FInHeaders = false;
+  transfer.FReceived += length;
   if (length > transfer.FMaxBody - transfer.FBody.size()) {
     transfer.FTooLarge = true;
     return 0;  // makes curl stop with a write error
@@ -81,6 +85,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   const std::size_t length = size * count;
   const std::string_view line(data, length);
   Touch(transfer);
+  transfer.FReceived += length;
   try {
     if (line.starts_with("HTTP/")) {
       transfer.FInHeaders = true;
@@ -118,12 +123,17 @@ int OnConnectionReady(void* user, char*, char*, int, int) {
 }
 
 // Called by curl each time Perform lets it work (at least every
-// kCancelWaitMs): ends the transfer when the cancel flag is set, or when the
-// response wait has seen no data for kResponseTimeoutMs.
+// kCancelWaitMs): ends the transfer when the cancel flag is set, when the
+// fetch's deadline has passed, or when the response wait has seen no data
+// for kResponseTimeoutMs.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   TTransfer& transfer = *static_cast<TTransfer*>(user);
   if (transfer.FCancel != nullptr && transfer.FCancel->load()) {
     transfer.FCancelled = true;
+    return 1;  // abort
+  }
+  if (transfer.FDeadline && TClock::now() >= *transfer.FDeadline) {
+    transfer.FPastDeadline = true;
     return 1;  // abort
   }
   if (!transfer.FAwaitingData) return 0;
@@ -132,17 +142,39 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 1;  // abort
 }
 
+// "60 s", "2.5 s", "0.25 s": a deadline as its message shows it.
+std::string Seconds(std::chrono::milliseconds time) {
+  std::string text = std::to_string(time.count() / 1000);
+  if (const long long rest = time.count() % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);  // three digits
+    while (fraction.back() == '0') fraction.pop_back();
+    text += "." + fraction;
+  }
+  return text + " s";
+}
+
+// The error of a fetch ended by its deadline `maxTime`, after `received`
+// bytes: it says what came, so that a slow server is told from a silent one.
+EFetchError PastDeadline(std::chrono::milliseconds maxTime, std::size_t received) {
+  std::string message = "Operation timed out: the fetch did not end within " + Seconds(maxTime) + "; ";
+  if (received == 0)
+    message += "nothing arrived";
+  else
+    message += std::to_string(received) + (received == 1 ? " byte" : " bytes") + " arrived meanwhile";
+  return EFetchError(message);
+}
+
 struct TInflateEnd {
   void operator()(z_stream* stream) const { inflateEnd(stream); }
 };
 
 // The error of a body above `maxBytes`.
-EFetchError BodyTooLarge(std::size_t maxBytes) {
+EBodyTooLarge BodyTooLarge(std::size_t maxBytes) {
   const bool wholeMegabytes = maxBytes % (std::size_t{1} << 20) == 0;
   const std::string size =
       wholeMegabytes ? std::to_string(maxBytes >> 20) + " MB" : std::to_string(maxBytes) + " bytes";
-  return EFetchError(std::string(Curl().EasyStrerror(CURLE_FILESIZE_EXCEEDED)) +
-                     ": the page is larger than " + size);
+  return EBodyTooLarge(std::string(Curl().EasyStrerror(CURLE_FILESIZE_EXCEEDED)) +
+                       ": the page is larger than " + size);
 }
 
 // Unpacks a gzip body. A stream may hold several gzip members one after the
@@ -295,6 +327,7 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
   TTransfer transfer;
   transfer.FMaxBody = options.MaxBodyBytes;
   transfer.FCancel = options.Cancel;
+  if (options.MaxTime.count() > 0) transfer.FDeadline = TClock::now() + options.MaxTime;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   // Option values pass through curl's variadic setopt unchecked: numbers are
@@ -311,7 +344,7 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
 
   // 2. The connection time-out, and the response wait watched by the
   //    progress callback (no data for kResponseTimeoutMs ends the request),
-  //    which also watches the cancel flag.
+  //    which also watches the cancel flag and the deadline.
   Require(curl.EasySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs), "the connection time-out");
   Require(curl.EasySetopt(easy, CURLOPT_SOCKOPTFUNCTION, static_cast<curl_sockopt_callback>(OnSocketOpened)),
           "the socket callback");
@@ -323,6 +356,13 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
           "the progress callback");
   Require(curl.EasySetopt(easy, CURLOPT_XFERINFODATA, &transfer), "the progress callback");
   Require(curl.EasySetopt(easy, CURLOPT_NOPROGRESS, 0L), "the progress callback");
+  // The deadline, watched by the progress callback too; curl's own limit,
+  // a little later so that the callback comes first (curl's clock is not
+  // ours), backs it up in any wait curl does not call the callback from.
+  if (options.MaxTime.count() > 0)
+    Require(curl.EasySetopt(easy, CURLOPT_TIMEOUT_MS,
+                            static_cast<long>(options.MaxTime.count() + 2 * kCancelWaitMs)),
+            "the deadline");
 
   // 3. The browser identity, drawn once per call.
   const std::string userAgent = HtmlTree::Utf16ToUtf8(TUserAgent::GetRandomUA());
@@ -361,6 +401,9 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
   if (transfer.FCancelled)
     throw EFetchError(std::string(curl.EasyStrerror(CURLE_ABORTED_BY_CALLBACK)) +
                       ": the fetch was cancelled");
+  if (transfer.FPastDeadline ||
+      (code == CURLE_OPERATION_TIMEDOUT && transfer.FDeadline && TClock::now() >= *transfer.FDeadline))
+    throw PastDeadline(options.MaxTime, transfer.FReceived);
   if (transfer.FStalled)
     throw EFetchError("Operation timed out: no data received for " + std::to_string(kResponseTimeoutMs) +
                       " ms");
@@ -375,11 +418,14 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
 
   // 6. The body of the final response, unpacked when its Content-Encoding is
   //    exactly "gzip" (any other coding stays as it came), with the charset
-  //    its Content-Type names. The status code is not looked at.
+  //    its Content-Type names, and its status code.
   TFetchedBody body;
   if (transfer.FContentEncoding == "gzip") transfer.FBody = Gunzip(transfer.FBody, options.MaxBodyBytes);
   body.Bytes = std::move(transfer.FBody);
   if (transfer.FContentType) body.Charset = CharsetFromContentType(*transfer.FContentType);
+  long status = 0;
+  if (curl.EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+    body.Status = static_cast<int>(status);
   char* finalAddress = nullptr;
   if (curl.EasyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &finalAddress) == CURLE_OK && finalAddress)
     body.FinalAddress = finalAddress;

@@ -2,6 +2,7 @@
 // The page fetch: one HTTP(S) GET under a random browser identity.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -37,6 +38,12 @@ struct TFetchOptions {
   std::string CaFile;
   // The body limit in bytes, lowered by tests to spare the transfer.
   std::size_t MaxBodyBytes = kMaxBodyBytes;
+  // The deadline of the whole fetch: the longest it may take from its start
+  // to the last byte of the final body, redirects included, however steadily
+  // the data comes; it then raises EFetchError ("Operation timed out: the
+  // fetch did not end within 60 s; ..."). Zero: no deadline. The window
+  // never sets it (its waits are the two time-outs above); the command line does.
+  std::chrono::milliseconds MaxTime{0};
 };
 
 // The longest a fetch goes on after its cancel flag is set.
@@ -60,6 +67,7 @@ struct TFetchedBody {
   std::string Bytes;                   // the body, unpacked when it came packed with gzip
   std::optional<std::string> Charset;  // the charset its Content-Type names (CharsetFromContentType)
   std::string FinalAddress;            // the address it came from, after the redirects (UTF-8)
+  int Status = 0;                      // its HTTP status code (200, 404, ...); 0 when unknown
 };
 
 // FetchPage without its last step: the body is left undecoded. Raises EFetchError.

@@ -26,6 +26,14 @@ bool NamesStylesheet(std::u16string_view rel) {
   return false;
 }
 
+// Whether `value` is empty as a reference: nothing but blanks and control
+// characters, which resolution removes (UrlResolve.h).
+bool IsBlankReference(std::u16string_view value) {
+  for (char16_t c : value)
+    if (c > u' ') return false;
+  return true;
+}
+
 std::u16string_view ValueOf(const THtmlElement& element, std::u16string_view key) {
   const HtmlTree::TAttribute* attribute = element.FindAttribute(key);
   return attribute ? attribute->Value() : std::u16string_view();
@@ -46,10 +54,11 @@ struct TValueVisitor {
                     attribute != nullptr, needsRequiredText});
   }
 
-  // The lazy attributes and candidate lists of `element`, where present.
+  // The lazy attributes and candidate lists of `element`, where present and not blank.
   void LazyValues(THtmlElement& element) {
     for (std::u16string_view key : Kind.Lazy.Attributes)
-      if (const HtmlTree::TAttribute* attribute = element.FindAttribute(key))
+      if (const HtmlTree::TAttribute* attribute = element.FindAttribute(key);
+          attribute && !IsBlankReference(attribute->Value()))
         Take(TLinkValue{&element, key, attribute->Value(), true, true});
     for (std::u16string_view key : Kind.Lazy.CandidateLists)
       if (const HtmlTree::TAttribute* list = element.FindAttribute(key))
@@ -74,7 +83,11 @@ struct TValueVisitor {
   bool Enter(THtmlElement& node, uint32_t) {
     const TNameId name = node.NameId();
     if (name == Main) {
-      Attribute(node, Kind.Params.Attribute, NeedsRequiredText(node));
+      // A value listed without the required text only because the lazy
+      // reach waives it must not be blank (nor absent).
+      const bool needsRequiredText = NeedsRequiredText(node);
+      if (needsRequiredText || !IsBlankReference(ValueOf(node, Kind.Params.Attribute)))
+        Attribute(node, Kind.Params.Attribute, needsRequiredText);
       if (Reach == TLinkReach::Lazy) LazyValues(node);
     } else {
       for (TNameId more : MoreElements)

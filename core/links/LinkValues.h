@@ -26,6 +26,10 @@ enum class TLinkReach {
   //  - script: a script with a src attribute is listed without ".js";
   //  - css: a link whose rel holds the word "stylesheet" (letter case
   //    ignored) is listed without ".css".
+  // A value only this reach reads (a lazy attribute, or the kind's attribute
+  // listed without the required text) is passed over when it is absent or
+  // blank (nothing but blanks and control characters): it would name the
+  // page itself.
   Lazy,
 };
 

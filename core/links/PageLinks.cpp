@@ -9,12 +9,20 @@ namespace Quorvane {
 namespace {
 
 // Whether resolution drops `value` unless told to keep it: a script, mail or
-// data address, or a bare fragment (blanks and control characters before it
-// passed over, as a browser reads the value).
+// data address, or a bare fragment. Judged on the value as resolution reads
+// it (ReferenceText, UrlResolve.h): blanks and control characters before it
+// passed over, TAB, LF and CR inside removed, so "java<TAB>script:" is
+// "javascript:".
 bool IsDroppedScheme(std::u16string_view value) {
   while (!value.empty() && value.front() <= u' ') value.remove_prefix(1);
-  return value.starts_with(u'#') || HtmlTree::StartsWithLowerAscii(value, u"javascript:") ||
-         HtmlTree::StartsWithLowerAscii(value, u"mailto:") || HtmlTree::StartsWithLowerAscii(value, u"data:");
+  constexpr size_t kLongest = std::u16string_view(u"javascript:").size();
+  std::u16string head;  // the value's first characters, less TAB, LF and CR
+  for (size_t i = 0; i < value.size() && head.size() < kLongest; ++i)
+    if (value[i] != u'\t' && value[i] != u'\n' && value[i] != u'\r') head += value[i];
+  const std::u16string_view cleaned = head;
+  return cleaned.starts_with(u'#') || HtmlTree::StartsWithLowerAscii(cleaned, u"javascript:") ||
+         HtmlTree::StartsWithLowerAscii(cleaned, u"mailto:") ||
+         HtmlTree::StartsWithLowerAscii(cleaned, u"data:");
 }
 
 }  // namespace

@@ -46,15 +46,103 @@ bool IsUriCharacter(unsigned char c) {
   return false;
 }
 
-// An absolute URI and its serialised form, or nothing.
+// The serialised form of an absolute URI, or nothing. uriparser writes an
+// IPv6 literal it has parsed in its own expanded form ("[::1]" as
+// "[0000:...:0001]"); RFC 3986 (5.3) copies the authority as written, so the
+// literal is handed over as the text it was read from (uriparser writes an
+// IP literal it has not parsed, "[v7.x]", exactly so).
 std::optional<std::string> ToText(const TUriLibrary& uri, const UriUriA& parsed) {
+  UriUriA asWritten = parsed;  // a shallow copy: it owns nothing and is never freed
+  if (asWritten.hostData.ip6 != nullptr) {
+    asWritten.hostData.ip6 = nullptr;
+    asWritten.hostData.ipFuture = asWritten.hostText;  // the text between the brackets
+  }
   int size = 0;
-  if (uri.ToStringCharsRequired(&parsed, &size) != URI_SUCCESS) return std::nullopt;
+  if (uri.ToStringCharsRequired(&asWritten, &size) != URI_SUCCESS) return std::nullopt;
   std::string text(static_cast<size_t>(size) + 1, '\0');
   int written = 0;
-  if (uri.ToString(text.data(), &parsed, size + 1, &written) != URI_SUCCESS) return std::nullopt;
+  if (uri.ToString(text.data(), &asWritten, size + 1, &written) != URI_SUCCESS) return std::nullopt;
   text.resize(static_cast<size_t>(written > 0 ? written - 1 : 0));  // less the NUL
   return text;
+}
+
+bool HasAuthority(const UriUriA& parsed) {
+  return parsed.hostText.first != nullptr || parsed.hostData.ip4 != nullptr ||
+         parsed.hostData.ip6 != nullptr || parsed.hostData.ipFuture.first != nullptr;
+}
+
+// The path of a URI without authority, as written: "/" when it is absolute,
+// then its segments joined by "/".
+std::string PathText(const UriUriA& parsed) {
+  std::string path = parsed.absolutePath ? "/" : "";
+  for (const UriPathSegmentA* segment = parsed.pathHead; segment; segment = segment->next) {
+    if (segment != parsed.pathHead) path += '/';
+    path.append(segment->text.first, segment->text.afterLast);
+  }
+  return path;
+}
+
+// RFC 3986 5.2.4, step by step as its text says, on a path of any form.
+std::string RemoveDotSegments(std::string_view input) {
+  std::string output;
+  auto dropLastSegment = [&output] {
+    const size_t slash = output.rfind('/');
+    output.erase(slash == std::string::npos ? 0 : slash);
+  };
+  while (!input.empty()) {
+    if (input.starts_with("../")) {  // A
+      input.remove_prefix(3);
+    } else if (input.starts_with("./")) {  // A
+      input.remove_prefix(2);
+    } else if (input.starts_with("/./")) {  // B
+      input.remove_prefix(2);
+    } else if (input == "/.") {  // B
+      input = "/";
+    } else if (input.starts_with("/../")) {  // C
+      input.remove_prefix(3);
+      dropLastSegment();
+    } else if (input == "/..") {  // C
+      input = "/";
+      dropLastSegment();
+    } else if (input == "." || input == "..") {  // D
+      input = {};
+    } else {  // E: the first segment, with its "/" if any, goes to the output
+      const size_t end = input.find('/', 1);
+      const size_t length = end == std::string_view::npos ? input.size() : end;
+      output.append(input.substr(0, length));
+      input.remove_prefix(length);
+    }
+  }
+  return output;
+}
+
+// Repairs the path of `text`, a target without authority that uriparser
+// wrote for `reference` against `base`, where uriparser departs from RFC 3986:
+//  1. A rootless path (no "/" at its start: "foo:a/../b", or a relative
+//     reference against "foo:b/c") has its dot segments removed by 5.2.4 as
+//     written, which can leave a "/" in front: "foo:a/../b" is "foo:/b" and
+//     "../.." against "foo:b/c/d" is "foo:/" (uriparser drops that "/" and
+//     gives "foo:b" and "foo:").
+//  2. A path beginning with "//" would be read back as an authority
+//     ("foo:/..//x" would become "foo://x", host x): "/." goes before it, as
+//     uriparser itself does in other cases ("foo:/.//x", the same path).
+void RepairPathWithoutAuthority(std::string& text, const UriUriA& reference, const UriUriA& base) {
+  const size_t pathStart = text.find(':') + 1;  // a target always has a scheme
+  const size_t pathEnd = std::min(text.find_first_of("?#", pathStart), text.size());
+  std::optional<std::string> path;
+  const bool referenceHasPath = reference.absolutePath || reference.pathHead != nullptr;
+  if (reference.scheme.first != nullptr) {
+    if (!reference.absolutePath) path = RemoveDotSegments(PathText(reference));  // 5.2.2: R's own path
+  } else if (!HasAuthority(reference) && referenceHasPath && !reference.absolutePath && !HasAuthority(base) &&
+             !base.absolutePath) {
+    // 5.2.3: the base's path up to its last "/", then the reference's.
+    const std::string basePath = PathText(base);
+    const size_t slash = basePath.rfind('/');
+    path = RemoveDotSegments((slash == std::string::npos ? std::string() : basePath.substr(0, slash + 1)) +
+                             PathText(reference));
+  }
+  if (path) text.replace(pathStart, pathEnd - pathStart, *path);
+  if (text.compare(pathStart, 2, "//") == 0) text.insert(pathStart, "/.");
 }
 
 }  // namespace
@@ -124,6 +212,7 @@ std::optional<std::string> TUrlResolver::Resolve(std::string_view value) const {
     return std::nullopt;
   }
   std::optional<std::string> text = ToText(uri, target);
+  if (text && !HasAuthority(target)) RepairPathWithoutAuthority(*text, reference.Uri, *base);
   uri.FreeUriMembers(&target);
   return text;
 }

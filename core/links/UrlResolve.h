@@ -34,8 +34,10 @@ class TUrlResolver {
   bool HasBase() const noexcept { return FBase != nullptr; }
 
   // The target URI of the reference `value` (read by ReferenceText), with
-  // its dot segments removed, or nothing when it does not parse, or is
-  // relative and there is no base.
+  // its dot segments removed (5.2.4 as written, rootless paths too:
+  // "foo:a/../b" is "foo:/b") and its authority as written ("[::1]" stays
+  // so), or nothing when it does not parse, or is relative and there is no
+  // base.
   std::optional<std::string> Resolve(std::string_view value) const;
 
  private:

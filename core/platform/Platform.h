@@ -7,6 +7,8 @@
 //
 // Texts handed in or out as std::string are UTF-8.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -17,17 +19,52 @@ namespace Quorvane {
 
 // ---- The single-instance guard ----
 
-// Claims the guard named `name` for this process. Answers true when no other
-// process of the same user logon holds it; the claim then lasts until this
-// process ends, when the system releases it (the program never gives it back).
-// Answers false when another process holds the guard, or when the guard
-// cannot be made at all.
+// What claiming the guard came to.
+enum class TInstanceClaim {
+  Claimed,        // this process holds the guard now
+  HeldElsewhere,  // another process of the same user logon holds it
+  Unavailable,    // the guard cannot be made safely (Problem says why)
+};
+
+struct TSingleInstance {
+  TInstanceClaim Claim = TInstanceClaim::Unavailable;
+  // The name of the local channel beside the guard through which a later
+  // start reaches the process holding it (a QLocalServer name): on Windows
+  // a pipe name of the logon session, elsewhere the path of a socket file in
+  // the guard's folder. Empty when Unavailable.
+  std::string Channel;
+  // Why the guard cannot be made (UTF-8), when Unavailable.
+  std::string Problem;
+
+  // Whether this process holds the guard.
+  explicit operator bool() const { return Claim == TInstanceClaim::Claimed; }
+};
+
+// Claims the guard named `name` (plain ASCII: letters, digits, "-", "_",
+// ".") for this process, for the rest of its life: the system releases it
+// when the process ends, also when it is killed (the program never gives it
+// back).
 //
 // Windows: a named mutex `name` in the logon's local namespace, owned by the
-// creator. Elsewhere: an advisory lock on the file "<name>.lock" in the user's
-// runtime folder ($XDG_RUNTIME_DIR, else /tmp/quorvane-<uid>); the lock goes
-// with the process's open file, so the system drops it when the process dies.
-bool ClaimSingleInstance(std::u16string_view name);
+// creator. Elsewhere: an advisory lock on the file "<name>.lock" in a folder
+// that only this user controls, the first of:
+//   1. $XDG_RUNTIME_DIR, when it is set to an absolute path of a folder of
+//      this user's that no one else may enter (mode 0700 or stricter);
+//   2. "quorvane" in the user's cache folder ($XDG_CACHE_HOME when absolute,
+//      else ".cache" in the home folder, $HOME or the user database's), each
+//      made when missing (mode 0700); the cache folder must be this user's
+//      (or the system's) and writable by no one else, and "quorvane" this
+//      user's and closed to everyone else.
+// A folder or file another user made, a link in the place of either, or a
+// folder others may write to is refused. When neither folder serves, the
+// answer is Unavailable with the reasons.
+TSingleInstance ClaimSingleInstance(std::u16string_view name);
+
+// Lets the process holding the guard bring its window to the front at the
+// request of this one. Windows gives the foreground only to the process the
+// user just started (this one), which may pass the right on; elsewhere
+// nothing is needed and nothing happens.
+void AllowInstanceToComeToFront();
 
 // ---- Libraries loaded at run time ----
 // A library that only some commands or texts need (the HTTP client, ICU) is
@@ -112,6 +149,59 @@ std::vector<TFolderEntry> ListFolder(const std::string& path);
 // "-". Raises std::runtime_error naming the file and the system's reason
 // ("cannot open a.html: No such file or directory", "cannot read ...").
 std::string ReadAllBytes(const std::string& path);
+
+// ---- Inputs of a batch run ----
+
+// What a name stands for, as the system sees it (links followed).
+struct TFileIdentity {
+  enum TType {
+    Missing,     // no such file, or it cannot be looked at: Reason says why
+    Regular,     // a regular file
+    Folder,      // a folder
+    CharDevice,  // a character device (/dev/zero, a terminal)
+    Fifo,        // a named pipe, or a pipe (/dev/fd/N of one)
+    Other,       // a block device, a socket, ...
+  } Type = Missing;
+  std::uint64_t Device = 0;  // the file system and file number: equal for one file however named;
+  std::uint64_t Inode = 0;   //   0 where the system tells none (Windows)
+  std::string Reason;        // for Missing: the system's reason ("No such file or directory")
+
+  // Whether both name the same file, known by its number.
+  bool SameFile(const TFileIdentity& other) const {
+    return Inode != 0 && Type != Missing && Device == other.Device && Inode == other.Inode;
+  }
+};
+
+// What `path` (UTF-8) stands for.
+TFileIdentity IdentifyFile(const std::string& path);
+
+// What standard input is.
+TFileIdentity IdentifyStandardInput();
+
+// A read that went past its bound. what() names the file and the bound.
+class EFileTooLarge : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// How ReadBoundedBytes reads.
+struct TReadBounds {
+  // The most bytes it takes: a larger file fails (a regular file before
+  // any byte is read, a stream once one byte more has come).
+  std::size_t MaxBytes = std::size_t{256} << 20;
+  // For a named pipe: how long to wait (milliseconds) for its first byte or
+  // its end, so that a pipe no program writes to fails instead of blocking
+  // the run for ever. Standard input is waited for without a bound.
+  int PipeWaitMs = 10000;
+};
+
+// The bytes of the file named `path` (UTF-8), or of standard input when it
+// is "-", as ReadAllBytes reads them, within `bounds`. `shownName` names the
+// file in messages (the caller's escaped form of the name). Raises
+// EFileTooLarge, or std::runtime_error ("cannot open NAME: REASON",
+// "cannot read NAME: REASON", "nothing came through the pipe NAME in 10 s ...").
+std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
+                             const std::string& shownName);
 
 // ---- Memory ----
 

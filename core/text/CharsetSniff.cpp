@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Charset.h"
+#include "EncodingLabels.h"
 #include "IcuLibrary.h"
 #include "core/platform/Platform.h"
 #include "htmlparser/AsciiCase.h"
@@ -62,33 +63,6 @@ std::optional<TPrescanAttribute> GetAttribute(std::string_view text, size_t& at)
   while (at < text.size() && !HtmlTree::IsHtmlWhitespace(text[at]) && text[at] != '>')
     attribute.Value += HtmlTree::ToLowerAscii(text[at++]);
   return attribute;
-}
-
-// The charset a meta element's content value names ("text/html;
-// charset=gbk"): after "charset", blanks, "=" and blanks, a quoted value up
-// to its closing quote, or a bare one up to a blank or ";".
-std::optional<std::string> CharsetFromMetaContent(std::string_view content) {
-  size_t at = 0;
-  for (;;) {
-    at = content.find("charset", at);
-    if (at == std::string_view::npos) return std::nullopt;
-    at += 7;
-    while (at < content.size() && HtmlTree::IsHtmlWhitespace(content[at])) ++at;
-    if (at < content.size() && content[at] == '=') break;
-  }
-  ++at;
-  while (at < content.size() && HtmlTree::IsHtmlWhitespace(content[at])) ++at;
-  if (at >= content.size()) return std::nullopt;
-  const char quote = content[at];
-  if (quote == '"' || quote == '\'') {
-    const size_t end = content.find(quote, at + 1);
-    if (end == std::string_view::npos) return std::nullopt;
-    return std::string(content.substr(at + 1, end - at - 1));
-  }
-  size_t end = at;
-  while (end < content.size() && !HtmlTree::IsHtmlWhitespace(content[end]) && content[end] != ';') ++end;
-  if (end == at) return std::nullopt;
-  return std::string(content.substr(at, end - at));
 }
 
 // The charset a meta tag's attributes declare (from `at`, after "<meta"),
@@ -154,32 +128,158 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+// The byte order of UTF-16 without a byte-order mark, told by where the NUL
+// bytes stand among the first kPrescanBytes (step 4 of SniffCharset), or nothing.
+std::optional<std::string> Utf16ByNulPattern(std::string_view bytes) {
+  const std::string_view head = bytes.substr(0, std::min(bytes.size(), kPrescanBytes) & ~size_t{1});
+  const size_t pairs = head.size() / 2;
+  if (pairs < 2) return std::nullopt;
+  size_t evenNuls = 0, oddNuls = 0;
+  for (size_t i = 0; i < head.size(); i += 2) {
+    evenNuls += head[i] == '\0' ? 1 : 0;
+    oddNuls += head[i + 1] == '\0' ? 1 : 0;
+  }
+  if (oddNuls * 4 >= pairs && evenNuls * 8 <= oddNuls) return "utf-16le";
+  if (evenNuls * 4 >= pairs && oddNuls * 8 <= evenNuls) return "utf-16be";
+  return std::nullopt;
+}
+
+// The text of a page as the detector should see it: the bytes outside tags,
+// comments and the bodies of script and style elements (each left out piece
+// counts as one blank). ICU's own input filter gives up on a page whose text
+// is under 100 bytes beside 600 of markup: the small page that most needs
+// it. When the text holds no byte above ASCII (the page's other bytes stand
+// in attribute values), the page is answered whole.
+std::string_view TextForDetector(std::string_view bytes, std::string& text) {
+  text.clear();
+  bool high = false;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const char c = bytes[at];
+    const char next = at + 1 < bytes.size() ? bytes[at + 1] : '\0';
+    const bool tagStart = c == '<' && (IsAsciiLetter(next) || next == '/' || next == '!' || next == '?');
+    if (!tagStart) {
+      high = high || static_cast<unsigned char>(c) >= 0x80;
+      text += c;
+      ++at;
+      continue;
+    }
+    text += ' ';
+    if (bytes.compare(at, 4, "<!--") == 0) {
+      const size_t end = bytes.find("-->", at + 4);
+      at = end == std::string_view::npos ? bytes.size() : end + 3;
+      continue;
+    }
+    // The tag runs to the first ">" outside quotes; the body of a script
+    // or style element to its end tag.
+    std::string_view rawTextEnd;
+    if (HtmlTree::StartsWithLowerAscii(bytes.substr(at), "<script"))
+      rawTextEnd = "</script";
+    else if (HtmlTree::StartsWithLowerAscii(bytes.substr(at), "<style"))
+      rawTextEnd = "</style";
+    char quote = 0;     // the quote of the attribute value being passed over
+    char lastSeen = 0;  // the last byte outside quotes that is no blank
+    for (++at; at < bytes.size(); ++at) {
+      const char d = bytes[at];
+      if (quote != 0) {
+        if (d == quote) quote = 0;
+      } else if ((d == '"' || d == '\'') && lastSeen == '=') {
+        quote = d;
+      } else if (d == '>') {
+        break;
+      }
+      if (quote == 0 && !HtmlTree::IsHtmlWhitespace(d)) lastSeen = d;
+    }
+    ++at;
+    if (!rawTextEnd.empty())
+      while (at < bytes.size() && !HtmlTree::StartsWithLowerAscii(bytes.substr(at), rawTextEnd)) ++at;
+  }
+  return high ? std::string_view(text) : bytes;
+}
+
 struct TDetectorClose {
   void operator()(UCharsetDetector* detector) const { IcuDetector().Close(detector); }
 };
 
-// ICU's charset detector's best guess for `bytes`, or "windows-1252".
-std::string DetectCharset(std::string_view bytes) {
+// Step 6 and 7 of SniffCharset: ICU's charset detector's most confident
+// guess that it may take, or windows-1252 with a warning.
+TSniffedCharset DetectCharset(std::string_view bytes) {
   const TIcuDetector* icu = nullptr;
   try {
     icu = &IcuDetector();
   } catch (const ELibraryError& e) {
     throw ECharsetError(e.what());
   }
+  TSniffedCharset fallback{
+      "windows-1252", 0, TCharsetSource::Fallback,
+      "charset unknown, read as windows-1252: not declared, not UTF-8, and ICU's charset "
+      "detector has no guess"};
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UCharsetDetector, TDetectorClose> detector(icu->Open(&status));
-  if (U_FAILURE(status) || !detector) return "windows-1252";
+  if (U_FAILURE(status) || !detector) return fallback;
+  icu->EnableInputFilter(detector.get(), true);  // markup is not text
   // The detector reads at most a 32-bit count; the start of a page tells enough.
-  const int32_t size = static_cast<int32_t>(std::min<size_t>(bytes.size(), size_t{1} << 20));
-  icu->SetText(detector.get(), bytes.data(), size, &status);
-  const UCharsetMatch* match = icu->Detect(detector.get(), &status);
-  if (U_FAILURE(status) || !match) return "windows-1252";
-  const char* name = icu->GetName(match, &status);
-  if (U_FAILURE(status) || !name || !*name) return "windows-1252";
-  return name;
+  std::string textBuffer;
+  const std::string_view text = TextForDetector(bytes.substr(0, size_t{1} << 20), textBuffer);
+  icu->SetText(detector.get(), text.data(), static_cast<int32_t>(text.size()), &status);
+  int32_t count = 0;
+  const UCharsetMatch** matches = icu->DetectAll(detector.get(), &count, &status);
+  if (U_FAILURE(status) || !matches) return fallback;
+  // The matches come most confident first.
+  for (int32_t i = 0; i < count; ++i) {
+    UErrorCode matchStatus = U_ZERO_ERROR;
+    const char* name = icu->GetName(matches[i], &matchStatus);
+    const int32_t confidence = icu->GetConfidence(matches[i], &matchStatus);
+    if (U_FAILURE(matchStatus) || !name) continue;
+    const std::optional<std::string_view> encoding = EncodingOfLabel(name);
+    // Step 5 has found the bytes are no UTF-8; UTF-16 needs step 4's pattern.
+    if (!encoding || *encoding == "utf-8" || encoding->starts_with("utf-16") || !DeclaredEncoding(*encoding))
+      continue;
+    if (confidence < kMinDetectorConfidence) {
+      fallback.Warning =
+          "charset unknown, read as windows-1252: not declared, not UTF-8, and ICU's charset "
+          "detector's best guess, " +
+          std::string(name) + ", has a confidence of only " + std::to_string(confidence) + " in 100";
+      return fallback;
+    }
+    return {std::string(*encoding), 0, TCharsetSource::Detector, {}};
+  }
+  return fallback;
 }
 
 }  // namespace
+
+std::optional<std::string> DeclaredEncoding(std::string_view label) {
+  const std::optional<std::string_view> encoding = EncodingOfLabel(label);
+  if (!encoding || *encoding == "replacement" || *encoding == "iso-8859-16") return std::nullopt;
+  if (encoding->starts_with("utf-16")) return "utf-8";
+  if (*encoding == "x-user-defined") return "windows-1252";
+  return std::string(*encoding);
+}
+
+std::optional<std::string> CharsetFromMetaContent(std::string_view content) {
+  size_t at = 0;
+  for (;;) {
+    at = content.find("charset", at);
+    if (at == std::string_view::npos) return std::nullopt;
+    at += 7;
+    while (at < content.size() && HtmlTree::IsHtmlWhitespace(content[at])) ++at;
+    if (at < content.size() && content[at] == '=') break;
+  }
+  ++at;
+  while (at < content.size() && HtmlTree::IsHtmlWhitespace(content[at])) ++at;
+  if (at >= content.size()) return std::nullopt;
+  const char quote = content[at];
+  if (quote == '"' || quote == '\'') {
+    const size_t end = content.find(quote, at + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return std::string(content.substr(at + 1, end - at - 1));
+  }
+  size_t end = at;
+  while (end < content.size() && !HtmlTree::IsHtmlWhitespace(content[end]) && content[end] != ';') ++end;
+  if (end == at) return std::nullopt;
+  return std::string(content.substr(at, end - at));
+}
 
 std::optional<std::string> PrescanCharset(std::string_view bytes) {
   const std::string_view text = bytes.substr(0, kPrescanBytes);
@@ -192,14 +292,8 @@ std::optional<std::string> PrescanCharset(std::string_view bytes) {
     } else if (HtmlTree::StartsWithLowerAscii(text.substr(at), "<meta") && at + 5 < text.size() &&
                (HtmlTree::IsHtmlWhitespace(text[at + 5]) || text[at + 5] == '/')) {
       at += 6;
-      if (std::optional<std::string> label = MetaCharset(text, at)) {
-        const std::string lower = HtmlTree::LowerCaseAscii(*label);
-        if (lower.starts_with("utf-16") || lower == "unicodefffe" || lower == "unicode" ||
-            lower == "csunicode" || lower == "iso-10646-ucs-2" || lower == "ucs-2")
-          return "utf-8";
-        if (lower == "x-user-defined") return "windows-1252";
-        return label;
-      }
+      if (std::optional<std::string> label = MetaCharset(text, at))
+        if (std::optional<std::string> encoding = DeclaredEncoding(*label)) return encoding;
     } else if (text[at] == '<' && at + 1 < text.size() &&
                (IsAsciiLetter(text[at + 1]) ||
                 (text[at + 1] == '/' && at + 2 < text.size() && IsAsciiLetter(text[at + 2])))) {
@@ -222,17 +316,28 @@ std::optional<std::string> PrescanCharset(std::string_view bytes) {
 
 TSniffedCharset SniffCharset(std::string_view bytes, const std::optional<std::string>& declared) {
   // 1. A byte-order mark.
-  if (bytes.starts_with("\xEF\xBB\xBF")) return {"utf-8", 3};
-  if (bytes.starts_with("\xFE\xFF")) return {"UTF-16BE", 2};
-  if (bytes.starts_with("\xFF\xFE")) return {"UTF-16LE", 2};
-  // 2. What the transport named.
-  if (declared && !TrimmedLabel(*declared).empty()) return {*declared, 0};
+  if (bytes.starts_with("\xEF\xBB\xBF")) return {"utf-8", 3, TCharsetSource::ByteOrderMark, {}};
+  if (bytes.starts_with("\xFE\xFF")) return {"utf-16be", 2, TCharsetSource::ByteOrderMark, {}};
+  if (bytes.starts_with("\xFF\xFE")) return {"utf-16le", 2, TCharsetSource::ByteOrderMark, {}};
+  // 2. What the transport named, when it names an encoding that can be read.
+  if (declared) {
+    const std::optional<std::string_view> encoding = EncodingOfLabel(*declared);
+    if (encoding && encoding->starts_with("utf-16"))
+      return {std::string(*encoding), 0, TCharsetSource::Transport, {}};
+    if (encoding)
+      if (std::optional<std::string> readable = DeclaredEncoding(*encoding))
+        return {std::move(*readable), 0, TCharsetSource::Transport, {}};
+  }
   // 3. The page's own declaration.
-  if (std::optional<std::string> label = PrescanCharset(bytes)) return {*label, 0};
-  // 4. UTF-8 when it reads as such.
-  if (IsValidUtf8(bytes)) return {"utf-8", 0};
-  // 5. ICU's guess.
-  return {DetectCharset(bytes), 0};
+  if (std::optional<std::string> label = PrescanCharset(bytes))
+    return {std::move(*label), 0, TCharsetSource::Declaration, {}};
+  // 4. UTF-16 by its NUL bytes.
+  if (std::optional<std::string> utf16 = Utf16ByNulPattern(bytes))
+    return {std::move(*utf16), 0, TCharsetSource::Utf16Pattern, {}};
+  // 5. UTF-8 when it reads as such.
+  if (IsValidUtf8(bytes)) return {"utf-8", 0, TCharsetSource::Utf8, {}};
+  // 6. and 7. ICU's guess, or windows-1252.
+  return DetectCharset(bytes);
 }
 
 }  // namespace Quorvane

@@ -42,8 +42,10 @@ TIcuDetector LoadIcuDetector() {
   library.Find(icu.Open, QUORVANE_MACRO_TEXT(ucsdet_open));
   library.Find(icu.Close, QUORVANE_MACRO_TEXT(ucsdet_close));
   library.Find(icu.SetText, QUORVANE_MACRO_TEXT(ucsdet_setText));
-  library.Find(icu.Detect, QUORVANE_MACRO_TEXT(ucsdet_detect));
+  library.Find(icu.EnableInputFilter, QUORVANE_MACRO_TEXT(ucsdet_enableInputFilter));
+  library.Find(icu.DetectAll, QUORVANE_MACRO_TEXT(ucsdet_detectAll));
   library.Find(icu.GetName, QUORVANE_MACRO_TEXT(ucsdet_getName));
+  library.Find(icu.GetConfidence, QUORVANE_MACRO_TEXT(ucsdet_getConfidence));
   return icu;
 }
 

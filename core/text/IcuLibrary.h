@@ -45,8 +45,10 @@ struct TIcuDetector {
   decltype(&ucsdet_open) Open;
   decltype(&ucsdet_close) Close;
   decltype(&ucsdet_setText) SetText;
-  decltype(&ucsdet_detect) Detect;
+  decltype(&ucsdet_enableInputFilter) EnableInputFilter;
+  decltype(&ucsdet_detectAll) DetectAll;
   decltype(&ucsdet_getName) GetName;
+  decltype(&ucsdet_getConfidence) GetConfidence;
 };
 
 // ICU, ready for use. The first call loads it and looks up its functions;

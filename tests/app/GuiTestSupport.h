@@ -63,6 +63,34 @@ class TUrlRecorder : public QObject {
   std::vector<QUrl> FUrls;
 };
 
+// Sets the environment variable `name` to `value` (removes it for a null
+// value) while it lives, then puts back what was there.
+class TScopedEnvironment {
+ public:
+  TScopedEnvironment(const char* name, const QString& value)
+      : FName(name), FOld(qgetenv(name)), FHadOld(qEnvironmentVariableIsSet(name)) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value.toLocal8Bit());
+    }
+  }
+  ~TScopedEnvironment() {
+    if (FHadOld) {
+      qputenv(FName, FOld);
+    } else {
+      qunsetenv(FName);
+    }
+  }
+  TScopedEnvironment(const TScopedEnvironment&) = delete;
+  TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
+
+ private:
+  const char* FName;
+  QByteArray FOld;
+  bool FHadOld;
+};
+
 // One main window, shown, with recorded boxes.
 class TFormTest : public testing::Test {
  protected:
@@ -73,13 +101,13 @@ class TFormTest : public testing::Test {
   }
   void TearDown() override { FForm.reset(); }
 
-  // Clicks "抓取" and, when that starts a fetch, waits until the window has
-  // shown its outcome: the button then takes clicks again.
-  void ClickFetchAndWait() {
-    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return FForm->Button3->isEnabled(); }, 60000))
-        << "the fetch never ended";
+  // Clicks `button` and, when that starts a job (a fetch, a link command),
+  // waits until the window has shown its outcome.
+  void ClickAndWait(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !FForm->Busy(); }, 120000)) << "the command never ended";
   }
+  void ClickFetchAndWait() { ClickAndWait(FForm->Button3); }
 
   TRecordingDialogs FDialogs;
   std::unique_ptr<Quorvane::TForm1> FForm;

@@ -63,7 +63,7 @@ TEST_F(TLinkCommandTest, EachCommandListsItsLinksOnceAndCountsThem) {
     // A second click gives the same list, since the box is emptied first.
     for (int click = 1; click <= 2; ++click) {
       SCOPED_TRACE(click);
-      QTest::mouseClick(FForm.get()->*row.Button, Qt::LeftButton);
+      ClickAndWait(FForm.get()->*row.Button);
       EXPECT_EQ(FForm->Memo2->Text(), expected);
       EXPECT_EQ(FForm->StatusText(), QStringLiteral("数量%1").arg(row.Lines.size()));
     }
@@ -75,7 +75,7 @@ TEST_F(TLinkCommandTest, EachCommandListsItsLinksOnceAndCountsThem) {
 TEST_F(TLinkCommandTest, ParseErrorShowsTheErrorBoxLeavesTheLinkBoxEmptyAndTheStatusAsItWas) {
   FForm->EditUrl->setText(QStringLiteral("http://h.com/"));
   FForm->Memo1->SetText(QStringLiteral("<a href=\"/x\">"));
-  QTest::mouseClick(FForm->Button6, Qt::LeftButton);
+  ClickAndWait(FForm->Button6);
   ASSERT_EQ(FForm->StatusText(), "数量1");
 
   const QString broken = QStringLiteral("<p>text</p>\r\n<a");
@@ -91,7 +91,7 @@ TEST_F(TLinkCommandTest, ParseErrorShowsTheErrorBoxLeavesTheLinkBoxEmptyAndTheSt
   for (QPushButton* button : {FForm->Button6, FForm->Button4, FForm->Button7, FForm->Button8}) {
     SCOPED_TRACE(button->objectName().toStdString());
     FDialogs.Clear();
-    QTest::mouseClick(button, Qt::LeftButton);
+    ClickAndWait(button);
     ASSERT_EQ(FDialogs.Boxes().size(), 1u);
     EXPECT_EQ(FDialogs.Boxes()[0].Kind, TRecordingDialogs::TKind::Error);
     EXPECT_EQ(FDialogs.Boxes()[0].Text, expected);
@@ -105,7 +105,7 @@ TEST_F(TLinkCommandTest, ParseErrorShowsTheErrorBoxLeavesTheLinkBoxEmptyAndTheSt
 TEST_F(TLinkCommandTest, ParseErrorMessageHoldingU0000IsShownWhole) {
   const char16_t source[] = u"<p>x</p>\r\n<a\0b\0c";
   FForm->Memo1->SetText(QString::fromUtf16(source, std::size(source) - 1));
-  QTest::mouseClick(FForm->Button6, Qt::LeftButton);
+  ClickAndWait(FForm->Button6);
   ASSERT_EQ(FDialogs.Boxes().size(), 1u);
   const char16_t message[] = u"LineNum:2无法找到Tag结束点:\0b\0c.";
   EXPECT_EQ(FDialogs.Boxes()[0].Text, QString::fromUtf16(message, std::size(message) - 1));
@@ -123,7 +123,7 @@ TEST_F(TLinkCommandTest, CommandsParseTheSourceBoxExactlyAsItHoldsIt) {
     expected.append(Quorvane::ToQString(line));
   }
   ASSERT_TRUE(expected.contains(QStringLiteral("http://h.com/a\u00a0b")));
-  QTest::mouseClick(FForm->Button6, Qt::LeftButton);
+  ClickAndWait(FForm->Button6);
   EXPECT_EQ(FForm->Memo2->Text(), expected.join("\r\n") + "\r\n");
   EXPECT_EQ(FForm->StatusText(), QStringLiteral("数量%1").arg(expected.size()));
   EXPECT_TRUE(FDialogs.Boxes().empty());

@@ -13,10 +13,12 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <tuple>
 
 #include "GuiTestSupport.h"
 #include "app/Memo.h"
 #include "core/Settings.h"
+#include "core/Version.h"
 
 namespace QuorvaneTest {
 namespace {
@@ -78,12 +80,13 @@ const std::vector<TControlRow> kControls = {
 
 using TMainWindowTest = TFormTest;
 
-TEST_F(TMainWindowTest, EveryControlHasItsNameKindParentPlaceAndText) {
-  auto* pages = FForm->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+// Every control of the table has its name, kind, parent, place and text.
+void ExpectDesignedControls(TForm1& form) {
+  auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
   ASSERT_NE(pages, nullptr);
   for (const TControlRow& row : kControls) {
     SCOPED_TRACE(row.Name);
-    auto* control = FForm->findChild<QWidget*>(QLatin1String(row.Name));
+    auto* control = form.findChild<QWidget*>(QLatin1String(row.Name));
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(control->inherits(row.Kind)) << control->metaObject()->className();
     if (QLatin1String(row.Parent) == QLatin1String("PageControl1")) {
@@ -108,17 +111,58 @@ TEST_F(TMainWindowTest, EveryControlHasItsNameKindParentPlaceAndText) {
   }
 }
 
-TEST_F(TMainWindowTest, WindowIsFixedMinimiseOnlyCaptionedAndOnItsFirstPage) {
+TEST_F(TMainWindowTest, EveryControlHasItsNameKindParentPlaceAndText) { ExpectDesignedControls(*FForm); }
+
+// Made larger (maximised, say), the window gives the boxes the room: they
+// grow, the copy buttons and the three buttons below keep their places from
+// the right and bottom edges, and everything stays inside. Back at its
+// designed size (the smallest it takes), every control is where it was.
+TEST_F(TMainWindowTest, ResizingGrowsTheBoxesAndTheDesignedSizeIsTheSmallest) {
+  const QRect memo1 = FForm->Memo1->geometry();
+  const QRect memo2 = FForm->Memo2->geometry();
+  FForm->resize(1400, 900);
+  QTest::qWait(20);
+  ASSERT_EQ(FForm->size(), QSize(1400, 900));
+  EXPECT_EQ(FForm->Memo1->width(), memo1.width() + 478);
+  EXPECT_EQ(FForm->Memo2->width(), memo2.width() + 478);
+  EXPECT_GT(FForm->Memo1->height(), memo1.height());
+  EXPECT_GT(FForm->Memo2->height(), memo2.height());
+  EXPECT_EQ(FForm->Memo1->height() - memo1.height() + FForm->Memo2->height() - memo2.height(), 346);
+  for (QPushButton* button : {FForm->Button10, FForm->Button9}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_EQ(button->parentWidget()->width() - button->x(), 83);
+  }
+  for (auto [button, fromRight, fromBottom] :
+       {std::tuple{FForm->Button5, 277, 51}, std::tuple{FForm->Button2, 173, 50},
+        std::tuple{FForm->Button1, 83, 50}}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_EQ(1400 - button->x(), fromRight);
+    EXPECT_EQ(900 - button->y(), fromBottom);
+  }
+  EXPECT_EQ(FForm->StatusBar1->geometry(), QRect(0, 881, 1400, 19));
+  for (QWidget* control : FForm->TabSheet1->findChildren<QWidget*>()) {
+    if (!control->isVisible()) continue;
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_TRUE(FForm->TabSheet1->rect().contains(
+        QRect(control->mapTo(FForm->TabSheet1, QPoint(0, 0)), control->size())));
+  }
+
+  FForm->resize(600, 400);
+  QTest::qWait(20);
+  EXPECT_EQ(FForm->size(), QSize(922, 554));
+  ExpectDesignedControls(*FForm);
+}
+
+TEST_F(TMainWindowTest, WindowHasItsDesignedSizeCaptionAndButtonsAndShowsItsFirstPage) {
   EXPECT_EQ(FForm->objectName(), "Form1");
   EXPECT_EQ(FForm->windowTitle(), "Quorvane1.0");
   EXPECT_EQ(Quorvane::ProgramId, "Tevrosk");
   EXPECT_EQ(Quorvane::ProgramTitle, "Quorvane");
   EXPECT_EQ(FForm->size(), QSize(922, 554));
   EXPECT_EQ(FForm->minimumSize(), QSize(922, 554));
-  EXPECT_EQ(FForm->maximumSize(), QSize(922, 554));
   const Qt::WindowFlags flags = FForm->windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_EQ(FForm->frameGeometry().center(), FForm->screen()->availableGeometry().center());
 
@@ -126,6 +170,10 @@ TEST_F(TMainWindowTest, WindowIsFixedMinimiseOnlyCaptionedAndOnItsFirstPage) {
   EXPECT_TRUE(FForm->Edit_SoftVer->isHidden());
   EXPECT_EQ(FForm->EditUrl->text(), QString::fromUtf16(Quorvane::Settings::kDefaultAddress));
   EXPECT_TRUE(FForm->Label1->wordWrap());
+  // The About page shows the version the build gives, as the programs' --version does.
+  EXPECT_EQ(FForm->LabelVersion->parentWidget(), FForm->TabSheet2);
+  EXPECT_EQ(FForm->LabelVersion->text().toStdString(), "Quorvane " + Quorvane::VersionText());
+  EXPECT_EQ(FForm->Edit_SoftVer->text().toStdString(), Quorvane::ProgramVersion());
 
   for (QPushButton* button : FForm->findChildren<QPushButton*>()) {
     SCOPED_TRACE(button->objectName().toStdString());
@@ -170,19 +218,83 @@ TEST_F(TMainWindowTest, EveryControlUsesSongTwelvePixelsOrAChineseFallback) {
   }
 }
 
-TEST_F(TMainWindowTest, EnterAndEscapeStartNothing) {
+// The keyboard alone: Tab and Shift+Tab go through every control in the
+// order they are seen (the two boxes pass the focus on like the others);
+// Escape and Enter in a box start nothing; Space, Enter and Return press the
+// focused button.
+TEST_F(TMainWindowTest, TabGoesThroughEveryControlInOrderAndBoxesPassItOn) {
+  FForm->activateWindow();
+  FForm->EditUrl->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return FForm->EditUrl->hasFocus(); }, 2000));
+  const std::vector<QWidget*> order = {FForm->EditUrl, FForm->Button3,
+                                       FForm->Memo1,   FForm->Button10,
+                                       FForm->Button6, FForm->Button4,
+                                       FForm->Button7, FForm->Button8,
+                                       FForm->Memo2,   FForm->Button9,
+                                       FForm->Button5, FForm->Button2,
+                                       FForm->Button1, FForm->PageControl1->tabBar()};
+  FForm->Memo1->SetText(QStringLiteral("<p>source</p>\r\n"));
+  FForm->Memo2->SetText(QStringLiteral("http://h.com/a\r\n"));
+  for (size_t i = 1; i <= order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), order[i % order.size()]) << "after Tab number " << i;
+  }
+  for (size_t i = order.size(); i-- > 0;) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), order[i]) << "after Shift+Tab back to " << i;
+  }
+  EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("<p>source</p>\r\n"));
+  EXPECT_EQ(FForm->Memo2->Text(), QStringLiteral("http://h.com/a\r\n"));
+
+  // Ctrl+Tab types a tab in the source box only.
+  FForm->Memo1->setFocus();
+  FForm->Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClick(FForm->Memo1, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("<p>source</p>\r\n\t"));
+  EXPECT_TRUE(FForm->Memo1->hasFocus());
+  EXPECT_TRUE(FDialogs.Boxes().empty());
+}
+
+// The loss users met: the copy button leaves the whole source selected; a
+// click in the address box and three Tabs then replaced it all by a tab.
+TEST_F(TMainWindowTest, TabsAfterCopyingTheSourceLeaveItWhole) {
+  const QString source = QStringLiteral("<html>\r\n<a href=\"/x\">x</a>\r\n</html>\r\n");
+  FForm->Memo1->SetText(source);
+  QTest::mouseClick(FForm->Button10, Qt::LeftButton);
+  ASSERT_TRUE(FForm->Memo1->textCursor().hasSelection());
+  QTest::mouseClick(FForm->EditUrl, Qt::LeftButton);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(FForm->Memo1->Text(), source);
+  EXPECT_EQ(QApplication::focusWidget(), FForm->Button10);
+}
+
+TEST_F(TMainWindowTest, EnterAndEscapeInTheBoxesStartNothingAndKeysPressAFocusedButton) {
   // Were a command started, this address would answer with the error box.
   FForm->EditUrl->setText(QStringLiteral("http://127.0.0.1:1/"));
   FForm->Memo1->SetText(QStringLiteral("<a href=\"/x\">"));
-  for (QWidget* target : {static_cast<QWidget*>(FForm->EditUrl), static_cast<QWidget*>(FForm->Button3),
-                          static_cast<QWidget*>(FForm->Button6), static_cast<QWidget*>(FForm.get())}) {
+  for (QWidget* target : {static_cast<QWidget*>(FForm->EditUrl), static_cast<QWidget*>(FForm.get())}) {
     target->setFocus();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(target, key);
+  }
+  for (QWidget* target : FForm->findChildren<QWidget*>()) {
+    if (target->focusPolicy() != Qt::NoFocus) QTest::keyClick(target, Qt::Key_Escape);
   }
   EXPECT_TRUE(FDialogs.Boxes().empty());
   EXPECT_TRUE(FForm->StatusText().isEmpty());
   EXPECT_TRUE(FForm->Memo2->Text().isEmpty());
   EXPECT_TRUE(FForm->isVisible());
+
+  // Space, Enter and Return each press the focused button once.
+  TUrlRecorder browser;
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    FForm->Button2->setFocus();
+    QTest::keyClick(FForm->Button2, key);
+  }
+  EXPECT_EQ(browser.Urls().size(), 3u);
+  FForm->Button6->setFocus();
+  QTest::keyClick(FForm->Button6, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return FForm->StatusText() == "数量1"; }, 10000));
+  EXPECT_EQ(FForm->Memo2->Text(), QStringLiteral("http://127.0.0.1:1//x\r\n"));
 }
 
 TEST_F(TMainWindowTest, DoubleClickEmptiesTheAddressBoxAndAFetchThenReportsIt) {

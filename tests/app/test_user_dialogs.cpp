@@ -92,6 +92,8 @@ struct TShownBox {
   QMessageBox::StandardButtons Buttons;
   bool Modal = false;
   QPoint Centre;
+  int Width = 0;
+  int WidthForCaption = 0;  // what the caption needs beside the title bar's icon and buttons
 };
 
 TShownBox ShowAndRead(const std::function<void(Quorvane::IUserDialogs&)>& show) {
@@ -108,6 +110,8 @@ TShownBox ShowAndRead(const std::function<void(Quorvane::IUserDialogs&)>& show) 
     shown.Buttons = box->standardButtons();
     shown.Modal = box->isModal();
     shown.Centre = box->frameGeometry().center();
+    shown.Width = box->width();
+    shown.WidthForCaption = box->fontMetrics().horizontalAdvance(box->windowTitle()) + 150;
     box->button(QMessageBox::Ok)->click();
   });
   poll.start();
@@ -144,6 +148,7 @@ TEST(TMessageBoxDialogsTest, RealBoxesAreModalCaptionedCentredWithOneOkButton) {
     EXPECT_TRUE(shown.Modal);
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((shown.Centre - screenCentre).manhattanLength(), 2);
+    EXPECT_GE(shown.Width, shown.WidthForCaption) << "the caption would be cut short";
   }
 }
 

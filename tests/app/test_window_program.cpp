@@ -153,6 +153,26 @@ TPlaces PlacesOnScreen() {
 
 // "退出" pressed while the page is still coming ends the program at once,
 // with exit code 0: the fetch is cancelled, and the program waits for nothing.
+// --help and --version answer on standard output and end the program: no
+// window, no guard (a display is not even looked for).
+TEST(TWindowProgramTest, HelpAndVersionAnswerWithoutAWindow) {
+  for (const auto& [option, start] :
+       {std::pair{"--version", "quorvane 1."}, std::pair{"--help", "usage: quorvane"},
+        std::pair{"-h", "usage: quorvane"}}) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUORVANE_APP), {QString::fromLatin1(option)});
+    ASSERT_TRUE(program.waitForFinished(10000)) << option;
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << option;
+    EXPECT_EQ(program.exitCode(), 0) << option;
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith(start)) << option;
+    EXPECT_TRUE(program.readAllStandardError().isEmpty()) << option;
+  }
+}
+
 TEST(TWindowProgramTest, ExitDuringAFetchEndsTheProgramAtOnce) {
   THostileServer server([](THostileConnection& c) {
     c.ReadRequest();

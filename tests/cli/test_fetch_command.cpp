@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "support/CliRunner.h"
+#include "support/HostileServer.h"
 #include "support/LocalServer.h"
 
 namespace {
@@ -84,6 +86,48 @@ TEST(FetchCommandErrors, FailedFetchPrintsTheClientsMessage) {
 TEST(FetchCommandErrors, WrongUsage) {
   EXPECT_EQ(RunCli({"fetch"}).ExitCode, 2);
   EXPECT_EQ(RunCli({"fetch", "http://a.b.c", "extra"}).ExitCode, 2);
+}
+
+// --max-time: a server that trickles a byte a second is left after SECONDS,
+// with a message that says bytes came; links takes the option too.
+TEST(FetchCommandErrors, MaxTimeEndsASlowFetch) {
+  QuorvaneTest::THostileServer server([](QuorvaneTest::THostileConnection& c) {
+    c.ReadRequest();
+    if (!c.Send(QuorvaneTest::ResponseHead(1000) + "<a href=/x>")) return;
+    while (c.Send("x") && c.Pause(std::chrono::seconds(1))) {
+    }
+  });
+  const TCliRun fetch = RunCli({"fetch", "--max-time", "1.5", server.Url("/")});
+  EXPECT_EQ(fetch.ExitCode, 1);
+  EXPECT_EQ(fetch.Out, "");
+  EXPECT_TRUE(fetch.Err.starts_with("Operation timed out: the fetch did not end within 1.5 s; "))
+      << fetch.Err;
+  EXPECT_TRUE(fetch.Err.ends_with(" bytes arrived meanwhile\n")) << fetch.Err;
+  const TCliRun links = RunCli({"links", "page", "--max-time=1", server.Url("/")});
+  EXPECT_EQ(links.ExitCode, 1);
+  EXPECT_TRUE(links.Err.starts_with("Operation timed out: the fetch did not end within 1 s; ")) << links.Err;
+}
+
+TEST(FetchCommandErrors, MaxTimeValues) {
+  for (const char* wrong : {"x", "-1", "", "1.", ".5", "1.2345", "1e3", "1000001", "99999999"}) {
+    for (const char* command : {"fetch", "links"}) {
+      std::vector<std::string> args = {command, "--max-time", wrong, "http://127.0.0.1:9/"};
+      if (std::string(command) == "links") args.insert(args.begin() + 1, "page");
+      const TCliRun run = RunCli(args);
+      EXPECT_EQ(run.ExitCode, 2) << command << " " << wrong;
+      EXPECT_TRUE(run.Err.starts_with(
+          std::string(command) +
+          ": --max-time needs a number of seconds from 0 (no limit) to 1000000, not '" + wrong + "'\n"))
+          << run.Err;
+    }
+  }
+  // 0 is no limit; the help names the default.
+  QuorvaneTest::THostileServer server(QuorvaneTest::RepeatedPage("ok", 2));
+  const TCliRun none = RunCli({"fetch", "--max-time", "0", server.Url("/")});
+  EXPECT_EQ(none.ExitCode, 0) << none.Err;
+  EXPECT_EQ(none.Out, "ok");
+  for (const char* command : {"fetch", "links"})
+    EXPECT_NE(RunCli({command, "--help"}).Out.find("--max-time SECONDS"), std::string::npos) << command;
 }
 
 }  // namespace

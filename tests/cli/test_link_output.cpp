@@ -55,6 +55,30 @@ TEST(LinkOutput, FieldsAreEscapedForTheirFormat) {
             "a\nb\nc\n");
 }
 
+// jsonl's records for what is not a plain page's link: a web archive page's
+// fields after "raw", a status object in an input's place, and the bytes of
+// a name that is not UTF-8 in input_b64.
+TEST(LinkOutput, JsonlRecordsOfArchivePagesStatusesAndOddNames) {
+  const auto document = HtmlTree::ParseHtmlUtf8("<a href=\"/a\">a</a>");
+  const QuorvaneCli::TRecordFields record{"2024-01-02T03:04:05Z", 81920, false, "length"};
+  TLinkOutput output(TLinkFormat::Jsonl, false, Quorvane::TLinkKind::Page, "page", "https://x.de/", &record);
+  Quorvane::ListPageLinks(
+      *HtmlTree::THtmlElement::From(document.Get()), {}, {},
+      [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); });
+  EXPECT_EQ(
+      output.Take(),
+      "{\"input\":\"https://x.de/\",\"kind\":\"page\",\"link\":\"/a\",\"text\":\"a\",\"line\":1,\"col\":1,"
+      "\"raw\":\"/a\",\"date\":\"2024-01-02T03:04:05Z\",\"offset\":81920,\"truncated\":\"length\"}\n");
+  EXPECT_EQ(QuorvaneCli::JsonlStatus("a\nb.html", "parse", "LineNum:1\u65E0"),
+            "{\"input\":\"a\\nb.html\",\"error\":\"parse\",\"message\":\"LineNum:1\u65E0\"}\n");
+  EXPECT_EQ(QuorvaneCli::JsonlStatus("https://x.de/", "parse", "m", "c.warc.gz", &record),
+            "{\"input\":\"https://x.de/\",\"archive\":\"c.warc.gz\",\"date\":\"2024-01-02T03:04:05Z\","
+            "\"offset\":81920,\"truncated\":\"length\",\"error\":\"parse\",\"message\":\"m\"}\n");
+  EXPECT_EQ(QuorvaneCli::JsonlStatus("bad\xFF.html", "read", "r"),
+            "{\"input\":\"bad\xEF\xBF\xBD.html\",\"input_b64\":\"YmFk/"
+            "y5odG1s\",\"error\":\"read\",\"message\":\"r\"}\n");
+}
+
 TEST(LinkOutput, FormatNames) {
   EXPECT_EQ(QuorvaneCli::LinkFormatFromName("tsv"), TLinkFormat::Tsv);
   EXPECT_EQ(QuorvaneCli::LinkFormatFromName("TSV"), std::nullopt);

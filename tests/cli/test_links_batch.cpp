@@ -15,6 +15,7 @@
 
 #include "support/CliRunner.h"
 #include "support/LocalServer.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -22,30 +23,8 @@ namespace fs = std::filesystem;
 using QuorvaneTest::RunCli;
 using QuorvaneTest::TCliRun;
 using QuorvaneTest::TempPath;
+using QuorvaneTest::TTempFolder;
 using QuorvaneTest::WriteFile;
-
-// A new empty folder in the test's temporary folder, removed with its
-// contents when the object goes.
-class TTempFolder {
- public:
-  explicit TTempFolder(const std::string& name) : FPath(TempPath(name)) { fs::create_directories(FPath); }
-  ~TTempFolder() {
-    std::error_code ignored;
-    fs::remove_all(FPath, ignored);
-  }
-  // Writes `bytes` to the file `relative` below the folder (making its
-  // folders) and answers its path.
-  std::string Add(const std::string& relative, const std::string& bytes) const {
-    const fs::path path = fs::path(FPath) / relative;
-    fs::create_directories(path.parent_path());
-    WriteFile(path.string(), bytes);
-    return path.string();
-  }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 const std::string kFixture =
     "<p>\n"
@@ -249,9 +228,11 @@ TEST(LinksBatch, HelpListsEveryOption) {
         std::vector<std::string>{"links", "page", "--all", "--help"}}) {
     const TCliRun run = RunCli(args);
     EXPECT_EQ(run.ExitCode, 0);
-    for (const char* option :
-         {"--base", "--format", "lines", "tsv", "jsonl", "--all", "--resolve", "--keep-schemes", "--lazy",
-          "--charset", "auto", "-j", "--inputs-from", "--quiet", "--help"})
+    for (const char* option : {"--base",         "--format",  "lines",          "tsv",          "jsonl",
+                               "--all",          "--resolve", "--keep-schemes", "--lazy",       "--charset",
+                               "auto",           "-j",        "--inputs-from",  "--null",       "-0",
+                               "--input-format", "warc",      "--max-size",     "--keep-going", "--lenient",
+                               "--quiet",        "--help"})
       EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
   // Wrong usage says what was wrong before the usage text.
@@ -260,6 +241,7 @@ TEST(LinksBatch, HelpListsEveryOption) {
       {{"links", "page", "--format", "csv"}, "links: unknown format 'csv' (lines, tsv, jsonl)\n"},
       {{"links", "page", "--charset"}, "links: --charset needs a NAME|auto\n"},
       {{"links", "page", "--inputs-from", "-", "-"}, "links: standard input can be read only once\n"},
+      {{"links", "page", "--input-format", "zip"}, "links: unknown input format 'zip' (auto, html, warc)\n"},
   };
   for (const auto& [args, message] : wrong) {
     const TCliRun run = RunCli(args);

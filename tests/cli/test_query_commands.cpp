@@ -128,6 +128,94 @@ TEST(QueryCommands, WrongUsageExitsWithTwoAndAMissingFileWithOne) {
   EXPECT_NE(missing.Err.find("no-such-file.html"), std::string::npos);
 }
 
+// select --attr and --text: one value per match in each format; a match
+// without the attribute gives nothing, an empty value an empty line.
+TEST(QueryCommands, SelectAttributeValuesAndTexts) {
+  const std::string path = TempPath("values.html");
+  WriteFile(path,
+            "<div>\n"
+            "<iframe src=\"/one?a=1&amp;b=2\"></iframe><iframe></iframe>\n"
+            "<IFRAME SRC=\"\"></IFRAME><iframe src=\"x\ny\t\\z\"></iframe>\n"
+            "<p>Tom &amp;\n  Jerry <b>!</b> </p></div>");
+  struct TCase {
+    std::vector<std::string> Args;  // the input's path follows them
+    std::string Expected;           // "@" stands for the input's path
+  };
+  const std::vector<TCase> cases = {
+      {{"iframe", "--attr", "src"}, "/one?a=1&b=2\n\nx y\t\\z\n"},
+      {{"iframe", "--attr=SRC", "--format", "lines"}, "/one?a=1&b=2\n\nx y\t\\z\n"},
+      {{"iframe", "--attr", "src", "--format", "tsv"},
+       "@\t2\t1\t/one?a=1&b=2\n@\t3\t1\t\n@\t3\t25\tx\\ny\\t\\\\z\n"},
+      {{"--format=jsonl", "iframe", "--attr", "src"},
+       "{\"input\":\"@\",\"name\":\"IFRAME\",\"line\":2,\"col\":1,\"value\":\"/one?a=1&b=2\"}\n"
+       "{\"input\":\"@\",\"name\":\"IFRAME\",\"line\":3,\"col\":1,\"value\":\"\"}\n"
+       "{\"input\":\"@\",\"name\":\"IFRAME\",\"line\":3,\"col\":25,\"value\":\"x\\ny\\t\\\\z\"}\n"},
+      {{"iframe", "--attr", "title"}, ""},
+      {{"p, b", "--text"}, "Tom & Jerry !\n!\n"},
+      {{"p", "--text", "--format", "tsv"}, "@\t5\t1\tTom & Jerry !\n"},
+      {{"p", "--text", "--format", "jsonl"},
+       "{\"input\":\"@\",\"name\":\"P\",\"line\":5,\"col\":1,\"text\":\"Tom & Jerry !\"}\n"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"select"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.push_back(path);
+    std::string expected = c.Expected;
+    for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at + path.size()))
+      expected.replace(at, 1, path);
+    const TCliRun run = RunCli(args);
+    SCOPED_TRACE(c.Args.front() + " " + c.Args[1]);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected);
+    EXPECT_EQ(run.Err, "");
+  }
+  std::remove(path.c_str());
+}
+
+// Many inputs in order, standard input among them as "-"; a broken one gets
+// its line on standard error and the others go on; a wrong selector fails
+// before any input is read.
+TEST(QueryCommands, SelectValuesOfManyInputs) {
+  const std::string good = TempPath("good.html"), bad = TempPath("bad.html");
+  WriteFile(good, "<a href=g1></a><a href=g2>");
+  WriteFile(bad, "<a href=b1></a><b class=x");
+  const TCliRun run =
+      RunCli({"select", "a", "--attr", "href", "--format", "tsv", good, bad, "-"}, "<a href=s>");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, good + "\t1\t1\tg1\n" + good + "\t1\t16\tg2\n-\t1\t1\ts\n");
+  EXPECT_EQ(run.Err, bad + ": LineNum:1无法找到Tag结束点:\n");
+  const TCliRun one = RunCli({"select", "a", "--attr", "href", bad});
+  EXPECT_EQ(one.ExitCode, 1);
+  EXPECT_EQ(one.Err, "LineNum:1无法找到Tag结束点:\n");
+  const TCliRun selector = RunCli({"select", "a[x y]", "--text", good, TempPath("no-such-file.html")});
+  EXPECT_EQ(selector.ExitCode, 1);
+  EXPECT_EQ(selector.Out, "");
+  EXPECT_EQ(selector.Err, "无法解析CSS Attribute操作符[1,5]\n");
+  std::remove(good.c_str());
+  std::remove(bad.c_str());
+}
+
+TEST(QueryCommands, SelectOptionsThatDoNotGoTogether) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Message;
+  };
+  const std::vector<TCase> cases = {
+      {{"select", "a", "--attr", "href", "--text"}, "select: --attr and --text do not go together\n"},
+      {{"select", "a", "--format", "tsv"}, "select: --format needs --attr or --text\n"},
+      {{"select", "a", "--text", "--format", "csv"}, "select: unknown format 'csv' (lines, tsv, jsonl)\n"},
+      {{"select", "a", "--attr="}, "select: --attr needs an attribute NAME\n"},
+      {{"select", "a", "--text", "-", "-"}, "select: standard input can be read only once\n"},
+      {{"select", "a", "x.html", "y.html"}, "select: a SELECTOR and at most one input (FILE or -)\n"},
+  };
+  for (const TCase& c : cases) {
+    const TCliRun run = RunCli(c.Args, "<a>");
+    EXPECT_EQ(run.ExitCode, 2) << c.Message;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_TRUE(run.Err.starts_with(c.Message + "usage: quorvane-cli select ")) << run.Err;
+  }
+}
+
 TEST(QueryCommands, AMillionNestedDivs) {
   std::string source;
   for (int i = 0; i < 1000000; ++i) source += "<div>";

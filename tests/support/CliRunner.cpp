@@ -30,13 +30,16 @@ std::vector<std::string> Environment(const std::vector<std::string>& entries) {
   return environment;
 }
 
-// The bytes of the file at `path` (empty when it cannot be read).
+}  // namespace
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+namespace {
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;

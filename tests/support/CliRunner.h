@@ -35,5 +35,7 @@ TCliRun RunCli(const std::vector<std::string>& args, const std::string& input = 
 // made there.
 std::string TempPath(const std::string& name);
 void WriteFile(const std::string& path, const std::string& bytes);
+// The bytes of the file at `path` (empty when it cannot be read).
+std::string ReadFile(const std::string& path);
 
 }  // namespace QuorvaneTest

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "WarcMaker.h"
 #include "core/batch/WarcReader.h"
+#include "support/WarcMaker.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <random>
 
-#include "WarcMaker.h"
 #include "core/batch/WarcReader.h"
+#include "support/WarcMaker.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <set>
 #include <sstream>
 
-#include "WarcMaker.h"
 #include "core/batch/WarcReader.h"
 #include "core/text/Charset.h"
 #include "support/LocalServer.h"
+#include "support/WarcMaker.h"
 
 namespace {
 

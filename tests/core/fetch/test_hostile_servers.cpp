@@ -220,4 +220,58 @@ TEST(HostileServer, SilenceInTheMiddleOfTheBodyTimesOut) {
   EXPECT_GE(TClock::now() - start, std::chrono::milliseconds(kResponseTimeoutMs));
 }
 
+// The fetch's deadline ends a fetch however steadily its data comes, and its
+// message says what came: a server trickling a byte a second, one sending a
+// header line a second, one that says nothing (within the response wait).
+TEST(HostileServer, TheDeadlineEndsAFetchHoweverSteadilyItsDataComes) {
+  struct TRow {
+    const char* Name;
+    THostileServer::TScript Script;
+    std::string Message;  // the message's beginning
+  };
+  const TRow rows[] = {
+      {"a body byte a second",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         if (!c.Send(ResponseHead(1000))) return;
+         while (c.Send("x") && c.Pause(1s)) {
+         }
+       },
+       "Operation timed out: the fetch did not end within 2.5 s; "},
+      {"a header line a second",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         if (!c.Send("HTTP/1.1 200 OK\r\n")) return;
+         while (c.Send("X-Slow: 1\r\n") && c.Pause(1s)) {
+         }
+       },
+       "Operation timed out: the fetch did not end within 2.5 s; "},
+      {"nothing at all",
+       [](THostileConnection& c) {
+         c.ReadRequest();
+         c.HoldUntilClosed();
+       },
+       "Operation timed out: the fetch did not end within 2.5 s; nothing arrived"},
+  };
+  TFetchOptions options;
+  options.MaxTime = 2500ms;
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    THostileServer server(row.Script);
+    const auto start = TClock::now();
+    const std::string message = FetchError(server.Url16("/"), options);
+    const auto took = TClock::now() - start;
+    EXPECT_TRUE(message.starts_with(row.Message)) << message;
+    if (row.Message.ends_with("; ")) {
+      EXPECT_TRUE(message.ends_with(" bytes arrived meanwhile")) << message;
+      EXPECT_EQ(message.find("no data received"), std::string::npos) << message;
+    }
+    EXPECT_GE(took, options.MaxTime);
+    EXPECT_LT(took, options.MaxTime + 1s);
+  }
+  // A page that comes in time comes whole.
+  THostileServer quick(RepeatedPage("<p>", 300));
+  EXPECT_EQ(FetchPage(quick.Url16("/"), 2, options).size(), 300u);
+}
+
 }  // namespace

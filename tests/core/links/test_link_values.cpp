@@ -106,4 +106,72 @@ TEST(LinkValues, LinksByTheRulesAndByResolution) {
             (V{"http://w.de/load.php?only=styles", "http://w.de/a.css"}));
 }
 
+// The links of one small page resolved against http://w.de/dir/.
+std::vector<std::string> ResolvedLinks(std::u16string_view page, TLinkKind kind, TLinkReach reach,
+                                       bool keepSchemes = false) {
+  HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(page);
+  std::vector<std::string> found;
+  Quorvane::ListPageLinks(*HtmlTree::THtmlElement::From(document.Get()), {kind, reach, true, keepSchemes},
+                          {u"", "http://w.de/dir/"},
+                          [&](std::u16string_view link, const Quorvane::TLinkValue&) {
+                            found.push_back(HtmlTree::Utf16ToUtf8(link));
+                          });
+  return found;
+}
+
+// Resolution reads a value without its TAB, LF and CR, and so must the test
+// that drops script, mail, data and fragment values: "java<TAB>script:" is
+// "javascript:".
+TEST(LinkValues, DroppedSchemesAreJudgedAsTheValueIsResolved) {
+  const std::u16string_view values[] = {u"java&#9;script:alert(1)",
+                                        u"java&#10;script:alert(1)",
+                                        u"&#13;javascript:alert(1)",
+                                        u" j&#9;a&#10;v&#13;a&#9;s&#9;c&#9;r&#9;i&#9;p&#9;t&#9;:x",
+                                        u"mai&#10;lto:me@x.de",
+                                        u"da&#9;ta:text/html,x",
+                                        u"&#9;#top",
+                                        u"&#1;&#10;#top"};
+  for (std::u16string_view value : values) {
+    const std::u16string page = u"<a href=\"" + std::u16string(value) + u"\">x</a>";
+    SCOPED_TRACE(HtmlTree::Utf16ToUtf8(value));
+    EXPECT_EQ(ResolvedLinks(page, TLinkKind::Page, TLinkReach::Window), std::vector<std::string>{});
+    EXPECT_EQ(ResolvedLinks(page, TLinkKind::Page, TLinkReach::Window, true).size(), 1u);
+  }
+}
+
+// A value only the lazy reach reads, empty or blank, would name the page
+// itself: it gives nothing. The window's own values stay as the window reads them.
+TEST(LinkValues, EmptyLazyValuesGiveNothing) {
+  struct TRow {
+    TLinkKind Kind;
+    std::u16string_view Page;
+    std::vector<std::string> Values;  // the lazy reach's, as Values() writes them
+  };
+  using V = std::vector<std::string>;
+  const TRow rows[] = {
+      {TLinkKind::Css,
+       u"<link rel=stylesheet><link rel=stylesheet href=\"\"><link rel=stylesheet href=\" \">",
+       {}},
+      {TLinkKind::Css, u"<link rel=icon>", {"href="}},  // the window's value: the address text follows
+      {TLinkKind::Image,
+       u"<img src=/a.png data-src=\"\" data-original=\" &#10;\" srcset=\" , \">",
+       {"src=/a.png"}},
+      {TLinkKind::Image, u"<picture><source srcset=\"\" data-src=\"\"></picture>", {}},
+      {TLinkKind::Script, u"<script src=\"\"></script><script src=\"&#9;\"></script>", {}},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(HtmlTree::Utf16ToUtf8(row.Page));
+    HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(row.Page);
+    V values;
+    Quorvane::ForEachLinkValue(
+        row.Kind, TLinkReach::Lazy, *HtmlTree::THtmlElement::From(document.Get()),
+        [&](const Quorvane::TLinkValue& value) {
+          values.push_back(HtmlTree::Utf16ToUtf8(value.Attribute) + "=" + HtmlTree::Utf16ToUtf8(value.Value));
+        });
+    EXPECT_EQ(values, row.Values);
+    const V resolved = ResolvedLinks(row.Page, row.Kind, TLinkReach::Lazy);
+    for (const std::string& link : resolved) EXPECT_NE(link, "http://w.de/dir/");
+  }
+}
+
 }  // namespace

@@ -18,60 +18,119 @@ struct TResolution {
   const char* Target;
 };
 
-// RFC 3986, 5.4.1 and 5.4.2: every example, against its base.
+// RFC 3986, 5.4.1 and 5.4.2: every example, with its target against the
+// RFC's base "http://a/b/c/d;p?q", and against the rootless base
+// "foo:b/c/d;p?q" (5.2.3 and 5.2.4 as written: a path climbing above its
+// first segment keeps the "/" that segment's removal leaves, "foo:/g").
+struct TRfcExample {
+  const char* Reference;
+  const char* Target;
+  const char* RootlessTarget;
+};
+const TRfcExample kRfcExamples[] = {
+    // 5.4.1 Normal Examples
+    {"g:h", "g:h", "g:h"},
+    {"g", "http://a/b/c/g", "foo:b/c/g"},
+    {"./g", "http://a/b/c/g", "foo:b/c/g"},
+    {"g/", "http://a/b/c/g/", "foo:b/c/g/"},
+    {"/g", "http://a/g", "foo:/g"},
+    {"//g", "http://g", "foo://g"},
+    {"?y", "http://a/b/c/d;p?y", "foo:b/c/d;p?y"},
+    {"g?y", "http://a/b/c/g?y", "foo:b/c/g?y"},
+    {"#s", "http://a/b/c/d;p?q#s", "foo:b/c/d;p?q#s"},
+    {"g#s", "http://a/b/c/g#s", "foo:b/c/g#s"},
+    {"g?y#s", "http://a/b/c/g?y#s", "foo:b/c/g?y#s"},
+    {";x", "http://a/b/c/;x", "foo:b/c/;x"},
+    {"g;x", "http://a/b/c/g;x", "foo:b/c/g;x"},
+    {"g;x?y#s", "http://a/b/c/g;x?y#s", "foo:b/c/g;x?y#s"},
+    {"", "http://a/b/c/d;p?q", "foo:b/c/d;p?q"},
+    {".", "http://a/b/c/", "foo:b/c/"},
+    {"./", "http://a/b/c/", "foo:b/c/"},
+    {"..", "http://a/b/", "foo:b/"},
+    {"../", "http://a/b/", "foo:b/"},
+    {"../g", "http://a/b/g", "foo:b/g"},
+    {"../..", "http://a/", "foo:/"},
+    {"../../", "http://a/", "foo:/"},
+    {"../../g", "http://a/g", "foo:/g"},
+    // 5.4.2 Abnormal Examples
+    {"../../../g", "http://a/g", "foo:/g"},
+    {"../../../../g", "http://a/g", "foo:/g"},
+    {"/./g", "http://a/g", "foo:/g"},
+    {"/../g", "http://a/g", "foo:/g"},
+    {"g.", "http://a/b/c/g.", "foo:b/c/g."},
+    {".g", "http://a/b/c/.g", "foo:b/c/.g"},
+    {"g..", "http://a/b/c/g..", "foo:b/c/g.."},
+    {"..g", "http://a/b/c/..g", "foo:b/c/..g"},
+    {"./../g", "http://a/b/g", "foo:b/g"},
+    {"./g/.", "http://a/b/c/g/", "foo:b/c/g/"},
+    {"g/./h", "http://a/b/c/g/h", "foo:b/c/g/h"},
+    {"g/../h", "http://a/b/c/h", "foo:b/c/h"},
+    {"g;x=1/./y", "http://a/b/c/g;x=1/y", "foo:b/c/g;x=1/y"},
+    {"g;x=1/../y", "http://a/b/c/y", "foo:b/c/y"},
+    {"g?y/./x", "http://a/b/c/g?y/./x", "foo:b/c/g?y/./x"},
+    {"g?y/../x", "http://a/b/c/g?y/../x", "foo:b/c/g?y/../x"},
+    {"g#s/./x", "http://a/b/c/g#s/./x", "foo:b/c/g#s/./x"},
+    {"g#s/../x", "http://a/b/c/g#s/../x", "foo:b/c/g#s/../x"},
+    {"http:g", "http:g", "http:g"},  // the strict reading
+};
+
 TEST(UrlResolve, TheRfcsNormalAndAbnormalExamples) {
-  const TResolution rows[] = {
-      // 5.4.1 Normal Examples
-      {"g:h", "g:h"},
-      {"g", "http://a/b/c/g"},
-      {"./g", "http://a/b/c/g"},
-      {"g/", "http://a/b/c/g/"},
-      {"/g", "http://a/g"},
-      {"//g", "http://g"},
-      {"?y", "http://a/b/c/d;p?y"},
-      {"g?y", "http://a/b/c/g?y"},
-      {"#s", "http://a/b/c/d;p?q#s"},
-      {"g#s", "http://a/b/c/g#s"},
-      {"g?y#s", "http://a/b/c/g?y#s"},
-      {";x", "http://a/b/c/;x"},
-      {"g;x", "http://a/b/c/g;x"},
-      {"g;x?y#s", "http://a/b/c/g;x?y#s"},
-      {"", "http://a/b/c/d;p?q"},
-      {".", "http://a/b/c/"},
-      {"./", "http://a/b/c/"},
-      {"..", "http://a/b/"},
-      {"../", "http://a/b/"},
-      {"../g", "http://a/b/g"},
-      {"../..", "http://a/"},
-      {"../../", "http://a/"},
-      {"../../g", "http://a/g"},
-      // 5.4.2 Abnormal Examples
-      {"../../../g", "http://a/g"},
-      {"../../../../g", "http://a/g"},
-      {"/./g", "http://a/g"},
-      {"/../g", "http://a/g"},
-      {"g.", "http://a/b/c/g."},
-      {".g", "http://a/b/c/.g"},
-      {"g..", "http://a/b/c/g.."},
-      {"..g", "http://a/b/c/..g"},
-      {"./../g", "http://a/b/g"},
-      {"./g/.", "http://a/b/c/g/"},
-      {"g/./h", "http://a/b/c/g/h"},
-      {"g/../h", "http://a/b/c/h"},
-      {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
-      {"g;x=1/../y", "http://a/b/c/y"},
-      {"g?y/./x", "http://a/b/c/g?y/./x"},
-      {"g?y/../x", "http://a/b/c/g?y/../x"},
-      {"g#s/./x", "http://a/b/c/g#s/./x"},
-      {"g#s/../x", "http://a/b/c/g#s/../x"},
-      {"http:g", "http:g"},  // the strict reading
-  };
   const TUrlResolver resolver("http://a/b/c/d;p?q");
   ASSERT_TRUE(resolver.HasBase());
+  for (const TRfcExample& row : kRfcExamples) {
+    SCOPED_TRACE(row.Reference);
+    EXPECT_EQ(resolver.Resolve(row.Reference), std::optional<std::string>(row.Target));
+  }
+}
+
+// The same examples with the base's host an IPv6 literal: the authority is
+// copied as written (5.3), in its letter case and with its port.
+TEST(UrlResolve, IpLiteralsStayAsWritten) {
+  for (const std::string authority : {"[::1]", "[FE80::a:B]:8080", "[v7.x]"}) {
+    const TUrlResolver resolver("http://" + authority + "/b/c/d;p?q");
+    for (const TRfcExample& row : kRfcExamples) {
+      SCOPED_TRACE(authority + " " + row.Reference);
+      std::string target = row.Target;
+      if (target.starts_with("http://a")) target.replace(7, 1, authority);
+      EXPECT_EQ(resolver.Resolve(row.Reference), target);
+    }
+  }
+  // In the reference, and in a base given as a page's <base href> would be.
+  const TUrlResolver resolver("http://x.de/");
+  EXPECT_EQ(resolver.Resolve("//[::1]/a/../b"), std::optional<std::string>("http://[::1]/b"));
+  EXPECT_EQ(resolver.Resolve("https://[2001:DB8::7]:443"),
+            std::optional<std::string>("https://[2001:DB8::7]:443"));
+  EXPECT_EQ(TUrlResolver("//[::1]/").Resolve("g"), std::nullopt);  // no scheme: no base
+}
+
+// Rootless paths: the RFC's examples against a rootless base, and absolute
+// references with rootless paths, dot segments removed as 5.2.4 says.
+TEST(UrlResolve, DotSegmentsOfRootlessPaths) {
+  const TUrlResolver rootless("foo:b/c/d;p?q");
+  ASSERT_TRUE(rootless.HasBase());
+  for (const TRfcExample& row : kRfcExamples) {
+    SCOPED_TRACE(row.Reference);
+    EXPECT_EQ(rootless.Resolve(row.Reference), std::optional<std::string>(row.RootlessTarget));
+  }
+  const TResolution rows[] = {
+      {"foo:a/../b", "foo:/b"},
+      {"foo:a/b/../../../c", "foo:/c"},
+      {"foo:a/./b/.", "foo:a/b/"},
+      {"foo:./a", "foo:a"},
+      {"foo:..", "foo:"},
+      {"mailto:a/./b?x=../y", "mailto:a/b?x=../y"},
+      // A path that would begin with "//" gets "/." before it, or it would
+      // be read back as an authority.
+      {"foo:a/..//x", "foo:/.//x"},
+      {"foo:/..//x", "foo:/.//x"},
+  };
+  const TUrlResolver resolver("http://x.de/");
   for (const TResolution& row : rows) {
     SCOPED_TRACE(row.Reference);
     EXPECT_EQ(resolver.Resolve(row.Reference), std::optional<std::string>(row.Target));
   }
+  EXPECT_EQ(TUrlResolver("foo:").Resolve("a/../b"), std::optional<std::string>("foo:/b"));
+  EXPECT_EQ(TUrlResolver("foo:/b/c").Resolve("..//x"), std::optional<std::string>("foo:/.//x"));
 }
 
 // A value as a browser reads it: blanks at the ends and line breaks inside

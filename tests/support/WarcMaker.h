@@ -1,5 +1,5 @@
 #pragma once
-// Hand-made web archives for the reader's tests: records as text, gzip
+// Hand-made web archives for the tests of the reader and of the links run: records as text, gzip
 // members, and byte sources that hand them over in small pieces.
 
 #include <gtest/gtest.h>

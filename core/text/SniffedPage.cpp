@@ -1,0 +1,64 @@
+#include "SniffedPage.h"
+
+#include "Charset.h"
+#include "htmlparser/AsciiCase.h"
+
+namespace Quorvane {
+
+namespace {
+
+// Parses `bytes` decoded by `label` (the fast way for UTF-8).
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes, const std::string& label,
+                                              const HtmlTree::TParseOptions& parse) {
+  if (IsUtf8Label(label)) return HtmlTree::ParseHtmlUtf8(bytes, parse);
+  return HtmlTree::ParseHtml(DecodeBody(bytes, label), parse);
+}
+
+}  // namespace
+
+std::optional<std::string> DeclaredInTree(HtmlTree::THtmlElement& document) {
+  struct TFinder {
+    HtmlTree::TNameId Meta;
+    std::optional<std::string> Found;
+    bool Enter(HtmlTree::THtmlElement& node, uint32_t) {
+      if (Found) return false;
+      if (node.NameId() != Meta) return true;
+      std::optional<std::string> label;
+      if (const HtmlTree::TAttribute* charset = node.FindAttribute(u"charset")) {
+        label = HtmlTree::Utf16ToUtf8(charset->Value());
+      } else if (const HtmlTree::TAttribute* httpEquiv = node.FindAttribute(u"http-equiv");
+                 httpEquiv && HtmlTree::EqualsIgnoringAsciiCase(httpEquiv->Value(), u"content-type")) {
+        if (const HtmlTree::TAttribute* content = node.FindAttribute(u"content"))
+          label = CharsetFromMetaContent(HtmlTree::LowerCaseAscii(HtmlTree::Utf16ToUtf8(content->Value())));
+      }
+      if (label) Found = DeclaredEncoding(*label);
+      return true;
+    }
+    void Leave(HtmlTree::THtmlElement&, uint32_t) {}
+  } finder{document.FindName(u"META"), std::nullopt};
+  if (finder.Meta == HtmlTree::kNoName) return std::nullopt;
+  HtmlTree::WalkTree(document, finder);
+  return finder.Found;
+}
+
+TSniffedPage ParseSniffedPage(std::string_view bytes, const std::optional<std::string>& declared,
+                              const HtmlTree::TParseOptions& parse) {
+  // 1. and 2.
+  TSniffedCharset sniffed = SniffCharset(bytes, declared);
+  TSniffedPage page{ParseAs(bytes.substr(sniffed.BomSize), sniffed.Label, parse), sniffed.Label,
+                    sniffed.Source, std::move(sniffed.Warning)};
+  // 3. A guess gives way to the page's own declaration.
+  if (page.Source != TCharsetSource::Detector && page.Source != TCharsetSource::Fallback) return page;
+  HtmlTree::THtmlElement* const document = HtmlTree::THtmlElement::From(page.Document.Get());
+  if (!document) return page;
+  const std::optional<std::string> inTree = DeclaredInTree(*document);
+  if (!inTree) return page;
+  page.Source = TCharsetSource::Declaration;
+  page.Warning.clear();
+  if (*inTree == page.Charset) return page;
+  page.Document = ParseAs(bytes, *inTree, parse);
+  page.Charset = *inTree;
+  return page;
+}
+
+}  // namespace Quorvane

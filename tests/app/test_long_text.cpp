@@ -1,0 +1,130 @@
+// A text too long for the edit box: shown read-only by TTextView over the
+// box, exactly as it is, copied whole, scrolled by keys; the box is an
+// editable box again once it holds a shorter text.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <atomic>
+#include <future>
+
+#include "GuiTestSupport.h"
+#include "app/Memo.h"
+#include "app/TextSegments.h"
+#include "app/TextView.h"
+
+namespace QuorvaneTest {
+namespace {
+
+using Quorvane::TMemo;
+using Quorvane::TTextSegments;
+
+// A text of `lines` lines of every break kind, a surrogate pair, a NUL and
+// one line longer than a segment.
+QString LongText(int lines) {
+  QString text;
+  for (int i = 0; i < lines; ++i) {
+    text += QStringLiteral("<p>line %1 \U0001F600</p>").arg(i);
+    text += i % 3 == 0 ? QStringLiteral("\r\n") : i % 3 == 1 ? QStringLiteral("\n") : QStringLiteral("\r");
+  }
+  text += QString(5000, u'y') + QChar(u'\0') + QStringLiteral("end\r\n");
+  return text;
+}
+
+TEST(TTextSegmentsTest, SegmentsCoverTheTextLineByLineAndNeverSplitAPair) {
+  const QString text = LongText(1000);
+  for (qsizetype length : {qsizetype{7}, qsizetype{256}, qsizetype{2048}}) {
+    SCOPED_TRACE(length);
+    const auto segments = TTextSegments::Build(text, length);
+    ASSERT_NE(segments, nullptr);
+    // Joined with the breaks between them, the segments give the text back.
+    QString joined;
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < segments->Count(); ++i) {
+      const TTextSegments::TSegment segment = segments->At(text, i);
+      ASSERT_GE(segment.Start, end);
+      joined += text.mid(end, segment.Start - end) + text.mid(segment.Start, segment.Length);
+      end = segment.Start + segment.Length;
+      EXPECT_LE(segment.Length, length);
+      EXPECT_FALSE(segment.Length > 0 && text.at(segment.Start + segment.Length - 1).isHighSurrogate() &&
+                   segment.Start + segment.Length < text.size() &&
+                   text.at(segment.Start + segment.Length).isLowSurrogate());
+    }
+    joined += text.mid(end);
+    EXPECT_EQ(joined, text);
+    // The text ends in a line break: its last segment is the empty last line.
+    EXPECT_EQ(segments->At(text, segments->Count() - 1).Length, 0);
+  }
+  EXPECT_EQ(TTextSegments::Build(QString(), 256)->Count(), 1);
+  std::atomic<bool> cancel = true;
+  EXPECT_EQ(TTextSegments::Build(LongText(100000), 256, &cancel), nullptr);
+}
+
+TEST(TLongTextTest, ShownReadOnlyAsItIsCopiedWholeAndLeftForAShorterText) {
+  TMemo memo;
+  memo.resize(823, 89);
+  memo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+  const QString text = LongText(30000);
+  ASSERT_TRUE(TMemo::IsLong(text));
+
+  // Made ready on another thread, taken in by the box.
+  auto prepared = std::async(std::launch::async, [&text] { return TMemo::Prepare(text, true); }).get();
+  ASSERT_TRUE(prepared.has_value());
+  memo.SetPrepared(std::move(*prepared));
+  ASSERT_TRUE(memo.ShowsLongText());
+  EXPECT_TRUE(memo.isReadOnly());
+  EXPECT_EQ(memo.Text(), text);
+  EXPECT_TRUE(memo.Text().isSharedWith(text)) << "the box holds the text itself, not a copy";
+  Quorvane::TTextView* view = memo.LongTextView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->geometry(), memo.rect());
+
+  // Typing changes nothing; the keys scroll.
+  memo.setFocus();
+  EXPECT_TRUE(view->hasFocus());
+  QTest::keyClicks(view, QStringLiteral("typed"));
+  EXPECT_EQ(memo.Text(), text);
+  QTest::keyClick(view, Qt::Key_PageDown);
+  const qsizetype afterPage = view->FirstShownSegment();
+  EXPECT_GT(afterPage, 0);
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(view->FirstShownSegment(), afterPage + 1);
+  QTest::keyClick(view, Qt::Key_End);
+  EXPECT_GT(view->FirstShownSegment(), 30000);
+  const QImage shot = view->grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+
+  // The copy button's copy: the whole text, exactly; Ctrl+A, Ctrl+C the same.
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  memo.CopyAll();
+  EXPECT_TRUE(view->AllSelected());
+  EXPECT_EQ(QApplication::clipboard()->text(), text);
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton);
+  EXPECT_FALSE(view->AllSelected());
+  QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), text);
+
+  // A shorter text, or emptying: the edit box again, editable, and the long
+  // text handed on to be freed.
+  QString released;
+  QObject::connect(&memo, &TMemo::LongTextReleased, [&released](const QString& t) { released = t; });
+  memo.SetText(QStringLiteral("short\r\n"));
+  EXPECT_FALSE(memo.ShowsLongText());
+  EXPECT_FALSE(memo.isReadOnly());
+  EXPECT_EQ(memo.Text(), QStringLiteral("short\r\n"));
+  EXPECT_EQ(released, text);
+  EXPECT_TRUE(memo.hasFocus());
+  memo.SetText(text);
+  ASSERT_TRUE(memo.ShowsLongText());
+  memo.clear();
+  EXPECT_FALSE(memo.ShowsLongText());
+  EXPECT_EQ(memo.Text(), QString());
+  QTest::keyClicks(&memo, QStringLiteral("typed"));
+  EXPECT_EQ(memo.Text(), QStringLiteral("typed"));
+}
+
+}  // namespace
+}  // namespace QuorvaneTest

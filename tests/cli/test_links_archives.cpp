@@ -1,0 +1,201 @@
+// quorvane-cli links on web archives (WARC): each 2xx HTML response is a
+// page named by its target address and listed as the page itself would be
+// with that address as --base; the other records are counted; a malformed
+// record is one error and the archive goes on; records are parsed in
+// parallel and come out in archive order, from a file or standard input.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "support/CliRunner.h"
+#include "support/TempFolder.h"
+#include "support/WarcMaker.h"
+
+namespace {
+
+using QuorvaneTest::Pack;
+using QuorvaneTest::RunCli;
+using QuorvaneTest::TCliRun;
+using QuorvaneTest::TTempFolder;
+
+// One WARC/1.0 record.
+std::string Record(const std::string& type, const std::string& uri, const std::string& block,
+                   const std::string& extra = "",
+                   const std::string& contentType = "application/http; msgtype=response") {
+  std::string record = "WARC/1.0\r\nWARC-Type: " + type + "\r\n";
+  if (!uri.empty()) record += "WARC-Target-URI: " + uri + "\r\n";
+  record += "WARC-Date: 2024-05-06T07:08:09Z\r\nWARC-Record-ID: <urn:uuid:" + std::to_string(block.size()) +
+            "-" + type + ">\r\n" + extra + "Content-Type: " + contentType +
+            "\r\nContent-Length: " + std::to_string(block.size()) + "\r\n\r\n" + block + "\r\n\r\n";
+  return record;
+}
+
+std::string Response(const std::string& uri, const std::string& status, const std::string& contentType,
+                     const std::string& body, const std::string& extra = "") {
+  return Record("response", uri,
+                "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType +
+                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+                extra);
+}
+
+// The pages of the test archive, by target address.
+struct TPage {
+  std::string Uri, Body, ContentType;
+};
+const std::vector<TPage> kPages = {
+    {"http://a.example/dir/index.html",
+     "<a href=\"x.html\">x</a><a href=\"/abs\">abs</a><a href=\"http://other.example/\">o</a><img "
+     "src=\"i.png\">",
+     "text/html; charset=utf-8"},
+    {"https://b.example/",
+     "<base href=\"/docs/\"><a href=\"intro.html#s\">i</a><a href=\"mailto:me@b.example\">m</a>",
+     "text/html"},
+    // "新闻" in GBK, named by the Content-Type's charset only.
+    {"http://c.example/gbk", "<a href=\"/\xD0\xC2\xCE\xC5\">\xD0\xC2\xCE\xC5</a>", "text/html; charset=gbk"},
+};
+
+// An archive of one gzip member per record: warcinfo, then for each page a
+// request and its response, with a 404, an image, a revisit and a metadata
+// record among them.
+std::string TestArchive() {
+  std::vector<std::string> records = {
+      Record("warcinfo", "", "software: test\r\n", "", "application/warc-fields")};
+  for (const TPage& page : kPages) {
+    records.push_back(Record("request", page.Uri, "GET / HTTP/1.1\r\nHost: x\r\n\r\n", "",
+                             "application/http; msgtype=request"));
+    records.push_back(Response(page.Uri, "200 OK", page.ContentType, page.Body));
+  }
+  records.push_back(
+      Response("http://a.example/gone", "404 Not Found", "text/html", "<a href=\"/nf\">nf</a>"));
+  records.push_back(Response("http://a.example/i.png", "200 OK", "image/png", "\x89PNG\r\n\x1A\n"));
+  records.push_back(Record("revisit", kPages[0].Uri, "HTTP/1.1 200 OK\r\n\r\n"));
+  records.push_back(Record("metadata", kPages[0].Uri, "outlink: x\r\n", "", "application/warc-fields"));
+  std::string archive;
+  for (const std::string& record : records) archive += Pack(record);
+  return archive;
+}
+
+// Each page of an archive lists what the page itself lists with its
+// address as --base, in the window's rules and with --resolve alike, in
+// archive order, whatever the number of threads; the other records are
+// counted in the summary.
+TEST(LinksArchives, EachResponsePageListsAsItsExtractedPage) {
+  TTempFolder folder("archive");
+  const std::string archive = folder.Add("crawl.warc.gz", TestArchive());
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"--resolve"},
+        std::vector<std::string>{"--all", "--lazy"}}) {
+    std::string expected;
+    for (size_t i = 0; i < kPages.size(); ++i) {
+      const std::string page = folder.Add("page" + std::to_string(i) + ".html", kPages[i].Body);
+      std::vector<std::string> args{"links", "page", "--base", kPages[i].Uri};
+      if (i == 2) args.insert(args.end(), {"--charset", "gbk"});
+      args.insert(args.end(), options.begin(), options.end());
+      args.push_back(page);
+      expected += RunCli(args).Out;
+    }
+    for (const char* jobs : {"1", "3"}) {
+      std::vector<std::string> args{"links", "page", "-j", jobs};
+      args.insert(args.end(), options.begin(), options.end());
+      args.push_back(archive);
+      SCOPED_TRACE(args.size());
+      const TCliRun run = RunCli(args);
+      EXPECT_EQ(run.ExitCode, 0) << run.Err;
+      EXPECT_EQ(run.Out, expected);
+      EXPECT_EQ(run.Err,
+                archive + ": 3 pages, 8 records passed over (1 not-2xx, 1 not-html, 6 not-response)\n");
+    }
+  }
+}
+
+// jsonl: each link names its page by address, with the record's date and
+// offset (where its gzip member begins); the archive's counts close it.
+TEST(LinksArchives, JsonlNamesPagesByAddressWithDateAndOffset) {
+  TTempFolder folder("archive-jsonl");
+  const std::string bytes = TestArchive();
+  const std::string archive = folder.Add("crawl.warc.gz", bytes);
+  const TCliRun run = RunCli({"links", "page", "--format", "jsonl", archive});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  // The second page's response record is the fifth member (warcinfo, then request and response).
+  size_t offset = 0;
+  {
+    std::vector<size_t> starts;
+    for (size_t at = 0; (at = bytes.find("\x1F\x8B\x08", at)) != std::string::npos; ++at)
+      starts.push_back(at);
+    ASSERT_GE(starts.size(), 5u);
+    offset = starts[4];
+  }
+  EXPECT_NE(
+      run.Out.find(
+          "{\"input\":\"https://b.example/\",\"kind\":\"page\",\"link\":\"https://b.example/intro.html#s\","
+          "\"text\":\"i\",\"line\":1,\"col\":21,\"raw\":\"intro.html#s\",\"date\":\"2024-05-06T07:08:09Z\","
+          "\"offset\":" +
+          std::to_string(offset) + "}\n"),
+      std::string::npos)
+      << run.Out;
+  EXPECT_TRUE(run.Out.ends_with("{\"input\":\"" + archive +
+                                "\",\"records\":11,\"pages\":3,\"skipped\":{\"not-2xx\":1,\"not-html\":1,"
+                                "\"not-response\":6},\"failed\":0,\"malformed\":0}\n"))
+      << run.Out;
+}
+
+// A malformed record is one error line with the file and its offset; the
+// records after it are read; the exit code says so (--keep-going: 0). A page
+// that fails to parse is a status object with its address.
+TEST(LinksArchives, AMalformedRecordIsOneErrorAndTheArchiveGoesOn) {
+  TTempFolder folder("archive-bad");
+  const std::string first =
+      Pack(Response("http://a.example/", "200 OK", "text/html", "<a href=\"/one\">1</a>"));
+  std::string cut = Pack(Response("http://a.example/cut", "200 OK", "text/html", "<a href=\"/cut\">c</a>"));
+  cut.resize(cut.size() / 2);
+  const std::string broken =
+      Pack(Response("http://a.example/broken", "200 OK", "text/html", "<a href=\"/b\">b</a><a href=\"y\""));
+  const std::string last =
+      Pack(Response("http://a.example/last", "200 OK", "text/html", "<a href=\"/last\">l</a>"));
+  const std::string archive = folder.Add("bad.warc.gz", first + cut + broken + last);
+  const TCliRun run = RunCli({"links", "page", "--format", "jsonl", archive});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Out.find("\"raw\":\"/one\""), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("\"raw\":\"/last\""), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("{\"input\":\"" + archive + "\",\"date\":"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("\"error\":\"warc\""), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("{\"input\":\"http://a.example/broken\",\"archive\":\"" + archive +
+                         "\",\"date\":\"2024-05-06T07:08:09Z\",\"offset\":" +
+                         std::to_string(first.size() + cut.size()) +
+                         ",\"error\":\"parse\",\"message\":\"LineNum:1无法找到Tag结束点:\"}\n"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Err.find(archive + " at " + std::to_string(first.size()) + ": "), std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find(archive + " at " + std::to_string(first.size() + cut.size()) +
+                         " (http://a.example/broken): LineNum:1"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(RunCli({"links", "page", "--keep-going", archive}).ExitCode, 0);
+}
+
+// An archive on standard input with --input-format warc, a plain .warc, and
+// an archive among pages in a folder.
+TEST(LinksArchives, FromStandardInputAPlainFileAndAFolder) {
+  TTempFolder folder("archive-kinds");
+  std::string plain;
+  for (const TPage& page : kPages) plain += Response(page.Uri, "200 OK", page.ContentType, page.Body);
+  const std::string expected =
+      "http://a.example/dir/index.htmlx.html\nhttp://a.example/dir/index.html/abs\nhttp://other.example/\n"
+      "https://b.example/intro.html#s\nhttps://b.example/mailto:me@b.example\n"
+      "http://c.example/gbk/\xE6\x96\xB0\xE9\x97\xBB\n";
+  const TCliRun fromStdin = RunCli({"links", "page", "--input-format", "warc"}, Pack(plain));
+  EXPECT_EQ(fromStdin.ExitCode, 0) << fromStdin.Err;
+  EXPECT_EQ(fromStdin.Out, expected);
+  EXPECT_EQ(fromStdin.Err, "-: 3 pages, 0 records passed over\n");
+  const std::string file = folder.Add("site/b.warc", plain);
+  folder.Add("site/a.html", "<a href=\"/a\">a</a>");
+  const TCliRun run = RunCli({"links", "page", folder.Path() + "/site"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, "/a\n" + expected);
+}
+
+}  // namespace

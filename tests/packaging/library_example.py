@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""library_example.py PREFIX EXAMPLE OUT CXX [SYSROOT]: builds the example
+program EXAMPLE (examples/htmlparser) against the parser library installed
+under PREFIX, once as a CMake project (find_package(QuorvaneHtml)) and once
+with the compiler and pkg-config alone, and runs both on a page.
+
+With SYSROOT, PREFIX is a tree unpacked under SYSROOT whose files name their
+places without it (a Debian package's /usr, unpacked elsewhere): pkg-config
+is told so, and the CMake package finds its files relative to itself anyway.
+Nothing of the source tree is on any search path.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+prefix, example, out = (Path(a).resolve() for a in sys.argv[1:4])
+cxx = sys.argv[4]
+sysroot = Path(sys.argv[5]).resolve() if len(sys.argv) > 5 else None
+
+page = (b'<html><body><p>Links: <a href="/docs/intro.html">intro</a>, <a name="top">no address</a>'
+        b'<a href="https://example.com/?a=1&amp;b=2">example</a></p></body></html>')
+expected = b"/docs/intro.html\nhttps://example.com/?a=1&b=2\n"
+failures = []
+
+
+def run_example(program, how):
+    done = subprocess.run([str(program)], input=page, capture_output=True)
+    if done.returncode != 0 or done.stdout != expected:
+        failures.append(f"{how}: exit {done.returncode}, {done.stdout!r}, {done.stderr!r}")
+    bad = subprocess.run([str(program)], input=b'<a href="x', capture_output=True)
+    if bad.returncode != 1 or not bad.stderr:
+        failures.append(f"{how}: a page that does not parse gave exit {bad.returncode}, {bad.stderr!r}")
+
+
+shutil.rmtree(out, ignore_errors=True)
+out.mkdir(parents=True)
+env = dict(os.environ)
+for name in ("CMAKE_PREFIX_PATH", "PKG_CONFIG_PATH", "CPATH", "CPLUS_INCLUDE_PATH", "LIBRARY_PATH"):
+    env.pop(name, None)
+
+# 1. As a CMake project; the system's packages are not searched, so that an
+#    installed quorvane-dev cannot stand in for PREFIX.
+subprocess.run(["cmake", "-S", str(example), "-B", str(out / "cmake"), "-DCMAKE_CXX_COMPILER=" + cxx,
+                "-DCMAKE_PREFIX_PATH=" + str(prefix), "-DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF",
+                "-DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF"], check=True, env=env, stdout=subprocess.DEVNULL)
+subprocess.run(["cmake", "--build", str(out / "cmake")], check=True, env=env, stdout=subprocess.DEVNULL)
+run_example(out / "cmake" / "page-links", "built with CMake")
+
+# 2. With pkg-config, which reads only PREFIX's files.
+pc_dirs = sorted({str(p.parent) for p in prefix.rglob("quorvane-html.pc")})
+env["PKG_CONFIG_LIBDIR"] = ":".join(pc_dirs)
+if sysroot:
+    env["PKG_CONFIG_SYSROOT_DIR"] = str(sysroot)
+flags = subprocess.run(["pkg-config", "--cflags", "--libs", "quorvane-html"], check=True, env=env,
+                       capture_output=True, text=True).stdout.split()
+program = out / "page-links-pkg-config"
+subprocess.run([cxx, "-std=c++20", str(example / "page-links.cpp"), "-o", str(program)] + flags, check=True,
+               env=env)
+run_example(program, "built with pkg-config")
+
+for failure in failures:
+    print("FAIL:", failure)
+sys.exit(1 if failures else 0)
