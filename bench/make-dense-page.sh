@@ -9,4 +9,6 @@ set -euo pipefail
 out=${1:?usage: make-dense-page.sh OUT [BYTES] [PIECE]}
 bytes=${2:-20000000}
 piece=${3:-<a>x}
-yes "$piece" | tr -d '\n' | head -c "$bytes" >"$out"
+# head ends the pipe early: yes and tr end on a broken pipe, which pipefail
+# would report as a failure; the page is whole when it has its bytes.
+yes "$piece" | tr -d '\n' | head -c "$bytes" >"$out" || [ "$(stat -c %s "$out")" = "$bytes" ]
