@@ -289,7 +289,8 @@ void THtmlDocument::DecodedAttributes(uint32_t number, TDecodedAttributes& out) 
       out.Add(extras->Attributes[i].Key(), extras->Attributes[i].Value());
     return;
   }
-  std::vector<TRawAttribute> raw;  // 2
+  std::vector<TRawAttribute>& raw = FRawScratch;  // 2
+  raw.clear();
   RawAttributes(number, raw);
   if (raw.empty()) return;
   constexpr size_t kIndexFrom = 16;
@@ -329,7 +330,7 @@ void THtmlDocument::DecodedAttributes(uint32_t number, TDecodedAttributes& out) 
 std::span<const TAttribute> THtmlDocument::Attributes(uint32_t number) {
   if (const TNodeExtras* extras = FindExtras(number); extras && extras->HasAttributes)
     return {extras->Attributes, extras->AttributeCount};
-  TDecodedAttributes decoded;
+  TDecodedAttributes& decoded = FDecodedScratch;
   DecodedAttributes(number, decoded);
   if (decoded.Count() == 0) return {};
   TAttribute* const attributes = FMemory.AllocateArray<TAttribute>(decoded.Count());

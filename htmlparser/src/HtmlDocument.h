@@ -354,6 +354,10 @@ class THtmlDocument {
   std::vector<uint32_t> FEndTagOffsets;  // once found: per parsed node, kNone or its end tag's offset
   std::unordered_map<uint32_t, uint32_t> FEndTags;  // element -> its end-tag node
   std::unordered_map<uint32_t, uint32_t> FHolders;  // end-tag node -> element
+  // Reused from node to node while attributes are decoded (no allocation
+  // per node): the tag's attributes as written, and as decoded.
+  std::vector<TRawAttribute> FRawScratch;
+  TDecodedAttributes FDecodedScratch;
 
   // The objects: open addressing over node numbers, at most half full.
   struct TObjectSlot {
