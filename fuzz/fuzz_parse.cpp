@@ -4,7 +4,9 @@
 // interface (detaching, renaming, adding children and attributes), then
 // releases the document while some of its nodes are still held, and uses
 // those. Where the default reading succeeds on a text without script or style
-// elements, the two readings must render alike.
+// elements, the two readings must render alike. The bytes parsed as UTF-8 in
+// place must give the tree the decoded text gives, node by node (names,
+// texts, positions, attributes), or fail alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +50,41 @@ void RenderAll(const Ref<IHtmlElement>& node) {
 bool MayHoldBodies(std::u16string_view text) {
   const std::u16string lower = LowerCaseAscii(text);
   return lower.find(u"script") != std::u16string::npos || lower.find(u"style") != std::u16string::npos;
+}
+
+// Whether two trees hold the same nodes with the same names, texts,
+// positions and attributes, in the same order.
+bool SameTree(const Ref<IHtmlElement>& a, const Ref<IHtmlElement>& b) {
+  const std::vector<Ref<IHtmlElement>> left = WalkAll(a);
+  const std::vector<Ref<IHtmlElement>> right = WalkAll(b);
+  if (left.size() != right.size()) return false;
+  for (size_t i = 0; i < left.size(); ++i) {
+    IHtmlElement& x = *left[i];
+    IHtmlElement& y = *right[i];
+    if (x.GetNodeName() != y.GetNodeName() || x.GetOwnText() != y.GetOwnText() ||
+        x.GetSourceText() != y.GetSourceText() || x.GetSourceLine() != y.GetSourceLine() ||
+        x.GetSourceCol() != y.GetSourceCol() || x.GetChildCount() != y.GetChildCount())
+      return false;
+    for (int32_t k = 0;; ++k) {
+      const WideString key = x.GetAttributeKey(k);
+      if (key != y.GetAttributeKey(k)) return false;
+      if (key.empty()) break;
+      if (x.GetAttribute(key) != y.GetAttribute(key)) return false;
+    }
+  }
+  return a->GetOuterMarkup() == b->GetOuterMarkup() && a->GetPlainText() == b->GetPlainText();
+}
+
+// Parses `bytes` as UTF-8 and checks the result against `fromText`, the parse
+// of their decoded text with the same options (none when that failed).
+void CheckUtf8Parse(std::string_view bytes, const TParseOptions& options, const Ref<IHtmlElement>& fromText) {
+  Ref<IHtmlElement> fromBytes;
+  try {
+    fromBytes = ParseHtmlUtf8(bytes, options);
+  } catch (const Exception&) {
+  }
+  if (static_cast<bool>(fromBytes) != static_cast<bool>(fromText)) __builtin_trap();
+  if (fromBytes && !SameTree(fromBytes, fromText)) __builtin_trap();
 }
 
 void Exercise(Ref<IHtmlElement> document, const TParseOptions& options, const uint8_t* data, size_t size) {
@@ -116,6 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();  // a lenient parse refuses nothing
   }
   if (!leniently) __builtin_trap();
+  // Before anything renders either tree (rendering replaces source texts
+  // with their rendered form).
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckUtf8Parse(bytes, {}, byDefault);
+  CheckUtf8Parse(bytes, lenient, leniently);
   if (byDefault && !MayHoldBodies(source) && byDefault->GetOuterMarkup() != leniently->GetOuterMarkup())
     __builtin_trap();
 

@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 folders=()
 for folder in htmlparser core app cli tests bench fuzz examples; do [ -d "$folder" ] && folders+=("$folder"); done
-files=$(find "${folders[@]}" -name '*.cpp' -o -name '*.h' | sort)
+# bench/out holds the benchmarks' builds (git-ignored), whose generated files are not ours.
+files=$(find "${folders[@]}" -path bench/out -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 # One clang-format for all files; it names each place that differs.
 if ! report=$(clang-format --dry-run --Werror $files 2>&1); then
   echo "not formatted as .clang-format says (clang-format -i mends them):"

@@ -23,14 +23,12 @@ namespace {
 // A growable array in a document's memory: its capacity stands in the eight
 // bytes before its first entry.
 template <class T>
-T* GrowArray(TDocumentMemory& memory, T* old, uint32_t count, bool growable) {
-  const uint64_t capacity = growable ? reinterpret_cast<const uint64_t*>(old)[-1] : count;
-  if (growable && count < capacity) return old;
-  const uint64_t newCapacity = std::max<uint64_t>(4, capacity * 2);
-  auto* block = static_cast<uint64_t*>(memory.Allocate(sizeof(uint64_t) + newCapacity * sizeof(T)));
-  block[0] = newCapacity;
-  T* array = reinterpret_cast<T*>(block + 1);
+T* GrowArray(TDocumentMemory& memory, T* old, uint32_t count, uint32_t& capacity) {
+  if (old && count < capacity) return old;
+  const uint32_t newCapacity = std::max<uint32_t>(4, capacity * 2);
+  auto* array = static_cast<T*>(memory.Allocate(newCapacity * sizeof(T)));
   if (count > 0) std::memcpy(static_cast<void*>(array), old, count * sizeof(T));
+  capacity = newCapacity;
   return array;
 }
 
@@ -55,6 +53,25 @@ class TLowerName {
   std::u16string_view FView;
 };
 
+// The text a document keeps, as a copy.
+WideString Copied(const THtmlDocument& document, const THtmlDocument::TText& text) {
+  return text.IsOwn ? WideString(text.Own) : document.Decode(text.Bytes);
+}
+
+// Closes the gaps detached children left in `list`, renumbering the slots of
+// the children's objects.
+void CloseGaps(THtmlDocument& document, TChildList& list) {
+  if (list.Empty == 0) return;
+  uint32_t kept = 0;
+  for (const uint32_t child : list.Slots) {
+    if (child == kNone) continue;
+    if (THtmlElement* object = document.FindObject(child)) TNodeWriter::SetSlot(*object, kept);
+    list.Slots[kept++] = child;
+  }
+  list.Slots.resize(kept);
+  list.Empty = 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- THtmlElement
@@ -63,10 +80,15 @@ Ref<THtmlElement> THtmlElement::Create(THtmlElement* owner, std::u16string_view 
                                        int32_t col) {
   THtmlDocument& document = owner ? *owner->FDocument : *THtmlDocument::Create();
   const TDocumentHold hold(document);  // a new document lives until the node holds it
-  THtmlElement* node = TNodeWriter::NewNode(document, nmEmpty);
-  TNodeWriter::SetSource(*node, document.Memory().Copy(text));
+  const uint32_t number = document.AddNode(kNone, nmEmpty);
+  if (!text.empty()) TNodeWriter::SetSource(document, number, document.Memory().Copy(text));
+  THtmlElement* node = document.Object(number);
   TNodeWriter::SetPosition(*node, {line, col});
-  node->FOwner = owner;
+  if (owner) {
+    document.SetParent(number, owner->FNumber);
+    node->FFlags |= efOutsideList;
+    document.NoteDeaths();
+  }
   return Ref<THtmlElement>(node);
 }
 
@@ -90,142 +112,203 @@ int32_t THtmlElement::_AddRef() noexcept {
   return static_cast<int32_t>(++FRefCount);
 }
 
-// 1. Give up the reference, and the hold on the document that came with it.
+// 1. A node that no reference holds any more and that nothing else holds
+//    either (a root, or a node outside every child list) has died, with
+//    whatever only it held: the document learns that nodes can have died.
+// 2. Give up the reference, and the hold on the document that came with it.
 //    When that was the document's last hold, the document goes, with this
 //    node and every other.
-// 2. Otherwise a node that no reference holds any more may have died (no
-//    living node holds it either), with whatever only it held: the document
-//    notes it, and the marks are set when next read (or when many wait).
 int32_t THtmlElement::_Release() noexcept {
   const uint32_t count = --FRefCount;
   THtmlDocument& document = *FDocument;
-  if (document.Release()) return 0;                        // 1
-  if (count == 0 && (document.HasDying() || !IsHeld())) {  // 2
-    constexpr size_t kMostWaiting = 4096;
-    document.NoteDying(this);
-    if (document.DyingCount() >= kMostWaiting) SettleDeaths(document);
-  }
+  if (count == 0 && ((FFlags & (efDetached | efOutsideList | efHeldAsEndTag)) || document.IsRoot(FNumber)))
+    document.NoteDeaths();           // 1
+  if (document.Release()) return 0;  // 2
   return static_cast<int32_t>(count);
 }
 
-// Each noted node that still has no reference and that no living node holds
-// dies now. A node noted before its ancestor is held by it at first, and
-// then marked by the ancestor's death.
-void THtmlElement::SettleDeaths(THtmlDocument& document) noexcept {
-  while (document.HasDying())
-    for (THtmlElement* node : document.TakeDying())
-      if (node->FRefCount == 0 && !(node->FFlags & efDead) && !node->IsHeld()) node->Die();
-}
+TNameId THtmlElement::NameId() const noexcept { return FDocument->NameOf(FNumber); }
 
-// (The marks of the owner or holder are settled: the caller saw no dying
-// nodes, or is settling them in order.)
-bool THtmlElement::IsHeld() const noexcept {
-  if (FFlags & efHeldAsEndTag) {
-    const THtmlElement* element = FDocument->HolderOf(this);
-    return element && !(element->FFlags & efDead);
-  }
-  return (FFlags & efInChildList) && FOwner && !(FOwner->FFlags & efDead);
-}
+std::u16string_view THtmlElement::Name() const noexcept { return FDocument->Names().Text(NameId()); }
 
-// Marks this node dead, and so every node below it (children and made end-tag
-// nodes, and theirs) that no reference holds; a node that a reference holds
-// lives on, with everything below it, and answers no parent from now on.
-void THtmlElement::Die() noexcept {
-  struct TDeath {
-    const THtmlElement* Start;
-    bool Enter(THtmlElement& node, uint32_t) {
-      if (&node != Start && (node.FRefCount != 0 || (node.FFlags & efDead))) return false;
-      node.FFlags |= efDead;
-      return true;
-    }
-    void Leave(THtmlElement&, uint32_t) {}
-    bool EndTag(THtmlElement&, THtmlElement* endTag, uint32_t) {
-      if (!endTag || endTag->FRefCount != 0 || (endTag->FFlags & efDead)) return false;
-      endTag->FFlags |= efDead;
-      return true;
-    }
-  } death{this};
-  WalkTree<twEndTags>(*this, death);
-}
-
-std::u16string_view THtmlElement::Name() const noexcept { return FDocument->Names().Text(FNameId); }
-
-TNameId THtmlElement::FindName(std::u16string_view upperName) const noexcept {
+TNameId THtmlElement::FindName(std::u16string_view upperName) const {
   return FDocument->Names().Find(upperName);
 }
 
-THtmlElement* THtmlElement::Parent() const noexcept {
-  if (FDocument->HasDying()) SettleDeaths(*FDocument);
-  return FOwner && !(FOwner->FFlags & efDead) ? FOwner : nullptr;
+std::u16string_view THtmlElement::Content() const {
+  if (!(FFlags & efContentKnown)) {
+    const THtmlDocument::TText text = FDocument->ContentOf(FNumber);
+    const std::u16string_view view = text.IsOwn ? text.Own : FDocument->DecodeToMemory(text.Bytes);
+    FContent = view.data();
+    FContentSize = static_cast<uint32_t>(view.size());
+    FFlags |= efContentKnown;
+  }
+  return {FContent, FContentSize};
 }
 
-THtmlElement* THtmlElement::MadeEndTag() const noexcept {
-  return (FFlags & efEndTagMade) ? FDocument->EndTagOf(this) : nullptr;
+std::u16string_view THtmlElement::Source() const {
+  if (!(FFlags & efSourceKnown)) {
+    const THtmlDocument::TText text = FDocument->SourceOf(FNumber);
+    const std::u16string_view view = text.IsOwn ? text.Own : FDocument->DecodeToMemory(text.Bytes);
+    FOrignal = view.data();
+    FOrignalSize = static_cast<uint32_t>(view.size());
+    FFlags |= efSourceKnown;
+  }
+  return {FOrignal, FOrignalSize};
 }
+
+WideString THtmlElement::GetOwnText() {
+  if (FFlags & efContentKnown) return WideString(FContent, FContentSize);
+  return Copied(*FDocument, FDocument->ContentOf(FNumber));
+}
+
+WideString THtmlElement::GetSourceText() {
+  if (FFlags & efSourceKnown) return WideString(FOrignal, FOrignalSize);
+  return Copied(*FDocument, FDocument->SourceOf(FNumber));
+}
+
+bool THtmlElement::IsClosed() const noexcept { return FDocument->Has(FNumber, NodeBits::nbClosed); }
+bool THtmlElement::IsEndTag() const noexcept { return FDocument->Has(FNumber, NodeBits::nbIsEndTag); }
+bool THtmlElement::HasEndTag() const noexcept { return FDocument->Has(FNumber, NodeBits::nbHasEndTag); }
 
 TSourcePosition THtmlElement::Position() const {
-  if (FFlags & efSourcePosition) return FDocument->PositionOf(FPosition);
-  if (FFlags & efExplicitPosition) return FDocument->ExplicitPosition(FPosition);
-  return {};
+  if (const TNodeExtras* extras = FDocument->FindExtras(FNumber); extras && extras->HasPosition)
+    return extras->Position;
+  const uint32_t offset = FDocument->Node(FNumber).Offset;
+  return offset == kNone ? TSourcePosition{} : FDocument->PositionOf(offset);
 }
 
-void THtmlElement::CloseChildGaps() noexcept {
-  uint32_t kept = 0;
-  for (uint32_t i = 0; i < FChildSlots; ++i) {
-    THtmlElement* child = FChildren[i];
-    if (!child) continue;
-    child->FIndex = kept;
-    FChildren[kept++] = child;
+std::span<const TAttribute> THtmlElement::Attributes() const {
+  if (!(FFlags & efAttributesKnown)) {
+    const std::span<const TAttribute> attributes = FDocument->Attributes(FNumber);
+    FAttributes = attributes.data();
+    FAttributeCount = static_cast<uint32_t>(attributes.size());
+    FFlags |= efAttributesKnown;
   }
-  FChildSlots = kept;
-  FEmptySlots = 0;
+  return {FAttributes, FAttributeCount};
 }
 
-void THtmlElement::AppendChild(THtmlElement* child) {
-  if (FEmptySlots) CloseChildGaps();
-  FChildren = GrowArray(FDocument->Memory(), FChildren, FChildSlots, (FFlags & efChildrenGrowable) != 0);
-  FFlags |= efChildrenGrowable;
-  child->FOwner = this;
-  child->FIndex = FChildSlots;
-  child->FFlags |= efInChildList;
-  FChildren[FChildSlots++] = child;
+const TAttribute* THtmlElement::FindAttribute(std::u16string_view key) const {
+  for (const TAttribute& attribute : Attributes())
+    if (attribute.KeySize == key.size() &&
+        std::memcmp(attribute.KeyData, key.data(), key.size() * sizeof(char16_t)) == 0)
+      return &attribute;
+  return nullptr;
+}
+
+THtmlElement* THtmlElement::Parent() const {
+  const uint32_t parent = FDocument->ParentOf(FNumber);
+  if (parent == kNone || !FDocument->IsAlive(parent)) return nullptr;
+  return FDocument->Object(parent);
+}
+
+// A node without an explicit child list counts its children only when it
+// has one or none; otherwise the list is made.
+uint32_t THtmlElement::ChildCount() const {
+  THtmlDocument& document = *FDocument;
+  if (const TChildList* list = document.FindChildList(FNumber))
+    return static_cast<uint32_t>(list->Slots.size()) - list->Empty;
+  const THtmlDocument::TChildCursor first = document.FirstChild(FNumber);
+  if (first.Child == kNone) return 0;
+  if (document.Node(first.Child).End == document.Node(FNumber).End) return 1;
+  return static_cast<uint32_t>(document.ChildList(FNumber).Slots.size());
+}
+
+uint32_t THtmlElement::SlotCount() const {
+  THtmlDocument& document = *FDocument;
+  if (const TChildList* list = document.FindChildList(FNumber))
+    return static_cast<uint32_t>(list->Slots.size());
+  return ChildCount();
+}
+
+THtmlElement* THtmlElement::Slot(uint32_t index) const {
+  THtmlDocument& document = *FDocument;
+  if (index == 0 && !document.FindChildList(FNumber)) {
+    const THtmlDocument::TChildCursor first = document.FirstChild(FNumber);
+    return first.Child == kNone ? nullptr : document.Object(first.Child);
+  }
+  const TChildList& list = document.ChildList(FNumber);
+  const uint32_t child = list.Slots[index];
+  if (child == kNone) return nullptr;
+  THtmlElement* object = document.Object(child);
+  object->FSlot = index;
+  return object;
+}
+
+bool THtmlElement::InChildList() const noexcept {
+  return !(FFlags & (efDetached | efOutsideList | efHeldAsEndTag)) && !FDocument->IsRoot(FNumber);
+}
+
+uint32_t THtmlElement::SlotIndex() const {
+  const uint32_t parent = FDocument->ParentOf(FNumber);
+  if (parent != kNone) FDocument->ChildList(parent);  // gives the children's objects their slots
+  return FSlot;
+}
+
+THtmlElement* THtmlElement::MadeEndTag() const {
+  const uint32_t endTag = FDocument->EndTagOf(FNumber);
+  return endTag == kNone ? nullptr : FDocument->Object(endTag);
+}
+
+THtmlElement* THtmlElement::NextChild(const THtmlElement* child) const {
+  THtmlDocument& document = *FDocument;
+  THtmlDocument::TChildCursor cursor;
+  if (!child) {
+    cursor = document.FirstChild(FNumber);
+  } else {
+    cursor = {FNumber, child->FNumber, child->FSlot};
+    document.NextChild(cursor);
+  }
+  if (cursor.Child == kNone) return nullptr;
+  THtmlElement* object = document.Object(cursor.Child);
+  object->FSlot = cursor.Slot;
+  return object;
 }
 
 // The end-tag node, made from its source on the first request:
 // 1. An end tag from the source is read again from its "<" (the tag reader
 //    gives the same node the tokenizer would have made); one that AddChild
 //    gave the element is a node of the element's name whose parent link is
-//    the element's parent.
+//    the element's parent, in no child list.
 // 2. It carries the element's name (renaming the element renames its end tag,
 //    which SetNodeName makes first).
 // 3. When the element was rendered before, its source text is its close form.
 THtmlElement* THtmlElement::EndTagNode() {
-  if (FFlags & efEndTagMade) return FDocument->EndTagOf(this);
-  THtmlElement* endTag;
-  if (FEndTagOffset != kNoOffset) {  // 1
-    const std::u16string_view source = FDocument->Source();
-    endTag = ReadTagNode(*FDocument, FEndTagOffset, TagTokenEnd(source, FEndTagOffset) - FEndTagOffset);
+  THtmlDocument& document = *FDocument;
+  if (const uint32_t made = document.EndTagOf(FNumber); made != kNone) return document.Object(made);
+  uint32_t endTag;
+  THtmlElement* object;
+  if (const uint32_t offset = document.EndTagOffset(FNumber); offset != kNone) {  // 1
+    const uint32_t end =
+        static_cast<uint32_t>(TokenEndAt(document.Bytes(), tkTag, offset, document.Lenient()));
+    endTag = ReadTagNode(document, offset, end - offset);
+    object = document.Object(endTag);
   } else {
-    endTag = TNodeWriter::NewNode(*FDocument, FNameId);
-    endTag->FOwner = FOwner;
+    endTag = document.AddNode(kNone, nmEmpty);
+    document.SetParent(endTag, document.ParentOf(FNumber));
+    object = document.Object(endTag);
+    object->FFlags |= efOutsideList;
   }
-  endTag->FNameId = FNameId;  // 2
-  if (FFlags & efEndTagRendered)
-    TNodeWriter::SetSource(*endTag, FDocument->Memory().Copy(NodeMarkup(*endTag, true)));  // 3
-  TNodeWriter::HangEndTag(*this, *endTag);
-  return endTag;
+  document.SetName(endTag, NameId());  // 2
+  if (document.Has(FNumber, NodeBits::nbEndTagRendered))
+    TNodeWriter::SetSource(document, endTag, document.Memory().Copy(NodeMarkup(*object, true)));  // 3
+  TNodeWriter::HangEndTag(document, FNumber, endTag);
+  return object;
 }
 
 void THtmlElement::SetNodeName(std::u16string_view name) {
   if (HasEndTag()) EndTagNode();  // made while it still carries the old name
-  FNameId = FDocument->Names().Intern(name);
+  FDocument->SetName(FNumber, FDocument->Names().Intern(name));
   if (HasEndTag()) EndTagNode()->SetNodeName(name);
 }
 
 Ref<IHtmlElement> THtmlElement::GetChild(int32_t index) {
   if (index < 0 || static_cast<uint32_t>(index) >= ChildCount()) throw EArgumentOutOfRangeException();
-  if (FEmptySlots) CloseChildGaps();
-  return Ref<IHtmlElement>(FChildren[index]);
+  THtmlDocument& document = *FDocument;
+  if (index == 0 && !document.FindChildList(FNumber)) return Ref<IHtmlElement>(Slot(0));
+  TChildList& list = document.ChildList(FNumber);
+  CloseGaps(document, list);
+  return Ref<IHtmlElement>(Slot(static_cast<uint32_t>(index)));
 }
 
 Ref<IHtmlElement> THtmlElement::GetEndTag() {
@@ -235,54 +318,64 @@ Ref<IHtmlElement> THtmlElement::GetEndTag() {
 
 WideString THtmlElement::GetInnerMarkup() {
   std::u16string builder;
-  RenderMarkup(*this, false, builder);
+  RenderMarkup(*FDocument, FNumber, false, builder);
   return builder;
 }
 
 WideString THtmlElement::GetOuterMarkup() {
   std::u16string builder;
-  RenderMarkup(*this, true, builder);
+  RenderMarkup(*FDocument, FNumber, true, builder);
   return builder;
 }
 
 WideString THtmlElement::GetPlainText() {
   std::u16string builder;
-  CollectText(*this, builder);
+  CollectText(*FDocument, FNumber, builder);
   return builder;
 }
 
 void THtmlElement::SetOwnText(std::u16string_view text) {
-  TNodeWriter::SetContent(*this, FDocument->Memory().Copy(text));
-}
-
-const TAttribute* THtmlElement::FindAttribute(std::u16string_view key) const noexcept {
-  const TAttribute* const end = FAttributes + FAttributeCount;
-  for (const TAttribute* a = FAttributes; a != end; ++a)
-    if (a->KeySize == key.size() && std::memcmp(a->KeyData, key.data(), key.size() * sizeof(char16_t)) == 0)
-      return a;
-  return nullptr;
+  TNodeWriter::SetContent(*FDocument, FNumber, FDocument->Memory().Copy(text));
 }
 
 WideString THtmlElement::GetAttribute(std::u16string_view name) {
-  const TAttribute* attribute = FindAttribute(TLowerName(name).View());
-  return attribute ? WideString(attribute->Value()) : WideString();
+  std::u16string value;
+  FDocument->AttributeValue(FNumber, TLowerName(name).View(), &value);
+  return value;
 }
 
+// 1. The first change makes the node's attributes its own: a growable copy
+//    of what it had.
+// 2. An existing key gets the new value in place; a new key is appended.
 void THtmlElement::StoreAttribute(std::u16string_view key, std::u16string_view value) {
-  TDocumentMemory& memory = FDocument->Memory();
+  THtmlDocument& document = *FDocument;
+  TDocumentMemory& memory = document.Memory();
   const std::u16string_view storedValue = memory.Copy(value);
-  if (const TAttribute* found = FindAttribute(key)) {
-    auto* slot = const_cast<TAttribute*>(found);
-    slot->ValueData = storedValue.data();
-    slot->ValueSize = static_cast<uint32_t>(storedValue.size());
+  if (const TNodeExtras* extras = document.FindExtras(FNumber); !extras || !extras->HasAttributes) {  // 1
+    const std::span<const TAttribute> current = document.Attributes(FNumber);
+    TNodeExtras& made = document.Extras(FNumber);
+    made.AttributeCapacity = 0;
+    made.Attributes = GrowArray<TAttribute>(memory, nullptr, 0, made.AttributeCapacity);
+    for (const TAttribute& attribute : current) {
+      made.Attributes = GrowArray(memory, made.Attributes, made.AttributeCount, made.AttributeCapacity);
+      made.Attributes[made.AttributeCount++] = attribute;
+    }
+    made.HasAttributes = true;
+  }
+  TNodeExtras& extras = document.Extras(FNumber);
+  Forget();
+  for (uint32_t i = 0; i < extras.AttributeCount; ++i) {  // 2
+    TAttribute& slot = extras.Attributes[i];
+    if (slot.Key() != key) continue;
+    slot.ValueData = storedValue.data();
+    slot.ValueSize = static_cast<uint32_t>(storedValue.size());
     return;
   }
   const std::u16string_view storedKey = memory.Copy(key);
-  FAttributes = GrowArray(memory, FAttributes, FAttributeCount, (FFlags & efAttributesGrowable) != 0);
-  FFlags |= efAttributesGrowable;
-  FAttributes[FAttributeCount++] = {storedKey.data(), storedValue.data(),
-                                    static_cast<uint32_t>(storedKey.size()),
-                                    static_cast<uint32_t>(storedValue.size())};
+  extras.Attributes = GrowArray(memory, extras.Attributes, extras.AttributeCount, extras.AttributeCapacity);
+  extras.Attributes[extras.AttributeCount++] = {storedKey.data(), storedValue.data(),
+                                                static_cast<uint32_t>(storedKey.size()),
+                                                static_cast<uint32_t>(storedValue.size())};
 }
 
 void THtmlElement::SetAttribute(std::u16string_view name, std::u16string_view value) {
@@ -290,21 +383,30 @@ void THtmlElement::SetAttribute(std::u16string_view name, std::u16string_view va
 }
 
 void THtmlElement::RemoveAttribute(std::u16string_view name) {
-  if (const TAttribute* found = FindAttribute(TLowerName(name).View())) {
-    auto* slot = const_cast<TAttribute*>(found);
-    std::move(slot + 1, FAttributes + FAttributeCount, slot);
-    --FAttributeCount;
+  THtmlDocument& document = *FDocument;
+  const TLowerName key(name);
+  if (document.AttributeValue(FNumber, key.View(), nullptr)) {
+    StoreAttribute(key.View(), {});  // the attributes become the node's own
+    TNodeExtras& extras = document.Extras(FNumber);
+    for (uint32_t i = 0; i < extras.AttributeCount; ++i) {
+      if (extras.Attributes[i].Key() != key.View()) continue;
+      std::move(extras.Attributes + i + 1, extras.Attributes + extras.AttributeCount, extras.Attributes + i);
+      --extras.AttributeCount;
+      break;
+    }
+    Forget();
   }
   if (HasEndTag()) EndTagNode()->RemoveAttribute(name);
 }
 
 bool THtmlElement::HasAttribute(std::u16string_view name) {
-  return FindAttribute(TLowerName(name).View()) != nullptr;
+  return FDocument->AttributeValue(FNumber, TLowerName(name).View(), nullptr);
 }
 
 WideString THtmlElement::GetAttributeKey(int32_t index) {
-  if (index < 0 || static_cast<uint32_t>(index) >= FAttributeCount) return {};
-  return WideString(FAttributes[index].Key());
+  const std::span<const TAttribute> attributes = Attributes();
+  if (index < 0 || static_cast<size_t>(index) >= attributes.size()) return {};
+  return WideString(attributes[static_cast<size_t>(index)].Key());
 }
 
 // 1. Ask the child for its parent; unless that is this node, nothing.
@@ -314,10 +416,14 @@ WideString THtmlElement::GetAttributeKey(int32_t index) {
 // 3. Its parent link stays: it still answers this node as its parent.
 int32_t THtmlElement::DetachChild(const Ref<IHtmlElement>& child) {
   THtmlElement* node = child ? From(child.Get()) : nullptr;
-  if (!node || node->Parent() != this || !(node->FFlags & efInChildList)) return -1;  // 1
-  FChildren[node->FIndex] = nullptr;                                                  // 2
-  ++FEmptySlots;
-  node->FFlags &= static_cast<uint16_t>(~efInChildList);
+  if (!node || node->Parent() != this || !node->InChildList()) return -1;  // 1
+  THtmlDocument& document = *FDocument;
+  TChildList& list = document.ChildList(FNumber);  // 2
+  list.Slots[node->FSlot] = kNone;
+  ++list.Empty;
+  node->FFlags |= efDetached;
+  document.NoteDeaths();
+  document.NoteStructureChanged();
   return -1;
 }
 
@@ -329,13 +435,20 @@ void THtmlElement::Detach() {
 // 2. A new element of this document, named by the name folded to upper case,
 //    closed, with this node as its parent and an end tag (whose node, made
 //    when asked for, has this node as its parent too).
-// 3. Appended at the end of the child list and answered.
+// 3. Appended at the end of the child list (its gaps closed first) and answered.
 Ref<IHtmlElement> THtmlElement::AddChild(std::u16string_view tagName) {
-  if (tagName.empty()) return {};                                                                // 1
-  THtmlElement* element = TNodeWriter::NewNode(*FDocument, FDocument->Names().Intern(tagName));  // 2
-  element->FFlags |= efClosed | efHasEndTag;
-  AppendChild(element);  // 3
-  return Ref<IHtmlElement>(element);
+  if (tagName.empty()) return {};  // 1
+  THtmlDocument& document = *FDocument;
+  const uint32_t element = document.AddNode(kNone, NodeBits::nbClosed | NodeBits::nbHasEndTag);  // 2
+  document.SetName(element, document.Names().Intern(tagName));
+  document.SetParent(element, FNumber);
+  TChildList& list = document.ChildList(FNumber);  // 3
+  CloseGaps(document, list);
+  list.Slots.push_back(element);
+  document.NoteStructureChanged();
+  THtmlElement* object = document.Object(element);
+  object->FSlot = static_cast<uint32_t>(list.Slots.size() - 1);
+  return Ref<IHtmlElement>(object);
 }
 
 Ref<IHtmlElementList> THtmlElement::Select(std::u16string_view selector) {
@@ -457,7 +570,7 @@ void TIHtmlElementList::ForEach(const THtmlElementCallback& callback) {
 
 WideString TIHtmlElementList::GetPlainText() {
   WideString text;
-  for (THtmlElement* item : Items()) CollectText(*item, text);
+  for (THtmlElement* item : Items()) CollectText(item->Document(), item->Number(), text);
   return text;
 }
 

@@ -1,6 +1,9 @@
 #include "NameTable.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <iterator>
 
 #include "DocumentMemory.h"
@@ -92,11 +95,77 @@ constexpr std::u16string_view kStaticNames[] = {
 };
 constexpr size_t kCount = std::size(kStaticNames);
 
-// FNV-1a over the upper-cased characters.
-constexpr uint32_t FoldedHash(std::u16string_view name) noexcept {
-  uint32_t h = 2166136261u;
-  for (char16_t c : name) h = (h ^ ToUpperAscii(c)) * 16777619u;
-  return h ^ (h >> 15);
+using TShortKey = TNameTable::TShortKey;
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Upper-cases the ASCII letters among the eight bytes of `x` (bytes from
+// 0x80 on stay as they are).
+constexpr uint64_t FoldWord(uint64_t x) noexcept {
+  const uint64_t low7 = x & ~kHighBits;
+  const uint64_t atLeastA = low7 + 0x1F1F1F1F1F1F1F1Full;  // high bit set from 'a' (0x61) on
+  const uint64_t pastZ = low7 + 0x0505050505050505ull;     // high bit set from '{' (0x7B) on
+  const uint64_t lower = atLeastA & ~pastZ & ~x & kHighBits;
+  return x - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
+
+constexpr size_t Mix(const TShortKey& key) noexcept {
+  const uint64_t h = (key.Lo ^ (key.Hi * 0x9E3779B97F4A7C15ull) ^ key.Size) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<size_t>(h >> 32);
+}
+
+// The key of a short ASCII name given as characters (any case).
+template <class TChar>
+constexpr TShortKey KeyOfChars(const TChar* name, size_t size) noexcept {
+  TShortKey key{0, 0, static_cast<uint32_t>(size)};
+  for (size_t i = 0; i < size; ++i) {
+    const uint64_t byte = static_cast<uint64_t>(static_cast<uint8_t>(name[i]));
+    if (i < 8)
+      key.Lo |= byte << (8 * i);
+    else
+      key.Hi |= byte << (8 * (i - 8));
+  }
+  key.Lo = FoldWord(key.Lo);
+  key.Hi = FoldWord(key.Hi);
+  return key;
+}
+
+// Whether a UTF-16 name is short ASCII (so keyed as TShortKey).
+constexpr bool IsShortAscii(std::u16string_view name) noexcept {
+  if (name.size() > 16) return false;
+  for (char16_t c : name)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// The eight bytes from `p` as one word, the first byte lowest.
+inline uint64_t LoadWord(const char* p) noexcept {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The key of the bytes [name, name + size), size <= 16; false when a byte
+// is not ASCII.
+inline bool KeyOfBytes(const char* name, size_t size, const char* readable, TShortKey& key) noexcept {
+  uint64_t lo, hi = 0;
+  if (readable - name >= 16) {
+    lo = LoadWord(name);
+    if (size > 8) hi = LoadWord(name + 8);
+  } else {
+    char padded[16] = {};
+    std::memcpy(padded, name, size);
+    lo = LoadWord(padded);
+    hi = LoadWord(padded + 8);
+  }
+  if (size < 8)
+    lo &= (uint64_t{1} << (8 * size)) - 1;
+  else if (size < 16)
+    hi &= (uint64_t{1} << (8 * (size - 8))) - 1;
+  if (((lo | hi) & kHighBits) != 0) return false;
+  key = {FoldWord(lo), FoldWord(hi), static_cast<uint32_t>(size)};
+  return true;
 }
 
 constexpr uint8_t FlagsOf(std::u16string_view name) noexcept {
@@ -107,29 +176,29 @@ constexpr uint8_t FlagsOf(std::u16string_view name) noexcept {
   return flags;
 }
 
-// The static names with their flags and a hash index, built at compile time.
+// The static names with their flags and a hash index of their keys, built
+// at compile time.
 class TStaticNames {
  public:
-  static constexpr size_t kSlots = 512;
-  static_assert(kCount * 2 < kSlots, "keep the index sparse");
+  static constexpr size_t kSlots = 1024;
+  static_assert(kCount * 4 < kSlots, "keep the index sparse");
 
   constexpr TStaticNames() {
     for (int16_t& slot : FSlots) slot = -1;
     for (size_t i = 0; i < kCount; ++i) {
       FEntries[i] = {kStaticNames[i], FlagsOf(kStaticNames[i])};
-      if (kStaticNames[i].size() > FLongest) FLongest = kStaticNames[i].size();
-      size_t h = FoldedHash(kStaticNames[i]) & (kSlots - 1);
+      FKeys[i] = KeyOfChars(kStaticNames[i].data(), kStaticNames[i].size());
+      size_t h = Mix(FKeys[i]) & (kSlots - 1);
       while (FSlots[h] >= 0) h = (h + 1) & (kSlots - 1);
       FSlots[h] = static_cast<int16_t>(i);
     }
   }
 
-  // The number of the static name equal to `name` once upper-cased, or kNoName.
-  constexpr TNameId Find(std::u16string_view name, uint32_t hash) const noexcept {
-    if (name.size() > FLongest) return kNoName;
-    for (size_t h = hash & (kSlots - 1); FSlots[h] >= 0; h = (h + 1) & (kSlots - 1)) {
+  // The number of the static name with key `key`, or kNoName.
+  constexpr TNameId Find(const TShortKey& key) const noexcept {
+    for (size_t h = Mix(key) & (kSlots - 1); FSlots[h] >= 0; h = (h + 1) & (kSlots - 1)) {
       const auto id = static_cast<size_t>(FSlots[h]);
-      if (EqualsUpperAscii(name, FEntries[id].Text)) return static_cast<TNameId>(id);
+      if (FKeys[id] == key) return static_cast<TNameId>(id);
     }
     return kNoName;
   }
@@ -138,22 +207,22 @@ class TStaticNames {
 
  private:
   std::array<TNameEntry, kCount> FEntries{};
+  std::array<TShortKey, kCount> FKeys{};
   std::array<int16_t, kSlots> FSlots{};
-  size_t FLongest = 0;
 };
 
 constexpr TStaticNames kStatic;
 
-// The enum's numbers name the right texts, no name is listed twice, and every
-// name is stored upper case.
+// The enum's numbers name the right texts, no name is listed twice, every
+// name is stored upper case, and every one is short ASCII (keyed as such).
 static_assert([] {
   if (kStatic.Entry(nmText).Text != u"#TEXT" || kStatic.Entry(nmDocument).Text != u"#DOCUMENT" ||
       kStatic.Entry(nmEmpty).Text != u"" || kStatic.Entry(nmA).Text != u"A" ||
       kStatic.Entry(nmScriptTag).Text != u"SCRIPT" || kStatic.Entry(nmStyleTag).Text != u"STYLE")
     return false;
   for (size_t i = 0; i < kCount; ++i) {
-    if (HasLowerAscii(kStaticNames[i])) return false;
-    if (kStatic.Find(kStaticNames[i], FoldedHash(kStaticNames[i])) != i) return false;
+    if (HasLowerAscii(kStaticNames[i]) || !IsShortAscii(kStaticNames[i])) return false;
+    if (kStatic.Find(KeyOfChars(kStaticNames[i].data(), kStaticNames[i].size())) != i) return false;
   }
   return true;
 }());
@@ -166,49 +235,90 @@ const TNameEntry& TNameTable::StaticEntry(TNameId id) noexcept { return kStatic.
 
 TNameTable::TNameTable(TDocumentMemory& memory) : FMemory(memory) {}
 
-TNameId TNameTable::Find(std::u16string_view name) const noexcept {
-  const uint32_t hash = FoldedHash(name);
-  if (const TNameId id = kStatic.Find(name, hash); id != kNoName) return id;
-  if (FSlots.empty()) return kNoName;
-  const size_t mask = FSlots.size() - 1;
-  for (size_t i = hash & mask; FSlots[i].Id != kNoName; i = (i + 1) & mask)
-    if (FSlots[i].Hash == hash && EqualsUpperAscii(name, Text(FSlots[i].Id))) return FSlots[i].Id;
-  return kNoName;
-}
-
-// 1. A static name answers its fixed number.
-// 2. A name the document met before answers its number.
-// 3. Otherwise the upper-cased name is copied into the document's memory and
-//    gets the next number.
-TNameId TNameTable::Intern(std::u16string_view name) {
-  const uint32_t hash = FoldedHash(name);
-  if (const TNameId id = kStatic.Find(name, hash); id != kNoName) return id;  // 1
-  if (FSlots.empty()) FSlots.resize(64);
-  size_t mask = FSlots.size() - 1;
-  size_t i = hash & mask;
-  for (; FSlots[i].Id != kNoName; i = (i + 1) & mask)
-    if (FSlots[i].Hash == hash && EqualsUpperAscii(name, Text(FSlots[i].Id))) return FSlots[i].Id;  // 2
-
-  auto* text = FMemory.AllocateArray<char16_t>(name.size());  // 3
-  for (size_t k = 0; k < name.size(); ++k) text[k] = ToUpperAscii(name[k]);
-  const std::u16string_view upper(text, name.size());
-  const TNameId id = Count();
-  FEntries.push_back({upper, FlagsOf(upper)});
-  FSlots[i] = {hash, id};
-  if (FEntries.size() * 2 > FSlots.size()) Grow();
+// 1. The document's table: its own names and the static names met so far.
+// 2. The static names; one found is entered in the document's table, so
+//    that the next lookup of it ends at step 1.
+TNameId TNameTable::FindShort(const TShortKey& key, bool enter) const {
+  if (!FSlots.empty()) {  // 1
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = Mix(key) & mask; FSlots[i].Id != kNoName; i = (i + 1) & mask)
+      if (FSlots[i].Key == key) return FSlots[i].Id;
+  }
+  const TNameId id = kStatic.Find(key);  // 2
+  if (id != kNoName && enter) Enter(key, id);
   return id;
 }
 
-void TNameTable::Grow() {
-  std::vector<TSlot> old(FSlots.size() * 2);
+void TNameTable::Enter(const TShortKey& key, TNameId id) const {
+  if ((FShortCount + 1) * 2 > FSlots.size()) Grow();
+  const size_t mask = FSlots.size() - 1;
+  size_t i = Mix(key) & mask;
+  while (FSlots[i].Id != kNoName) i = (i + 1) & mask;
+  FSlots[i] = {key, id};
+  ++FShortCount;
+}
+
+TNameId TNameTable::FindLong(std::u16string_view upper) const {
+  if (FLong.empty()) return kNoName;
+  const auto it = FLong.find(std::u16string(upper));
+  return it == FLong.end() ? kNoName : it->second;
+}
+
+// The upper-cased name is copied into the document's memory and gets the
+// next number.
+TNameId TNameTable::Add(std::u16string_view upper) {
+  auto* text = FMemory.AllocateArray<char16_t>(upper.size());
+  std::copy(upper.begin(), upper.end(), text);
+  const std::u16string_view kept(text, upper.size());
+  const TNameId id = Count();
+  FEntries.push_back({kept, FlagsOf(kept)});
+  if (IsShortAscii(kept)) {
+    Enter(KeyOfChars(kept.data(), kept.size()), id);
+  } else {
+    FLong.emplace(std::u16string(kept), id);
+  }
+  return id;
+}
+
+void TNameTable::Grow() const {
+  std::vector<TSlot> old(std::max<size_t>(64, FSlots.size() * 2));
   old.swap(FSlots);
   const size_t mask = FSlots.size() - 1;
   for (const TSlot& slot : old) {
     if (slot.Id == kNoName) continue;
-    size_t i = slot.Hash & mask;
+    size_t i = Mix(slot.Key) & mask;
     while (FSlots[i].Id != kNoName) i = (i + 1) & mask;
     FSlots[i] = slot;
   }
+}
+
+// 1. A short ASCII name: by its key (the static names first).
+// 2. Any other: by its UTF-16 text, upper-cased.
+TNameId TNameTable::Find(std::u16string_view name) const {
+  if (IsShortAscii(name)) return FindShort(KeyOfChars(name.data(), name.size()), false);  // 1
+  return FindLong(UpperCaseAscii(name));                                                  // 2
+}
+
+TNameId TNameTable::Intern(std::u16string_view name) {
+  if (const TNameId id = Find(name); id != kNoName) return id;
+  return Add(UpperCaseAscii(name));
+}
+
+TNameId TNameTable::Find(const char* name, size_t size, const char* readable, TSourceKind kind) const {
+  TShortKey key;
+  if (size <= 16 && KeyOfBytes(name, size, readable, key)) return FindShort(key, true);
+  return Find(DecodeSourceText(std::string_view(name, size), kind));
+}
+
+TNameId TNameTable::Intern(const char* name, size_t size, const char* readable, TSourceKind kind) {
+  TShortKey key;
+  if (size <= 16 && KeyOfBytes(name, size, readable, key)) {
+    if (const TNameId id = FindShort(key, true); id != kNoName) return id;
+    std::u16string upper(size, u'\0');
+    for (size_t i = 0; i < size; ++i) upper[i] = ToUpperAscii(static_cast<char16_t>(name[i]));
+    return Add(upper);
+  }
+  return Intern(DecodeSourceText(std::string_view(name, size), kind));
 }
 
 }  // namespace HtmlTree

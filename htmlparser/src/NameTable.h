@@ -1,18 +1,27 @@
 #pragma once
 // Node names as numbers. Every node name a document uses ("DIV", "#TEXT",
 // "MY-WIDGET") gets a number, so that nodes, the tree builder and the
-// selector matcher compare names by number. Names are stored folded to upper
+// selector matcher compare names by number. Names are kept folded to upper
 // case, as nodes carry them; two names are equal exactly when their numbers
 // are.
 //
 // The special names and the common tag names have fixed numbers, the same in
 // every document (the static names); every other name gets the next free
 // number of its document's own table when the document first meets it.
+//
+// Names are looked up by their bytes as the source writes them (UTF-8, or
+// the encoding of a UTF-16 text: SourceText.h) or by UTF-16 text; both give
+// the number of the same UTF-16 name. A name of up to sixteen ASCII bytes,
+// which nearly every name is, is looked up as two folded 64-bit words; any
+// other name through its UTF-16 text.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "SourceText.h"
 #include "htmlparser/NameId.h"
 
 namespace HtmlTree {
@@ -42,13 +51,20 @@ class TNameTable {
   // Names added to the table are copied into `memory`, which must outlive the table.
   explicit TNameTable(TDocumentMemory& memory);
 
-  // The number of `name` once its ASCII letters are upper-cased; a name met
-  // for the first time is added.
-  TNameId Intern(std::u16string_view name);
+  // The number of the name the source bytes [name, name + size) write (of a
+  // source of kind `kind`), its ASCII letters upper-cased; a name met for the
+  // first time is added. `readable` is the end of the bytes that may be read
+  // (at least name + size): the lookup may read up to 16 bytes from `name`.
+  TNameId Intern(const char* name, size_t size, const char* readable, TSourceKind kind);
+  // The same without adding: kNoName for a name the document never met.
+  TNameId Find(const char* name, size_t size, const char* readable, TSourceKind kind) const;
 
-  // The number of the upper-case `name`, or kNoName when the document has
-  // never met it (then no node of the document carries it).
-  TNameId Find(std::u16string_view name) const noexcept;
+  // The number of the UTF-16 `name` once its ASCII letters are upper-cased;
+  // a name met for the first time is added.
+  TNameId Intern(std::u16string_view name);
+  // The number of `name` (compared with its ASCII letters upper-cased), or
+  // kNoName when the document has never met it.
+  TNameId Find(std::u16string_view name) const;
 
   const TNameEntry& Entry(TNameId id) const noexcept {
     return id < kStaticCount ? StaticEntry(id) : FEntries[id - kStaticCount];
@@ -61,17 +77,36 @@ class TNameTable {
 
   static const TNameId kStaticCount;
 
+  // A short ASCII name as a key: up to sixteen bytes, folded, in two words.
+  struct TShortKey {
+    uint64_t Lo;
+    uint64_t Hi;
+    uint32_t Size;
+    bool operator==(const TShortKey&) const = default;
+  };
+
  private:
   static const TNameEntry& StaticEntry(TNameId id) noexcept;
-  void Grow();
+  TNameId Add(std::u16string_view upper);
+  // The number of a short name, or kNoName; with `enter`, a static name
+  // found is entered in the document's table (which changes no answer).
+  TNameId FindShort(const TShortKey& key, bool enter) const;
+  void Enter(const TShortKey& key, TNameId id) const;
+  TNameId FindLong(std::u16string_view upper) const;
+  void Grow() const;
 
   struct TSlot {
-    uint32_t Hash = 0;
+    TShortKey Key{};
     TNameId Id = kNoName;
   };
   TDocumentMemory& FMemory;
   std::vector<TNameEntry> FEntries;  // the document's own names, numbered from kStaticCount
-  std::vector<TSlot> FSlots;         // open addressing over FEntries; a power of two in size, or empty
+  // The short names the document met (its own and the static ones); a power
+  // of two in size, or empty. Entering a static name changes no answer, so
+  // the lookups that do it are const.
+  mutable std::vector<TSlot> FSlots;
+  mutable size_t FShortCount = 0;
+  std::unordered_map<std::u16string, TNameId> FLong;  // the document's other names, by upper-case text
 };
 
 }  // namespace HtmlTree

@@ -45,28 +45,26 @@ constexpr TCharSet kWordSeparators = {u'\t', u'\n', u'\r', u' '};
 constexpr TCharSet kFirstWordSeparators = {u'\t', u'\n', u'\r', u' ', u'-', u'_'};
 
 // The value of the attribute the test names; none when the node lacks it.
-std::optional<std::u16string_view> ValueOf(const TAttrSelectorItem& item, const THtmlElement& node) noexcept {
+std::optional<std::u16string_view> ValueOf(const TAttrSelectorItem& item, const THtmlElement& node) {
   const TAttribute* attribute = node.FindAttribute(item.Key);
   if (!attribute) return std::nullopt;
   return attribute->Value();
 }
 
-bool TestExist(const TAttrSelectorItem& item, const THtmlElement& node) {
-  return node.FindAttribute(item.Key) != nullptr;
-}
+// The tests on the value of the attribute (none when the node lacks it).
+using TValueTest = bool (*)(const TAttrSelectorItem& item, std::optional<std::u16string_view> a);
 
-bool TestEqual(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const std::optional<std::u16string_view> a = ValueOf(item, node);
+bool TestExist(const TAttrSelectorItem&, std::optional<std::u16string_view> a) { return a.has_value(); }
+
+bool TestEqual(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
   return a && *a == item.Value;
 }
 
-bool TestNotEqual(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const std::optional<std::u16string_view> a = ValueOf(item, node);
+bool TestNotEqual(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
   return a && *a != item.Value;
 }
 
-bool TestIncludeWord(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const std::optional<std::u16string_view> a = ValueOf(item, node);
+bool TestIncludeWord(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
   if (!a) return false;
   bool found = false;
   ForEachWord(kWordSeparators, *a, [&](std::u16string_view word) {
@@ -76,8 +74,7 @@ bool TestIncludeWord(const TAttrSelectorItem& item, const THtmlElement& node) {
   return found;
 }
 
-bool TestBeginWord(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const std::optional<std::u16string_view> a = ValueOf(item, node);
+bool TestBeginWord(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
   if (!a) return false;
   bool found = false;
   ForEachWord(kFirstWordSeparators, *a, [&](std::u16string_view word) {
@@ -87,19 +84,37 @@ bool TestBeginWord(const TAttrSelectorItem& item, const THtmlElement& node) {
   return found;
 }
 
-bool TestBegin(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const std::optional<std::u16string_view> a = ValueOf(item, node);
+bool TestBegin(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
   return a && item.Value.size() < a->size() && a->substr(0, item.Value.size()) == item.Value;
 }
 
-bool TestEnd(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const std::optional<std::u16string_view> a = ValueOf(item, node);
+bool TestEnd(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
   return a && item.Value.size() < a->size() && a->substr(a->size() - item.Value.size()) == item.Value;
 }
 
-bool TestContain(const TAttrSelectorItem& item, const THtmlElement& node) {
-  const std::optional<std::u16string_view> a = ValueOf(item, node);
+bool TestContain(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
   return a && !item.Value.empty() && a->find(item.Value) != std::u16string_view::npos;
+}
+
+constexpr TValueTest kValueTests[8] = {TestExist,     TestEqual, TestNotEqual, TestIncludeWord,
+                                       TestBeginWord, TestBegin, TestEnd,      TestContain};
+
+template <TAttrOperator Operator>
+bool TestNode(const TAttrSelectorItem& item, const THtmlElement& node) {
+  return kValueTests[Operator](item, ValueOf(item, node));
+}
+
+// Whether node `number` passes every attribute test, reading each value
+// from its tag without making its object.
+bool PassesAttributeTests(THtmlDocument& document, uint32_t number,
+                          const std::vector<TAttrSelectorItem>& tests, std::u16string& value) {
+  for (const TAttrSelectorItem& test : tests) {
+    const bool present = document.AttributeValue(number, test.Key, &value);
+    if (!kValueTests[test.AttrOperator](test,
+                                        present ? std::optional<std::u16string_view>(value) : std::nullopt))
+      return false;
+  }
+  return true;
 }
 
 // Node kinds other than elements ("#TEXT", "#COMMENT", ...) are passed over
@@ -470,8 +485,9 @@ class TMatchWalk {
 
 }  // namespace
 
-const TAttrTest AttrTests[8] = {TestExist,     TestEqual, TestNotEqual, TestIncludeWord,
-                                TestBeginWord, TestBegin, TestEnd,      TestContain};
+const TAttrTest AttrTests[8] = {TestNode<aoExist>,       TestNode<aoEqual>,     TestNode<aoNotEqual>,
+                                TestNode<aoIncludeWord>, TestNode<aoBeginWord>, TestNode<aoBegin>,
+                                TestNode<aoEnd>,         TestNode<aoContain>};
 
 std::vector<std::u16string_view> SplitWords(const TCharSet& separators, std::u16string_view text) {
   std::vector<std::u16string_view> words;
@@ -504,7 +520,26 @@ namespace {
 //    so no node sits in two child lists or twice in one, and the child links
 //    form a tree. The list starts empty, so nothing found here was listed
 //    before.
+//
+// While no child list of the document has changed, the subtree of a parsed
+// node is the run of node numbers from it to its End, in document order:
+// the walk is then a scan of the node table, which makes objects only for
+// the nodes it lists.
 void CollectOneCompound(THtmlElement& start, const TCSSSelectorItem& item, TIHtmlElementList& result) {
+  THtmlDocument& document = start.Document();
+  const TNameId type = TypeNameOf(item, document);
+  if (type == kNoName) return;  // no node carries the name
+  const uint32_t first = start.Number();
+  if (!document.StructureChanged() && first < document.ParsedCount()) {
+    const uint32_t end = document.Node(first).End;
+    std::u16string value;
+    for (uint32_t k = first; k < end; ++k) {
+      if (type != kAnyName && document.NameOf(k) != type) continue;
+      if (!item.Attributes.empty() && !PassesAttributeTests(document, k, item.Attributes, value)) continue;
+      result.Add(document.Object(k));
+    }
+    return;
+  }
   struct TCollector {
     const TCSSSelectorItem& Item;
     const TNameId Type;
@@ -516,8 +551,7 @@ void CollectOneCompound(THtmlElement& start, const TCSSSelectorItem& item, TIHtm
       return true;
     }
     void Leave(THtmlElement&, uint32_t) {}
-  } collector{item, TypeNameOf(item, start.Document()), result};
-  if (collector.Type == kNoName) return;  // no node carries the name
+  } collector{item, type, result};
   WalkTree(start, collector);
 }
 

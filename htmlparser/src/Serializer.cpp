@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "HtmlDocument.h"
+#include "NodeWalk.h"
 #include "NodeWriter.h"
 #include "htmlparser/AsciiCase.h"
-#include "htmlparser/TreeWalker.h"
 
 namespace HtmlTree {
 
@@ -21,7 +21,7 @@ bool RendersOwnText(TNameId name) noexcept {
   return name == nmText || name == nmScript || name == nmStyle || name == nmComment || name == nmDocument;
 }
 
-// Appends the markup of a node with these parts (see NodeMarkup):
+// Appends the markup of a node (see NodeMarkup):
 //  1. Text, script, style, comment and document nodes: their own text.
 //  2. The document-type node: "<!DOCTYPE ", its own text, ">".
 //  3. As an end tag: "</" + name in lower case + ">".
@@ -33,16 +33,17 @@ bool RendersOwnText(TNameId name) noexcept {
 //        blank followed by the text with every character up to U+0020
 //        removed from both ends.
 //     3. The whole: "<" + name in lower case + attribute text + ">" + own text.
-void AppendMarkup(const TNameTable& names, TNameId nameId, std::u16string_view content,
-                  std::span<const TAttribute> attributes, bool asEndTag, std::u16string& builder) {
+void AppendNodeMarkup(THtmlDocument& document, uint32_t number, bool asEndTag, TDecodedAttributes& scratch,
+                      std::u16string& builder) {
+  const TNameId nameId = document.NameOf(number);
   if (RendersOwnText(nameId)) {  // 1
-    builder += content;
+    document.AppendContent(number, builder);
     return;
   }
-  const std::u16string_view name = names.Text(nameId);
+  const std::u16string_view name = document.Names().Text(nameId);
   if (nameId == nmDocType) {  // 2
     builder += u"<!DOCTYPE ";
-    builder += content;
+    document.AppendContent(number, builder);
     builder += u'>';
     return;
   }
@@ -57,10 +58,11 @@ void AppendMarkup(const TNameTable& names, TNameId nameId, std::u16string_view c
   const size_t blankAt = builder.size();
   builder += u' ';
   const size_t attrBegin = builder.size();
-  for (const TAttribute& attribute : attributes) {  // 4.1
-    const std::u16string_view value = attribute.Value();
+  document.DecodedAttributes(number, scratch);
+  for (size_t i = 0; i < scratch.Count(); ++i) {  // 4.1
+    const std::u16string_view value = scratch.Value(i);
     const char16_t quote = value.find(u'"') != std::u16string_view::npos ? u'\'' : u'"';
-    builder += attribute.Key();
+    builder += scratch.Key(i);
     builder += u'=';
     builder += quote;
     builder += value;
@@ -78,11 +80,13 @@ void AppendMarkup(const TNameTable& names, TNameId nameId, std::u16string_view c
     builder.erase(blankAt, 1);  // no attributes: no blank before ">"
   }
   builder += u'>';  // 4.3
-  builder += content;
+  document.AppendContent(number, builder);
 }
 
-void AppendNodeMarkup(const THtmlElement& node, bool asEndTag, std::u16string& builder) {
-  AppendMarkup(node.Document().Names(), node.NameId(), node.Content(), node.Attributes(), asEndTag, builder);
+// Whether the node's source text reads `form`.
+bool SourceReads(THtmlDocument& document, uint32_t number, std::u16string_view form) {
+  const THtmlDocument::TText source = document.SourceOf(number);
+  return source.IsOwn ? source.Own == form : SourceEquals(source.Bytes, document.Kind(), form);
 }
 
 // The markup walk. Every node written gets its form as its source text:
@@ -95,21 +99,30 @@ void AppendNodeMarkup(const THtmlElement& node, bool asEndTag, std::u16string& b
 // when it is made.
 class TMarkupWriter {
  public:
-  TMarkupWriter(bool includeSelf, std::u16string& builder) : FIncludeSelf(includeSelf), FBuilder(builder) {}
+  TMarkupWriter(THtmlDocument& document, bool includeSelf, std::u16string& builder)
+      : FDocument(document), FIncludeSelf(includeSelf), FBuilder(builder) {}
 
-  bool Enter(THtmlElement& node, uint32_t depth) {
+  bool Enter(uint32_t node, uint32_t depth) {
     if (depth > 0 || FIncludeSelf) Write(node, false);
     return true;
   }
-  void Leave(THtmlElement&, uint32_t) {}
-  bool EndTag(THtmlElement& element, THtmlElement* endTag, uint32_t depth) {
+  void Leave(uint32_t, uint32_t) {}
+  bool EndTag(uint32_t element, uint32_t endTag, uint32_t depth) {
     if (depth == 0 && !FIncludeSelf) return false;
-    if (endTag) {
-      Write(*endTag, true);
+    if (endTag != kNone) {
+      Write(endTag, true);
       return true;
     }
-    AppendMarkup(element.Document().Names(), element.NameId(), {}, {}, true, FBuilder);
-    TNodeWriter::NoteEndTagRendered(element);
+    // The close form of a node with the element's name and no texts.
+    const TNameId name = FDocument.NameOf(element);
+    if (name == nmDocType) {
+      FBuilder += u"<!DOCTYPE >";
+    } else if (!RendersOwnText(name)) {
+      FBuilder += u"</";
+      AppendLowerAscii(FBuilder, FDocument.Names().Text(name));
+      FBuilder += u'>';
+    }
+    TNodeWriter::NoteEndTagRendered(FDocument, element);
     return false;
   }
 
@@ -117,37 +130,51 @@ class TMarkupWriter {
   void Finish() {
     for (const TWritten& written : FWritten) {
       const std::u16string_view form = std::u16string_view(FBuilder).substr(written.Start, written.Length);
-      if (form != written.Node->Source())
-        TNodeWriter::SetSource(*written.Node, written.Node->Document().Memory().Copy(form));
+      if (!SourceReads(FDocument, written.Node, form))
+        TNodeWriter::SetSource(FDocument, written.Node, FDocument.Memory().Copy(form));
     }
   }
 
  private:
   struct TWritten {
-    THtmlElement* Node;
+    uint32_t Node;
     size_t Start;
     size_t Length;
   };
 
-  void Write(THtmlElement& node, bool asEndTag) {
+  // A node whose form is its own text takes that text as its source: a
+  // text of its own, or its token's bytes (then its source reads them already).
+  void Write(uint32_t node, bool asEndTag) {
     const size_t start = FBuilder.size();
-    AppendNodeMarkup(node, asEndTag, FBuilder);
-    if (RendersOwnText(node.NameId()))
-      TNodeWriter::SetSource(node, node.Content());
-    else
-      FWritten.push_back({&node, start, FBuilder.size() - start});
+    AppendNodeMarkup(FDocument, node, asEndTag, FScratch, FBuilder);
+    if (!RendersOwnText(FDocument.NameOf(node))) {
+      FWritten.push_back({node, start, FBuilder.size() - start});
+      return;
+    }
+    const THtmlDocument::TText content = FDocument.ContentOf(node);
+    if (content.IsOwn) {
+      TNodeWriter::SetSource(FDocument, node, content.Own);
+      return;
+    }
+    const THtmlDocument::TText source = FDocument.SourceOf(node);
+    if (source.IsOwn || source.Bytes.data() != content.Bytes.data() ||
+        source.Bytes.size() != content.Bytes.size())
+      TNodeWriter::SetSource(FDocument, node, FDocument.DecodeToMemory(content.Bytes));
   }
 
+  THtmlDocument& FDocument;
   const bool FIncludeSelf;
   std::u16string& FBuilder;
   std::vector<TWritten> FWritten;
+  TDecodedAttributes FScratch;
 };
 
 }  // namespace
 
 std::u16string NodeMarkup(const THtmlElement& node, bool asEndTag) {
   std::u16string text;
-  AppendNodeMarkup(node, asEndTag, text);
+  TDecodedAttributes scratch;
+  AppendNodeMarkup(node.Document(), node.Number(), asEndTag, scratch, text);
   return text;
 }
 
@@ -157,22 +184,31 @@ std::u16string NodeMarkup(const THtmlElement& node, bool asEndTag) {
 //  3. With includeSelf and an end tag, write the end tag in the close form,
 //     then the end-tag node's own children and end tag, as for any node.
 //  4. Every node written gets its form as its new source text.
-void RenderMarkup(THtmlElement& node, bool includeSelf, std::u16string& builder) {
-  TMarkupWriter writer(includeSelf, builder);
-  WalkTree<twEndTags>(node, writer);
+void RenderMarkup(THtmlDocument& document, uint32_t number, bool includeSelf, std::u16string& builder) {
+  TMarkupWriter writer(document, includeSelf, builder);
+  WalkNodes<true>(document, number, writer);
   writer.Finish();
 }
 
-void CollectText(THtmlElement& node, std::u16string& builder) {
+// While no child list has changed, a parsed node's subtree is the run of
+// numbers up to its End, in document order.
+void CollectText(THtmlDocument& document, uint32_t number, std::u16string& builder) {
+  if (!document.StructureChanged() && number < document.ParsedCount()) {
+    const uint32_t end = document.Node(number).End;
+    for (uint32_t k = number; k < end; ++k)
+      if (document.NameOf(k) == nmText) document.AppendContent(k, builder);
+    return;
+  }
   struct TTextCollector {
+    THtmlDocument& Document;
     std::u16string& Builder;
-    bool Enter(THtmlElement& visited, uint32_t) {
-      if (visited.NameId() == nmText) Builder += visited.Content();
+    bool Enter(uint32_t node, uint32_t) {
+      if (Document.NameOf(node) == nmText) Document.AppendContent(node, Builder);
       return true;
     }
-    void Leave(THtmlElement&, uint32_t) {}
-  } collector{builder};
-  WalkTree(node, collector);
+    void Leave(uint32_t, uint32_t) {}
+  } collector{document, builder};
+  WalkNodes<false>(document, number, collector);
 }
 
 }  // namespace HtmlTree

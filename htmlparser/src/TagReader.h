@@ -1,27 +1,76 @@
 #pragma once
-// The tag reader: the text of one tag token, from "<" to ">", into a tag
-// element with its end-tag and self-closing flags, its upper-case name and
-// its attributes (lower-case keys, decoded values). Positions inside a tag
-// are never reported, so the reader works on the bare characters.
+// The tag reader: the text of one tag token, from "<" to ">", into its
+// end-tag and self-closing flags, its name and its attributes (keys as
+// written, values with their quotes removed and their references not yet
+// decoded). Positions inside a tag are never reported, so the reader works on
+// the bare characters: on a document's source bytes (where the tree builder
+// and the attribute readers take them) and on UTF-16 texts alike, with the
+// same rules, since every character that matters to it is ASCII.
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "SourceContext.h"
+#include "TagText.h"
 #include "htmlparser/HtmlElement.h"
 #include "htmlparser/TagAttributes.h"
 
 namespace HtmlTree {
 
-// Reads the attributes at the cursor, appending them to `Items` in source
-// order, duplicates included. Repeats until the text ends:
+class THtmlDocument;
+
+// One attribute as the tag's text writes it: byte ranges of the source,
+// quotes removed, nothing decoded or folded.
+struct TRawAttribute {
+  uint32_t KeyOffset;
+  uint32_t KeySize;
+  uint32_t ValueOffset;
+  uint32_t ValueSize;
+};
+
+// The inside of a tag token: the text between "<" and ">" with the slashes
+// of an end tag and of a self-closed tag dropped, and those two flags:
+// 1. A leading "<" and then a trailing ">" are dropped; when nothing is left
+//    the inside is empty and both flags clear.
+// 2. Closed: the rest ends with "/"; end tag: it starts with "/".
+// 3. Those slashes are dropped (both in "</br/>").
+// Begin and End are offsets into the token.
+struct TTagInside {
+  size_t Begin = 0;
+  size_t End = 0;
+  bool Closed = false;
+  bool IsEndTag = false;
+};
+TTagInside InsideOf(std::string_view tag) noexcept;
+TTagInside InsideOf(std::u16string_view tag) noexcept;
+
+// The name of an inside text [Begin, End) of `text`: blanks passed over,
+// then a ReadStr up to NUL, a blank, "/" or ">" (or a quoted string). The
+// answer is the name's range; `next` gets where the attributes begin.
+TRange ReadTagName(std::string_view text, size_t begin, size_t end, size_t& next) noexcept;
+
+// Reads the attributes of text [begin, end) of the source bytes `source`,
+// appending them in source order, duplicates included, with offsets into
+// `source`. Repeats until the text ends:
 // 1. Pass over blanks; stop at the end of the text (NUL).
 // 2. Key: a ReadStr up to NUL, a blank or "=".
 // 3. Pass over blanks; after an "=" (and blanks), Value: a ReadStr up to NUL
 //    or a blank. Without "=" the value is empty.
 // 4. Append (Key, Value).
 // Every pass takes at least one character, so the loop always ends.
+void ReadRawAttributes(std::string_view source, size_t begin, size_t end, std::vector<TRawAttribute>& out);
+// The same, handing each attribute to `take(const TRawAttribute&)`.
+template <class TTake>
+void ForEachRawAttribute(std::string_view source, size_t begin, size_t end, TTake&& take) {
+  TTagText<char> reader(source.data(), end, begin);
+  reader.ReadAttributes([&take](TRange key, TRange value) {
+    take(TRawAttribute{static_cast<uint32_t>(key.Begin), static_cast<uint32_t>(key.End - key.Begin),
+                       static_cast<uint32_t>(value.Begin), static_cast<uint32_t>(value.End - value.Begin)});
+  });
+}
+
+// The same on a cursor over a UTF-16 text, advanced in place.
 void ParseAttributes(TSourceContext& Ctx, TAttributeList& Items);
 TAttributeList ParseAttributes(TSourceContext& Ctx);
 
@@ -33,28 +82,23 @@ TAttributeList ParseAttributes(TSourceContext& Ctx);
 std::u16string_view ParseTagText(std::u16string_view Text, TAttributeList& Attributes);
 
 // Makes the element of the tag token `Text` whose "<" stands at `Line`, `Col`,
-// in a document of its own that holds a copy of the text:
+// in a document of its own that holds the text:
 // 1. The element gets Text as its source and that position.
-// 2. A leading "<" and then a trailing ">" are dropped; when nothing is left
-//    the element has an empty name and both flags clear.
-// 3. FClosed: the rest ends with "/"; FIsCloseTag: it starts with "/".
-// 4. Those slashes are dropped (both in "</br/>").
-// 5. ParseTagText gives the name, stored with ASCII letters upper-cased.
-// 6. Each attribute is stored under its ASCII-lower-cased key with its value
-//    decoded (DecodeEntities); a later duplicate key replaces the value.
+// 2. Its flags and name come from InsideOf and ReadTagName, the name stored
+//    with ASCII letters upper-cased.
+// 3. Its attributes are stored under their ASCII-lower-cased keys with
+//    their values decoded (DecodeEntities); a later duplicate key replaces
+//    the value (they are read from the text when asked for).
 // The element is answered with a reference count of one (held by the Ref).
 Ref<THtmlElement> CreateTagNode(std::u16string_view Text, int32_t Line, int32_t Col);
 
-// The same reading of the tag token that stands at the 0-based `Offset` of
-// `Document`'s source, `Length` characters long. The node (uncounted, held by
-// the document's memory) has that offset as its position; its source text,
-// name, keys and values are slices of the source wherever no change is needed.
-THtmlElement* ReadTagNode(THtmlDocument& Document, uint32_t Offset, uint32_t Length);
+// The same reading of the tag token that stands at the byte `Offset` of
+// `Document`'s source, `Length` bytes long: a new node of the document, in no
+// child list, whose texts and attributes are read from the source when asked
+// for. Answers its number.
+uint32_t ReadTagNode(THtmlDocument& Document, uint32_t Offset, uint32_t Length);
 
 // Whether the tag token `Tag` is an end tag (FIsCloseTag of its node).
 bool IsEndTagToken(std::u16string_view Tag) noexcept;
-
-// The name of the node the tag token `Tag` (of `Document`) makes, without making the node.
-TNameId ReadTagName(THtmlDocument& Document, std::u16string_view Tag);
 
 }  // namespace HtmlTree

@@ -1,5 +1,6 @@
 #include "TokenList.h"
 
+#include "ByteScan.h"
 #include "HtmlDocument.h"
 #include "NodeWriter.h"
 #include "TagReader.h"
@@ -11,13 +12,17 @@ namespace HtmlTree {
 
 namespace {
 
-// A token maker: a document of its own holding `text`, the node `make`
-// makes from all of it, and the caller's position.
-template <class TMake>
-Ref<THtmlElement> MakeAlone(std::u16string_view text, int32_t line, int32_t col, TMake make) {
+constexpr uint32_t KindBits(TTokenKind kind) noexcept {
+  return static_cast<uint32_t>(kind) << NodeBits::kKindShift;
+}
+
+// A token maker: a document of its own holding `text` as one token, the
+// node of kind `bits` made from all of it, and the caller's position.
+Ref<THtmlElement> MakeAlone(std::u16string_view text, int32_t line, int32_t col, uint32_t bits) {
   THtmlDocument& document = *THtmlDocument::FromText(text);
   const TDocumentHold hold(document);
-  THtmlElement* node = make(document, document.Source().size());
+  document.SetSingleToken();
+  THtmlElement* node = document.Object(document.AddNode(0, bits | NodeBits::nbClosed));
   TNodeWriter::SetPosition(*node, {line, col});
   return Ref<THtmlElement>(node);
 }
@@ -34,46 +39,60 @@ std::u16string_view ReadBodyText(TSourceContext& ctx, std::u16string_view kind, 
   return ctx.subStr(start, ctx.CodeIndex - start);
 }
 
+// Every token a node of its own, in no child list: end tags too.
+struct TListSink {
+  THtmlDocument& Document;
+  TTokenList& List;
+
+  void Add(uint32_t offset, uint32_t bits) {
+    List.emplace_back(Document.Object(Document.AddNode(offset, bits)));
+  }
+  void Text(uint32_t offset, uint32_t) { Add(offset, nmText | KindBits(tkText) | NodeBits::nbClosed); }
+  void Markup(uint32_t offset, uint32_t, bool docType) {
+    Add(offset, docType ? nmDocType | KindBits(tkDocType) | NodeBits::nbClosed
+                        : nmComment | KindBits(tkMarkup) | NodeBits::nbClosed);
+  }
+  void Body(uint32_t offset, uint32_t, bool script) {
+    Add(offset, script ? nmScript | KindBits(tkScriptBody) | NodeBits::nbClosed
+                       : nmStyle | KindBits(tkStyleBody) | NodeBits::nbClosed);
+  }
+  void StartTag(uint32_t offset, uint32_t length, TNameId, bool) {
+    List.emplace_back(Document.Object(ReadTagNode(Document, offset, length)));
+  }
+  void EndTag(uint32_t offset, uint32_t length, const char*, size_t) {
+    List.emplace_back(Document.Object(ReadTagNode(Document, offset, length)));
+  }
+};
+
 }  // namespace
 
 void Tokenize(std::u16string_view Source, TTokenList& List, const TParseOptions& Options) {
   if (Source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
   THtmlDocument& document = *THtmlDocument::FromText(Source);
-  struct TListSink final : ITokenSink {
-    THtmlDocument& Document;
-    TTokenList& List;
-    TListSink(THtmlDocument& document, TTokenList& list) : Document(document), List(list) {}
-    void Add(THtmlElement& token) override { List.emplace_back(&token); }
-    void AddEndTag(uint32_t offset, uint32_t length) override {
-      List.emplace_back(ReadTagNode(Document, offset, length));
-    }
-  } sink(document, List);
   const TDocumentHold hold(document);
-  TokenizeDocument(document, sink, Options);
+  document.SetLenient(Options.Lenient);
+  TListSink sink{document, List};
+  TokenizeSource(document, sink, Options.Lenient);
 }
 
 Ref<THtmlElement> CreateTextNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col,
-                   [](THtmlDocument& d, size_t n) { return MakeTextToken(d, nmText, 0, n); });
+  return MakeAlone(Text, Line, Col, nmText | KindBits(tkText));
 }
 
 Ref<THtmlElement> CreateCommentNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col,
-                   [](THtmlDocument& d, size_t n) { return MakeTextToken(d, nmComment, 0, n); });
+  return MakeAlone(Text, Line, Col, nmComment | KindBits(tkMarkup));
 }
 
 Ref<THtmlElement> CreateScriptNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col,
-                   [](THtmlDocument& d, size_t n) { return MakeTextToken(d, nmScript, 0, n); });
+  return MakeAlone(Text, Line, Col, nmScript | KindBits(tkScriptBody));
 }
 
 Ref<THtmlElement> CreateStyleNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col,
-                   [](THtmlDocument& d, size_t n) { return MakeTextToken(d, nmStyle, 0, n); });
+  return MakeAlone(Text, Line, Col, nmStyle | KindBits(tkStyleBody));
 }
 
 Ref<THtmlElement> CreateDocTypeNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col, [](THtmlDocument& d, size_t n) { return MakeDocTypeToken(d, 0, n); });
+  return MakeAlone(Text, Line, Col, nmDocType | KindBits(tkDocType));
 }
 
 bool SkipToChar(TSourceContext& Ctx, char16_t C) {

@@ -2,7 +2,7 @@
 // The token-list interface: Tokenize cuts a text into a list of token nodes,
 // BuildTree nests such a list into a tree, and the token makers and body
 // readers work on a TSourceContext cursor. ParseHtml does not run this: it
-// hands each token from TokenizeDocument (Tokenizer.h) straight to the tree
+// hands each token from TokenizeSource (Tokenizer.h) straight to the tree
 // builder, without a list and without making end-tag nodes. These are the
 // same loop and the same closing rules over a list, for callers that want the
 // tokens themselves (the tests run both and compare them).
@@ -22,8 +22,8 @@ namespace HtmlTree {
 using TTokenList = std::vector<Ref<THtmlElement>>;
 
 // Appends the tokens of `Source` (copied into a document of their own) to
-// `List`: TokenizeDocument's tokens, read with `Options`, with a node made for
-// every end tag too. Raises as TokenizeDocument; the tokens appended before
+// `List`: TokenizeSource's tokens, read with `Options`, with a node made for
+// every end tag too. Raises as TokenizeSource; the tokens appended before
 // an error stay in `List`.
 void Tokenize(std::u16string_view Source, TTokenList& List, const TParseOptions& Options = {});
 
@@ -40,7 +40,7 @@ Ref<THtmlElement> BuildTree(TTokenList& list);
 // document of its own holding a copy of Text, with no owner, FOrignal = Text,
 // the given 1-based position (0, 0: none) and FClosed set. Text, comment,
 // script and style nodes carry Text as their FContent too; a document type
-// carries Text made as MakeDocTypeToken (Tokenizer.h) makes it.
+// carries Text made as DocTypeContent (Tokenizer.h) makes it.
 Ref<THtmlElement> CreateTextNode(std::u16string_view Text, int32_t Line, int32_t Col);
 Ref<THtmlElement> CreateCommentNode(std::u16string_view Text, int32_t Line, int32_t Col);
 Ref<THtmlElement> CreateScriptNode(std::u16string_view Text, int32_t Line, int32_t Col);

@@ -1,11 +1,14 @@
 // The tree builder: a flat run of tokens nested into a tree. The parse
 // entries (htmlparser/HtmlParse.h) run it token by token as the tokenizer
-// hands them over; BuildTree (TokenList.h) runs it over a whole token list.
+// hands them over; BuildTree (TokenList.h) runs the same rules over a whole
+// token list.
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "ByteScan.h"
+#include "HtmlDocument.h"
 #include "NodeWriter.h"
 #include "SourceContext.h"
 #include "TagReader.h"
@@ -18,152 +21,268 @@ namespace HtmlTree {
 
 namespace {
 
-// Places tokens one at a time under a new "#DOCUMENT" root:
-// 1. The root is made open, with no owner and no position.
+constexpr uint32_t KindBits(TTokenKind kind) noexcept {
+  return static_cast<uint32_t>(kind) << NodeBits::kKindShift;
+}
+
+// Places tokens one at a time under a new "#DOCUMENT" root (node 0), writing
+// the document's node table in document order:
+// 1. The root is open, with no owner and no position.
 // 2. For each token in document order:
 //    - an end tag: find the nearest open element of the same name (the root
 //      never matches). If there is one, close it and every element opened
-//      after it, and hang the end tag on it; otherwise drop the end tag.
-//      Either way the end tag enters no child list.
-//    - any other node: close the open void elements passed on the way to the
-//      innermost open non-void element, and append the node to that element.
-//      A node that is still open (a start tag without a closing slash) becomes
-//      the innermost open element.
-// 3. Finish closes the root and answers it.
+//      after it, and note that an end tag closed it; otherwise drop the end
+//      tag. Either way the end tag makes no node.
+//    - any other token: close the open void elements passed on the way to the
+//      innermost open non-void element, and make the token's node its next
+//      child (the next number). A node that is still open (a start tag
+//      without a closing slash) becomes the innermost open element.
+// 3. Finish closes the root.
 //
-// The open elements are a stack, innermost last, with a count of open
-// elements per name, so that an end tag without an open element of its name
-// is turned away at once. The children of the open elements wait on a second
-// stack, each element's after its own place; when an element is closed, its
-// children are the top of that stack and move into one array of the
-// document's memory, exactly as long as needed.
-class TTreeBuilder final : public ITokenSink {
+// The open elements are a chain through the table itself: while an element
+// is open, its End holds its parent's number, and when it closes, End gets
+// the number after its subtree. So the builder keeps no stack of its own,
+// only a count of open elements per name, so that an end tag without an open
+// element of its name is turned away at once.
+class TTreeBuilder {
  public:
   explicit TTreeBuilder(THtmlDocument& document)
-      : FDocument(document), FRoot(TNodeWriter::NewNode(document, nmDocument)) {
-    FOpen.push_back({FRoot, kNoName, false, 0});
+      : FDocument(document),
+        FNames(document.Names()),
+        FNodes(document.NodeData()),
+        FSource(document.Bytes().data()),
+        FSourceEnd(FSource + document.Bytes().size()) {
+    FNodes[0] = {kNone, kNone, nmDocument};
   }
 
-  // The end tag at `offset` (its name `name`): the element it closes, or nullptr.
-  THtmlElement* PlaceEndTag(TNameId name) {
-    if (name >= FOpenCounts.size() || FOpenCounts[name] == 0) return nullptr;
-    size_t k = FOpen.size() - 1;
-    while (FOpen[k].Name != name) --k;  // found before the root: the count says so
-    THtmlElement* const match = FOpen[k].Node;
-    while (FOpen.size() > k) Close(true);
-    return match;
+  void Text(uint32_t offset, uint32_t) { Leaf(offset, nmText | KindBits(tkText) | NodeBits::nbClosed); }
+  void Markup(uint32_t offset, uint32_t, bool docType) {
+    Leaf(offset, docType ? nmDocType | KindBits(tkDocType) | NodeBits::nbClosed
+                         : nmComment | KindBits(tkMarkup) | NodeBits::nbClosed);
   }
-
-  void Place(THtmlElement& node) {
-    while (FOpen.back().IsVoid) Close(true);
-    FChildren.push_back(&node);
-    if (!node.IsClosed()) {
-      const TNameId name = node.NameId();
-      if (name >= FOpenCounts.size()) FOpenCounts.resize(FDocument.Names().Count(), 0);
-      ++FOpenCounts[name];
-      FOpen.push_back({&node, name, (FDocument.Names().Flags(name) & nfVoid) != 0, FChildren.size()});
+  void Body(uint32_t offset, uint32_t, bool script) {
+    Leaf(offset, script ? nmScript | KindBits(tkScriptBody) | NodeBits::nbClosed
+                        : nmStyle | KindBits(tkStyleBody) | NodeBits::nbClosed);
+  }
+  void StartTag(uint32_t offset, uint32_t, TNameId name, bool closed) {
+    const uint32_t bits = KindBits(tkTag) | (closed ? NodeBits::nbClosed : 0);
+    if (closed) {
+      const uint32_t number = Leaf(offset, bits);
+      Name(number, name);
+      return;
     }
+    PopVoids();
+    const uint32_t number = FCount++;
+    FNodes[number] = {offset, FOpen, bits};
+    Name(number, name);
+    if (name >= FOpenCounts.size()) FOpenCounts.resize(FNames.Count(), 0);
+    ++FOpenCounts[name];
+    FOpen = number;
+    FOpenIsVoid = (FNames.Flags(name) & nfVoid) != 0;
+  }
+  void EndTag(uint32_t, uint32_t, const char* name, size_t size) {
+    if (ClosesTheOpenElement(name, size)) {
+      const uint32_t closing = FOpen;
+      Close(true);
+      FNodes[closing].Bits |= NodeBits::nbHasEndTag;
+      return;
+    }
+    const TNameId id = FNames.Find(name, size, FSourceEnd, FDocument.Kind());
+    if (id >= FOpenCounts.size() || FOpenCounts[id] == 0) return;  // kNoName too
+    uint32_t match = FOpen;
+    while (NameOf(match) != id) match = FNodes[match].End;  // found before the root: the count says so
+    for (;;) {
+      const uint32_t closing = FOpen;
+      Close(true);
+      if (closing == match) break;
+    }
+    FNodes[match].Bits |= NodeBits::nbHasEndTag;
   }
 
-  void Add(THtmlElement& token) override { Place(token); }
-
-  void AddEndTag(uint32_t offset, uint32_t length) override {
-    const TNameId name = ReadTagName(FDocument, FDocument.Source().substr(offset, length));
-    if (THtmlElement* element = PlaceEndTag(name)) TNodeWriter::SetEndTagAt(*element, offset);
-  }
-
-  // Gives every element still open its children (they stay open, but for the
-  // root, which is closed) and answers the root.
-  THtmlElement& Finish() {
-    while (FOpen.size() > 1) Close(false);
-    Close(true);
-    return *FRoot;
+  // Closes every element still open (they stay open, but for the root, which
+  // is closed) and gives the document its nodes.
+  void Finish() {
+    while (FOpen != 0) Close(false);
+    FNodes[0].End = FCount;
+    FNodes[0].Bits |= NodeBits::nbClosed;
+    FDocument.CommitParsed(FCount);
+    for (const auto& [number, name] : FFarNames) FDocument.SetName(number, name);
   }
 
  private:
-  struct TOpenElement {
-    THtmlElement* Node;
-    TNameId Name;  // kNoName for the root
-    bool IsVoid;
-    size_t FirstChild;  // where its children begin in FChildren
-  };
-
-  // Takes the innermost open element off the stack, closed or not, with its children.
+  TNameId NameOf(uint32_t number) const noexcept {
+    const uint32_t name = FNodes[number].Bits & NodeBits::kName;
+    return name != NodeBits::kNameElsewhere ? name : FFarNames.at(number);
+  }
+  void Name(uint32_t number, TNameId name) {
+    if (name < NodeBits::kNameElsewhere) {
+      FNodes[number].Bits |= name;
+      return;
+    }
+    FNodes[number].Bits |= NodeBits::kNameElsewhere;  // a name too large for the table: kept aside
+    FFarNames[number] = name;
+  }
+  // Whether the end tag's name is the innermost open element's, read from
+  // that element's start tag: the same bytes (ASCII case aside) right after
+  // its "<", up to a character that ends a name there. (Names written
+  // otherwise are looked up.)
+  bool ClosesTheOpenElement(const char* name, size_t size) const noexcept {
+    if (FOpen == 0 || size == 0) return false;
+    const char* const start = FSource + FNodes[FOpen].Offset + 1;
+    if (static_cast<size_t>(FSourceEnd - start) <= size || IsBlank(*start) || *start == '"' || *start == '\'')
+      return false;
+    if (!kTagNameStop[static_cast<unsigned char>(start[size])]) return false;
+    for (size_t i = 0; i < size; ++i) {
+      const char a = start[i], b = name[i];
+      if (i > 0 && kTagNameStop[static_cast<unsigned char>(a)]) return false;
+      if (a != b && ((a ^ b) != 0x20 || static_cast<unsigned char>((a | 0x20) - 'a') > 'z' - 'a'))
+        return false;
+    }
+    return true;
+  }
+  void PopVoids() {
+    while (FOpenIsVoid) Close(true);
+  }
+  uint32_t Leaf(uint32_t offset, uint32_t bits) {
+    PopVoids();
+    const uint32_t number = FCount++;
+    FNodes[number] = {offset, number + 1, bits};
+    return number;
+  }
+  // Takes the innermost open element off the chain, closed or not.
   void Close(bool closed) {
-    const TOpenElement open = FOpen.back();
-    FOpen.pop_back();
-    if (open.Name != kNoName) --FOpenCounts[open.Name];
-    if (closed) TNodeWriter::SetClosed(*open.Node);
-    const size_t count = FChildren.size() - open.FirstChild;
-    if (count == 0) return;
-    THtmlElement** const children = FDocument.Memory().AllocateArray<THtmlElement*>(count);
-    std::memcpy(children, FChildren.data() + open.FirstChild, count * sizeof(THtmlElement*));
-    TNodeWriter::SetChildren(*open.Node, children, static_cast<uint32_t>(count));
-    FChildren.resize(open.FirstChild);
+    const uint32_t number = FOpen;
+    TNode& node = FNodes[number];
+    FOpen = node.End;
+    node.End = FCount;
+    if (closed) node.Bits |= NodeBits::nbClosed;
+    --FOpenCounts[NameOf(number)];
+    FOpenIsVoid = FOpen != 0 && (FNames.Flags(NameOf(FOpen)) & nfVoid) != 0;
   }
 
   THtmlDocument& FDocument;
-  THtmlElement* const FRoot;
-  std::vector<TOpenElement> FOpen;
+  TNameTable& FNames;
+  TNode* const FNodes;
+  const char* const FSource;
+  const char* const FSourceEnd;
+  uint32_t FCount = 1;  // the root is node 0
+  uint32_t FOpen = 0;   // the innermost open element
+  bool FOpenIsVoid = false;
   std::vector<int32_t> FOpenCounts;  // open elements per name number
-  std::vector<THtmlElement*> FChildren;
+  std::unordered_map<uint32_t, TNameId> FFarNames;
 };
 
 // Tokenizes the source of `document` and places every token in the tree as
-// soon as it is made. The document is held while it is built, so that a parse
-// error releases whatever was built.
+// soon as it is found. The table has room for every node the source can
+// make: every node but the root and the first text run begins at a "<" or
+// right after the token that does (a text run, or a script or style body).
+// The document is held while it is built, so that a parse error releases
+// whatever was built.
 Ref<IHtmlElement> ParseDocument(THtmlDocument& document, const TParseOptions& options) {
   const TDocumentHold hold(document);
+  document.ReserveNodes(2 * document.LessThanCount() + 2);
+  document.SetLenient(options.Lenient);
   TTreeBuilder builder(document);
-  TokenizeDocument(document, builder, options);
-  return Ref<IHtmlElement>(&builder.Finish());
+  TokenizeSource(document, builder, options.Lenient);
+  builder.Finish();
+  return Ref<IHtmlElement>(document.Object(0));
+}
+
+// The longest source: its UTF-16 length must fit the cursor's positions
+// (kMaxSourceLength), and its bytes the table's 32-bit offsets.
+void RefuseTooLong(size_t bytes, size_t units) {
+  if (units > static_cast<size_t>(kMaxSourceLength) || bytes >= kNone) RaiseParseError(u"源文本过长");
 }
 
 }  // namespace
 
-// The list ends up as the root followed by the placed nodes, without end tags.
+// The list ends up as the root followed by the placed nodes, without end
+// tags. The tokens are not in one run of numbers with their subtrees (the end
+// tags stand between them), so every element gets an explicit child list.
 Ref<THtmlElement> BuildTree(TTokenList& list) {
   THtmlDocument& document = list.empty() ? *THtmlDocument::Create() : list.front()->Document();
   const TDocumentHold hold(document);
   for (const Ref<THtmlElement>& token : list)
     if (&token->Document() != &document) RaiseParseError(u"tokens of more than one document");
-  TTreeBuilder builder(document);
+  const uint32_t root = document.AddNode(kNone, nmDocument);
+  struct TOpen {
+    uint32_t Number;
+    TNameId Name;
+    bool Void;
+  };
+  std::vector<TOpen> open{{root, kNoName, false}};
+  std::vector<int32_t> openCounts;
+  document.ChildList(root);
+  auto close = [&](bool closed) {
+    const TOpen top = open.back();
+    open.pop_back();
+    if (top.Name != kNoName) --openCounts[top.Name];
+    if (closed) document.Set(top.Number, NodeBits::nbClosed);
+  };
   size_t kept = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     THtmlElement& token = *list[i];
+    const uint32_t number = token.Number();
+    const TNameId name = token.NameId();
     if (token.IsEndTag()) {
-      if (THtmlElement* element = builder.PlaceEndTag(token.NameId()))
-        TNodeWriter::HangEndTag(*element, token);
+      if (name < openCounts.size() && openCounts[name] > 0) {
+        size_t k = open.size() - 1;
+        while (open[k].Name != name) --k;
+        const uint32_t element = open[k].Number;
+        while (open.size() > k) close(true);
+        TNodeWriter::HangEndTag(document, element, number);
+      }
       list[i].Reset();  // the list's reference goes; a matched end tag lives on in its element
       continue;
     }
-    builder.Place(token);
+    while (open.back().Void) close(true);
+    TChildList& children = document.ChildList(open.back().Number);
+    TNodeWriter::SetSlot(token, static_cast<uint32_t>(children.Slots.size()));
+    children.Slots.push_back(number);
+    document.SetParent(number, open.back().Number);
+    if (!token.IsClosed()) {
+      if (name >= openCounts.size()) openCounts.resize(document.Names().Count(), 0);
+      ++openCounts[name];
+      open.push_back({number, name, (document.Names().Flags(name) & nfVoid) != 0});
+      document.ChildList(number);
+    }
     if (kept != i) list[kept] = std::move(list[i]);
     ++kept;
   }
   list.resize(kept);
-  Ref<THtmlElement> root(&builder.Finish());
-  list.insert(list.begin(), root);
-  return root;
+  while (open.size() > 1) close(false);
+  close(true);
+  document.NoteStructureChanged();
+  Ref<THtmlElement> made(document.Object(root));
+  list.insert(list.begin(), made);
+  return made;
 }
 
 Ref<IHtmlElement> ParseHtml(std::u16string_view source, const TParseOptions& options) {
-  if (source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
-  return ParseDocument(*THtmlDocument::FromText(source), options);
+  RefuseTooLong(0, source.size());
+  THtmlDocument& document = *THtmlDocument::FromText(source);
+  if (document.Bytes().size() >= kNone) {
+    const TDocumentHold hold(document);  // releases it
+    RefuseTooLong(document.Bytes().size(), source.size());
+  }
+  return ParseDocument(document, options);
 }
 
 Ref<IHtmlElement> ParseOwnedHtml(std::u16string&& source, const TParseOptions& options) {
-  if (source.size() > static_cast<size_t>(kMaxSourceLength)) RaiseParseError(u"源文本过长");
-  return ParseDocument(*THtmlDocument::FromOwnedText(std::move(source)), options);
+  const std::u16string text = std::move(source);  // the document keeps its own encoding of it
+  return ParseHtml(text, options);
 }
 
 Ref<IHtmlElement> ParseHtmlUtf8(std::string_view bytes, const TParseOptions& options) {
-  THtmlDocument& document = *THtmlDocument::FromUtf8(bytes);
-  if (document.Source().size() > static_cast<size_t>(kMaxSourceLength)) {
-    const TDocumentHold hold(document);  // releases it
-    RaiseParseError(u"源文本过长");
-  }
-  return ParseDocument(document, options);
+  if (bytes.size() > static_cast<size_t>(kMaxSourceLength))
+    RefuseTooLong(bytes.size(), CountSourceUnits(bytes, TSourceKind::Utf8));
+  return ParseDocument(*THtmlDocument::FromBytes(bytes, TSourceKind::Utf8), options);
+}
+
+Ref<IHtmlElement> ParseOwnedHtmlUtf8(std::string&& bytes, const TParseOptions& options) {
+  if (bytes.size() > static_cast<size_t>(kMaxSourceLength))
+    RefuseTooLong(bytes.size(), CountSourceUnits(bytes, TSourceKind::Utf8));
+  return ParseDocument(*THtmlDocument::FromOwnedBytes(std::move(bytes), TSourceKind::Utf8), options);
 }
 
 }  // namespace HtmlTree

@@ -11,8 +11,8 @@
 // with its document's, when the last reference to any node of the document
 // goes. So a node held by a caller stays valid with its subtree after the root
 // is released, no link ever points at freed memory, and releasing a tree of
-// any depth costs no recursion (at most one walk that marks the nodes that
-// died while others of the document live on).
+// any depth costs no recursion (whether a node's parent lives is asked of
+// its ancestors when GetParent is called).
 
 #include <cstdint>
 #include <functional>
@@ -142,8 +142,8 @@ inline THtmlListIterator end(const Ref<IHtmlElementList>&) { return {nullptr, 0}
 class THtmlElement;
 
 // One attribute of a node: the key folded to lower case, the value with its
-// character references decoded. Both texts are slices of the document's
-// source or pieces of its memory.
+// character references decoded. Both texts are static or pieces of the
+// document's memory.
 struct TAttribute {
   const char16_t* KeyData;
   const char16_t* ValueData;
@@ -154,9 +154,12 @@ struct TAttribute {
   std::u16string_view Value() const noexcept { return {ValueData, ValueSize}; }
 };
 
-// The node class. Its fields are written only by the stages that make,
-// build and render trees (through TNodeWriter, NodeWriter.h); everyone else
-// uses IHtmlElement or the read-only view below.
+// The node class: the object of one node of a document (HtmlDocument.h),
+// made when a caller first reaches the node (a parse answers the root, a
+// walk or a query reaches others) and kept by the document. What the node
+// is lives in the document; the object reads it from there and keeps the
+// UTF-16 texts it handed out. Everyone outside the library uses
+// IHtmlElement or the read-only view below.
 class THtmlElement final : public IHtmlElement {
  public:
   // A new node of the document of `owner` (or of a new document without
@@ -180,8 +183,8 @@ class THtmlElement final : public IHtmlElement {
   Ref<IHtmlElement> GetParent() override { return Parent(); }
   WideString GetNodeName() override { return WideString(Name()); }
   void SetNodeName(std::u16string_view name) override;
-  WideString GetOwnText() override { return WideString(Content()); }
-  WideString GetSourceText() override { return WideString(Source()); }
+  WideString GetOwnText() override;
+  WideString GetSourceText() override;
   int32_t GetChildCount() override { return static_cast<int32_t>(ChildCount()); }
   Ref<IHtmlElement> GetChild(int32_t index) override;
   Ref<IHtmlElement> GetEndTag() override;
@@ -202,103 +205,89 @@ class THtmlElement final : public IHtmlElement {
   Ref<IHtmlElementList> Query(std::u16string_view selector) override { return Select(selector); }
   WideString GetAttributeKey(int32_t index) override;
 
-  // ---- The read-only view: no copies, no references taken ----
+  // ---- The read-only view: no references taken ----
+  // The texts it answers are kept by the document: they stay valid while the
+  // document lives and nothing changes the node.
 
   // The document the node belongs to (the parser's own type).
   THtmlDocument& Document() const noexcept { return *FDocument; }
+  // The node's number in its document.
+  uint32_t Number() const noexcept { return FNumber; }
   // The number of the node's name: two nodes of one document have the same
   // name exactly when their numbers are equal.
-  TNameId NameId() const noexcept { return FNameId; }
+  TNameId NameId() const noexcept;
   // The number the node's document gives the node name `upperName` (ASCII
   // letters upper case, as node names are kept), or kNoName when no node of
   // the document has ever carried it. Compare with NameId() while walking.
-  TNameId FindName(std::u16string_view upperName) const noexcept;
+  TNameId FindName(std::u16string_view upperName) const;
   std::u16string_view Name() const noexcept;
-  std::u16string_view Content() const noexcept { return {FContent, FContentSize}; }  // FContent
-  std::u16string_view Source() const noexcept { return {FOrignal, FOrignalSize}; }   // FOrignal
-  bool IsClosed() const noexcept { return (FFlags & efClosed) != 0; }                // FClosed
-  bool IsEndTag() const noexcept { return (FFlags & efIsCloseTag) != 0; }            // FIsCloseTag
+  std::u16string_view Content() const;  // FContent, decoded when first asked for
+  std::u16string_view Source() const;   // FOrignal, likewise
+  bool IsClosed() const noexcept;       // FClosed
+  bool IsEndTag() const noexcept;       // FIsCloseTag
   // Whether an end tag closed this element (GetEndTag answers a node).
-  bool HasEndTag() const noexcept { return (FFlags & efHasEndTag) != 0; }
+  bool HasEndTag() const noexcept;
   // The 1-based line and column of the node's first source character; 0, 0
   // for nodes not made from source. Worked out when asked for.
   TSourcePosition Position() const;
-  // The attributes in the order of their first appearance.
-  std::span<const TAttribute> Attributes() const noexcept { return {FAttributes, FAttributeCount}; }
+  // The attributes in the order of their first appearance, decoded when
+  // first asked for.
+  std::span<const TAttribute> Attributes() const;
   // The attribute whose key is `key` (lower case, compared exactly), or nullptr.
-  const TAttribute* FindAttribute(std::u16string_view key) const noexcept;
+  const TAttribute* FindAttribute(std::u16string_view key) const;
   // The parent while it lives, else nullptr.
-  THtmlElement* Parent() const noexcept;
-  uint32_t ChildCount() const noexcept { return FChildSlots - FEmptySlots; }
+  THtmlElement* Parent() const;
+  uint32_t ChildCount() const;
 
   // The child list as stored: detaching a child empties its slot (nullptr)
   // rather than moving the later ones, so that detaching many children costs
   // linear time; an index operation (GetChild) closes the gaps first.
-  uint32_t SlotCount() const noexcept { return FChildSlots; }
-  THtmlElement* Slot(uint32_t index) const noexcept { return FChildren[index]; }
+  uint32_t SlotCount() const;
+  THtmlElement* Slot(uint32_t index) const;
   // Whether the node sits in its parent's child list, and at which slot.
-  bool InChildList() const noexcept { return (FFlags & efInChildList) != 0; }
-  uint32_t SlotIndex() const noexcept { return FIndex; }
+  bool InChildList() const noexcept;
+  uint32_t SlotIndex() const;
   // The end-tag node if it has been made (GetEndTag makes it), else nullptr.
-  THtmlElement* MadeEndTag() const noexcept;
+  THtmlElement* MadeEndTag() const;
+  // Walking: the child after `child` in the child list (the first child for
+  // nullptr; `child` a child of this node), or nullptr at the end.
+  THtmlElement* NextChild(const THtmlElement* child) const;
 
  private:
+  friend class THtmlDocument;
   friend class TNodeWriter;
   friend class TIHtmlElementList;
 
-  enum : uint16_t {
-    efClosed = 1 << 0,               // FClosed
-    efIsCloseTag = 1 << 1,           // FIsCloseTag
-    efHasEndTag = 1 << 2,            // an end tag closed it (FEndTagOffset) or AddChild gave it one
-    efEndTagMade = 1 << 3,           // its end-tag node exists (the document keeps it)
-    efEndTagRendered = 1 << 4,       // rendered before its end-tag node was made
-    efInChildList = 1 << 5,          // in FOwner's child list, at slot FIndex
-    efHeldAsEndTag = 1 << 6,         // the end-tag node of a living element
-    efDead = 1 << 7,                 // no reference, list or element holds it any more
-    efSourcePosition = 1 << 8,       // FPosition is an offset into the source
-    efExplicitPosition = 1 << 9,     // FPosition numbers a position the document keeps
-    efChildrenGrowable = 1 << 10,    // FChildren has a capacity header
-    efAttributesGrowable = 1 << 11,  // FAttributes has a capacity header
+  enum : uint32_t {
+    efDetached = 1 << 0,         // DetachChild took it out of its parent's child list
+    efOutsideList = 1 << 1,      // made with a parent link but never put in a child list
+    efHeldAsEndTag = 1 << 2,     // the end-tag node of an element
+    efContentKnown = 1 << 3,     // FContent holds the own text
+    efSourceKnown = 1 << 4,      // FOrignal holds the source text
+    efAttributesKnown = 1 << 5,  // FAttributes holds the attributes
   };
-  static constexpr uint32_t kNoOffset = UINT32_MAX;
 
-  THtmlElement(THtmlDocument& document, TNameId name) noexcept : FDocument(&document), FNameId(name) {}
+  THtmlElement(THtmlDocument& document, uint32_t number) noexcept : FDocument(&document), FNumber(number) {}
   ~THtmlElement() = default;  // never run: the document's memory goes in one piece
 
-  // Whether a living node keeps this node alive (references aside); the dead
-  // marks must be settled.
-  bool IsHeld() const noexcept;
-  // Marks this node and every node that dies with it (its children and
-  // end-tag nodes that no reference holds, and theirs) as dead.
-  void Die() noexcept;
-  // Marks the nodes that the document noted as dying, and all that die with them.
-  static void SettleDeaths(THtmlDocument& document) noexcept;
+  // Forgets the texts and attributes handed out (the node changed).
+  void Forget() const noexcept { FFlags &= ~(efContentKnown | efSourceKnown | efAttributesKnown); }
   // The end-tag node, made now if it was not made before.
   THtmlElement* EndTagNode();
-  // Closes the gaps left by detached children.
-  void CloseChildGaps() noexcept;
-  // Appends `child` to the child list (growing it), making this node its parent.
-  void AppendChild(THtmlElement* child);
   // Stores `value` under the lower-case `key`, replacing an earlier value in place.
   void StoreAttribute(std::u16string_view key, std::u16string_view value);
 
-  THtmlDocument* FDocument;            // holds this node's memory; counted through FRefCount
-  THtmlElement* FOwner = nullptr;      // parent; not counted
-  THtmlElement** FChildren = nullptr;  // FChildSlots slots in the document's memory; nullptr: empty slot
-  TAttribute* FAttributes = nullptr;   // FAttributeCount entries in the document's memory
-  const char16_t* FContent = nullptr;  // own text
-  const char16_t* FOrignal = nullptr;  // source text; replaced by the rendered form
-  uint32_t FContentSize = 0;
-  uint32_t FOrignalSize = 0;
-  uint32_t FChildSlots = 0;
-  uint32_t FEmptySlots = 0;  // slots emptied by DetachChild
-  uint32_t FAttributeCount = 0;
-  uint32_t FRefCount = 0;              // counted references from callers and lists
-  uint32_t FPosition = 0;              // see efSourcePosition, efExplicitPosition
-  TNameId FNameId;                     // upper-case node name (NameTable.h)
-  uint32_t FIndex = 0;                 // its slot in FOwner's child list
-  uint32_t FEndTagOffset = kNoOffset;  // source offset of the end tag that closed it
-  uint16_t FFlags = 0;
+  THtmlDocument* FDocument;  // holds this node and its memory; counted through FRefCount
+  uint32_t FNumber;          // the node's number in FDocument
+  uint32_t FRefCount = 0;    // counted references from callers and lists
+  mutable uint32_t FFlags = 0;
+  mutable uint32_t FSlot = 0;  // its slot in the parent's explicit child list, when the parent has one
+  mutable uint32_t FContentSize = 0;
+  mutable uint32_t FOrignalSize = 0;
+  mutable uint32_t FAttributeCount = 0;
+  mutable const char16_t* FContent = nullptr;
+  mutable const char16_t* FOrignal = nullptr;
+  mutable const TAttribute* FAttributes = nullptr;
 };
 
 // A list of nodes: a query's result. Entries are counted and compare by

@@ -48,13 +48,13 @@ struct TParseOptions {
 };
 
 // Parses a whole HTML text and answers its "#DOCUMENT" node (the caller's
-// reference is the only one). The document holds one copy of the source;
-// token texts are slices of that copy. Raises the parse error (Exception)
-// when the text cannot be tokenized.
+// reference is the only one). The document holds one copy of the source (as
+// UTF-8: SourceText.h); the texts a caller asks for are decoded from it.
+// Raises the parse error (Exception) when the text cannot be tokenized.
 Ref<IHtmlElement> ParseHtml(std::u16string_view source, const TParseOptions& options = {});
 
-// The same parse of a text handed over by the caller: the document keeps
-// `source` itself instead of a copy.
+// The same parse of a text handed over by the caller (released once the
+// document holds its own encoding of it).
 Ref<IHtmlElement> ParseOwnedHtml(std::u16string&& source, const TParseOptions& options = {});
 
 // A temporary std::u16string is handed over rather than copied. (A template,
@@ -65,8 +65,19 @@ Ref<IHtmlElement> ParseHtml(S&& source, const TParseOptions& options = {}) {
   return ParseOwnedHtml(std::move(source), options);
 }
 
-// The same parse of UTF-8 bytes, decoded as Utf8ToUtf16 decodes them straight
-// into the document's source (no text in between).
+// The same parse of UTF-8 bytes: the document keeps a copy of the bytes and
+// reads them in place; every text it hands out is decoded as Utf8ToUtf16
+// decodes the whole.
 Ref<IHtmlElement> ParseHtmlUtf8(std::string_view bytes, const TParseOptions& options = {});
+
+// The same parse of bytes handed over by the caller: the document keeps
+// `bytes` themselves instead of a copy.
+Ref<IHtmlElement> ParseOwnedHtmlUtf8(std::string&& bytes, const TParseOptions& options = {});
+
+// A temporary std::string is handed over rather than copied.
+template <std::same_as<std::string> S>
+Ref<IHtmlElement> ParseHtmlUtf8(S&& bytes, const TParseOptions& options = {}) {
+  return ParseOwnedHtmlUtf8(std::move(bytes), options);
+}
 
 }  // namespace HtmlTree

@@ -3,8 +3,9 @@
 // walks in constant stack space.
 //
 // WalkTree(start, visitor) visits `start` and then its subtree: each node,
-// then its children in order (empty slots of detached children passed over),
-// each with its subtree. The visitor is any object with
+// then its children in order (detached children passed over), each with its
+// subtree. Every node visited gets its object (THtmlElement), which its
+// document keeps. The visitor is any object with
 //   bool Enter(THtmlElement& node, uint32_t depth);  // false: pass over its children
 //   void Leave(THtmlElement& node, uint32_t depth);  // after its children
 // where depth counts from 0 at `start`. A node whose Enter answered false
@@ -32,21 +33,21 @@ template <TWalkEndTags WithEndTags = twNoEndTags, class TVisitor>
 void WalkTree(THtmlElement& start, TVisitor& visitor) {
   struct TFrame {
     THtmlElement* Node;
-    uint32_t Next;  // the next slot of Node's child list
+    THtmlElement* Last;  // the child of Node visited last, or nullptr
     uint32_t Depth;
     bool ReachedAsEndTag;  // entered through EndTag: no Leave
   };
   if (!visitor.Enter(start, 0)) return;
   std::vector<TFrame> stack;
-  stack.push_back({&start, 0, 0, false});
+  stack.push_back({&start, nullptr, 0, false});
   while (!stack.empty()) {
     TFrame& frame = stack.back();
     THtmlElement* const node = frame.Node;
-    THtmlElement* child = nullptr;
-    while (child == nullptr && frame.Next < node->SlotCount()) child = node->Slot(frame.Next++);
-    if (child != nullptr) {
+    if (THtmlElement* child = node->NextChild(frame.Last)) {
+      frame.Last = child;
       const uint32_t depth = frame.Depth + 1;
-      if (visitor.Enter(*child, depth)) stack.push_back({child, 0, depth, false});  // `frame` goes stale
+      if (visitor.Enter(*child, depth))
+        stack.push_back({child, nullptr, depth, false});  // `frame` goes stale
       continue;
     }
     const uint32_t depth = frame.Depth;
@@ -56,7 +57,7 @@ void WalkTree(THtmlElement& start, TVisitor& visitor) {
     if constexpr (WithEndTags) {
       if (node->HasEndTag()) {
         THtmlElement* const endTag = node->MadeEndTag();
-        if (visitor.EndTag(*node, endTag, depth) && endTag) stack.push_back({endTag, 0, depth, true});
+        if (visitor.EndTag(*node, endTag, depth) && endTag) stack.push_back({endTag, nullptr, depth, true});
       }
     }
   }
