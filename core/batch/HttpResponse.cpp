@@ -96,11 +96,6 @@ std::string Dechunk(std::string_view body) {
   }
 }
 
-TMemberInflater& WholeGzipInflater() {
-  thread_local std::unique_ptr<TMemberInflater> inflater = MakeLibdeflateInflater();
-  return *inflater;
-}
-
 // Inflates `packed` piece by piece (gzip members one after the other, or one
 // zlib or raw deflate stream); input used up before the end keeps what came
 // out; bytes after the last gzip member that are no member are left.
@@ -143,7 +138,9 @@ std::string Gunzip(std::string_view packed, size_t maxBytes) {
       std::string out(size, '\0');
       size_t inUsed = 0;
       size_t outUsed = 0;
-      if (WholeGzipInflater().Inflate(packed, out.data(), out.size(), inUsed, outUsed) ==
+      // An inflater of its own: made in microseconds, and a thread-local
+      // one's destructor crashed at thread exit in MinGW-w64's runtime.
+      if (MakeLibdeflateInflater()->Inflate(packed, out.data(), out.size(), inUsed, outUsed) ==
               TMemberInflater::TResult::Done &&
           inUsed == packed.size() && outUsed == size)
         return out;

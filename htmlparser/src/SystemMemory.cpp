@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -64,21 +65,18 @@ size_t ShrinkLarge(void*, size_t size, size_t) noexcept { return size; }
 
 // ---- Middling blocks ----
 
-// The middling blocks one thread gave back, kept for that thread's next
-// documents: a block comes back still in the cache of the core that last
-// wrote it, and threads never wait for one another. The blocks are freed
-// when the thread ends.
+// The middling blocks given back, kept for the next documents of any thread.
+// One store for the process, under a lock: a block is taken or kept once
+// for every 64 KB or more of a document, so the lock is rarely waited for.
+// (A store for each thread, freed by a thread-local object's destructor,
+// crashed at thread exit in MinGW-w64's runtime.) The store is never
+// destroyed, so a document that a static object frees late still finds it;
+// what it keeps at the end goes with the process.
 class TKeptBlocks {
  public:
-  TKeptBlocks() = default;
-  TKeptBlocks(const TKeptBlocks&) = delete;
-  TKeptBlocks& operator=(const TKeptBlocks&) = delete;
-  ~TKeptBlocks() {
-    for (const TBlock& kept : FBlocks) std::free(kept.Block);
-  }
-
   // A kept block of at least `size` bytes (its size stored back), or nullptr.
   void* Take(size_t& size) noexcept {
+    const std::lock_guard<std::mutex> hold(FLock);
     auto best = FBlocks.end();
     for (auto it = FBlocks.begin(); it != FBlocks.end(); ++it)
       if (it->Size >= size && (best == FBlocks.end() || it->Size < best->Size)) best = it;
@@ -92,6 +90,7 @@ class TKeptBlocks {
 
   // Keeps `block` unless that would keep too much; answers whether it did.
   bool Keep(void* block, size_t size) noexcept {
+    const std::lock_guard<std::mutex> hold(FLock);
     if (FBytes + size > kKeptBytes) return false;
     try {
       FBlocks.push_back({block, size});
@@ -107,30 +106,14 @@ class TKeptBlocks {
     void* Block;
     size_t Size;
   };
+  std::mutex FLock;
   std::vector<TBlock> FBlocks;
   size_t FBytes = 0;
 };
 
-// The calling thread's kept blocks, or nullptr once the thread's objects are
-// being destroyed (a document that dies later, held by a thread-local or
-// static object, frees its blocks at once). Plain pointers and flags stay
-// readable then; only the store itself is gone.
-thread_local TKeptBlocks* tKeptBlocks = nullptr;
-thread_local bool tKeptBlocksGone = false;
-
-struct TKeptBlocksOwner {
-  TKeptBlocks Blocks;
-  TKeptBlocksOwner() { tKeptBlocks = &Blocks; }
-  ~TKeptBlocksOwner() {
-    tKeptBlocks = nullptr;
-    tKeptBlocksGone = true;
-  }
-};
-
-TKeptBlocks* KeptBlocks() {
-  if (tKeptBlocks || tKeptBlocksGone) return tKeptBlocks;
-  thread_local TKeptBlocksOwner owner;
-  return tKeptBlocks;
+TKeptBlocks& KeptBlocks() {
+  static TKeptBlocks* const store = new TKeptBlocks;
+  return *store;
 }
 
 }  // namespace
@@ -138,8 +121,7 @@ TKeptBlocks* KeptBlocks() {
 void* AllocateBlock(size_t& size) {
   if (size >= kLargeBlockSize) return AllocateLarge(size);
   if (size >= kKeptBlockSize)
-    if (TKeptBlocks* kept = KeptBlocks())
-      if (void* block = kept->Take(size)) return block;
+    if (void* block = KeptBlocks().Take(size)) return block;
   void* block = std::malloc(size);
   if (!block) throw std::bad_alloc();
   return block;
@@ -147,8 +129,7 @@ void* AllocateBlock(size_t& size) {
 
 void FreeBlock(void* block, size_t size) noexcept {
   if (size >= kLargeBlockSize) return FreeLarge(block, size);
-  if (size >= kKeptBlockSize)
-    if (TKeptBlocks* kept = KeptBlocks(); kept && kept->Keep(block, size)) return;
+  if (size >= kKeptBlockSize && KeptBlocks().Keep(block, size)) return;
   std::free(block);
 }
 

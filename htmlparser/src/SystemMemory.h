@@ -6,11 +6,10 @@
 //   pages), they ask for them, so that a 100 MB document takes tens of page
 //   faults instead of tens of thousands;
 // - middling blocks (kKeptBlockSize to kLargeBlockSize) that are given back
-//   are kept, up to kKeptBytes for each thread, for that thread's next
-//   document: a program that parses page after page then takes its memory
-//   from blocks already paged in (and still in its core's cache), rather
-//   than faulting fresh pages in for every page (and malloc would hand blocks
-//   of this size back to the system at once);
+//   are kept, up to kKeptBytes in the process, for the next documents: a
+//   program that parses page after page then takes its memory from blocks
+//   already paged in, rather than faulting fresh pages in for every page
+//   (and malloc would hand blocks of this size back to the system at once);
 // - smaller blocks come from malloc.
 // The functions may be called from any thread.
 

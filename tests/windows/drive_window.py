@@ -58,17 +58,22 @@ def copied(press) -> str:
 class Window:
     def __init__(self, window: str):
         self.id = window
+        self.address = None  # the address typed last
         run("xdotool", "windowactivate", "--sync", self.id)
         time.sleep(0.5)
 
     def focus_address(self) -> None:
-        """Tabs until the focus is in the address box (its text is an address)."""
+        """Tabs until the focus is in the address box: its text is the address
+        typed last (before the first, an address; the boxes are empty then).
+        A link box of one link would look like an address otherwise."""
         for _ in range(20):
             set_clipboard(MARKER)
             keys("ctrl+a", "ctrl+c")
-            time.sleep(0.2)
+            time.sleep(0.3)
             text = clipboard()
-            if text.startswith("http") and "\n" not in text:
+            if self.address is not None and text == self.address:
+                return
+            if self.address is None and text.startswith("http") and "\n" not in text:
                 return
             keys("Tab")
         raise SystemExit("drive_window.py: the address box was not found by Tab")
@@ -81,6 +86,7 @@ class Window:
         self.focus_address()
         keys("ctrl+a")
         run("xdotool", "type", "--delay", "20", address)
+        self.address = address
         keys("Tab", "space")
         # The source box fills when the fetch is done; until then its copy is
         # empty (or the last page's).

@@ -11,7 +11,8 @@
 #  3. The Linux window (LINUX_BUILD/app/quorvane) and then the installed
 #     Windows window fetch every page and list its four kinds of links, driven
 #     by keys as a user would (drive_window.py); every source and every list
-#     must be the same. A screenshot of the Windows window is kept
+#     must be the same (line ends aside: wine gives X the clipboard's text
+#     with LF where Windows has CR LF). A screenshot of the Windows window is kept
 #     (WORK_DIR/windows-window.png) and must show more than a blank screen.
 #  4. The installed quorvane-cli.exe's links and fetch against the server give
 #     the Linux quorvane-cli's bytes.
@@ -127,8 +128,12 @@ PY
 "$python" - "$work/linux-window.json" "$work/windows-window.json" <<'PY' || fail "the windows' texts differ"
 import json, sys
 linux, windows = (json.load(open(path, encoding="utf-8")) for path in sys.argv[1:])
+# Wine hands the Windows clipboard's text to X with its CR LF line ends made
+# LF, so line ends are compared as LF.
+def same(a, b):
+    return a is not None and b is not None and a.replace("\r\n", "\n") == b.replace("\r\n", "\n")
 differ = [f"{address} {what}" for address in linux for what in linux[address]
-          if linux[address][what] != windows.get(address, {}).get(what)]
+          if not same(linux[address][what], windows.get(address, {}).get(what))]
 lists = sum(1 for address in linux for what in linux[address] if what != "source")
 for line in differ:
     print("test-windows-app: differs:", line)
