@@ -58,11 +58,10 @@
 #
 # Measured cold build on 2 cores shared with other builds (load 8 to 21,
 # this script at nice 15, -j2): zlib 8 s, libdeflate 7 s, PCRE2 18 s,
-# libcurl 4.8 min, ICU 49 min (native tools 13, cross build 36); Qt, about
-# 58 CPU-minutes (about 32 min on an idle machine of this size), went at
-# about 5 of its 894 build steps a minute under that load, i.e. hours (see
-# scripts/windows-deps/README.md). Each step's wall and CPU time is written
-# to CACHE/<key>/build-times.txt.
+# libcurl 4.8 min, ICU 49 min (native tools 13, cross build 36); Qt with
+# its Network module, 1,014 build steps, 80 min (load about 6, -j2 at nice
+# 10 to 15; see scripts/windows-deps/README.md). Each step's wall and CPU
+# time is written to CACHE/<key>/build-times.txt.
 set -euo pipefail
 
 # Standard output is for the prefix alone: everything else goes to stderr.
