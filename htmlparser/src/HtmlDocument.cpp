@@ -246,21 +246,18 @@ THtmlDocument::TText THtmlDocument::SourceOf(uint32_t number) {
   return {{}, TokenBytes(number), false};
 }
 
-void THtmlDocument::AppendContent(uint32_t number, std::u16string& out) {
-  const TText text = ContentOf(number);
+void THtmlDocument::AppendText(const TText& text, std::u16string& out) const {
   if (text.IsOwn)
     out += text.Own;
   else
     AppendDecoded(text.Bytes, out);
 }
 
-void THtmlDocument::AppendSource(uint32_t number, std::u16string& out) {
-  const TText text = SourceOf(number);
-  if (text.IsOwn)
-    out += text.Own;
-  else
-    AppendDecoded(text.Bytes, out);
+void THtmlDocument::AppendContent(uint32_t number, std::u16string& out) {
+  AppendText(ContentOf(number), out);
 }
+
+void THtmlDocument::AppendSource(uint32_t number, std::u16string& out) { AppendText(SourceOf(number), out); }
 
 bool THtmlDocument::AttributeText(uint32_t number, size_t& begin, size_t& end) const {
   const TNode& node = FNodes[number];

@@ -240,6 +240,8 @@ class THtmlDocument {
   };
   TText ContentOf(uint32_t number);
   TText SourceOf(uint32_t number);
+  // Appends `text` to `out`, decoding its bytes when it has no own text.
+  void AppendText(const TText& text, std::u16string& out) const;
   void AppendContent(uint32_t number, std::u16string& out);
   void AppendSource(uint32_t number, std::u16string& out);
   // The attributes as written (the tag's text read again); empty for a node
