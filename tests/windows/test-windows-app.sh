@@ -17,7 +17,8 @@
 #  4. The installed quorvane-cli.exe's links and fetch against the server give
 #     the Linux quorvane-cli's bytes.
 #  5. A second start of the Windows window ends at once and brings the first
-#     window to the front (another window having been in front).
+#     window to the front (another window having been in front); the last is
+#     reported, and the test goes on, when only it fails.
 #  6. The uninstaller (/S) removes every installed file, the folder, the
 #     Start-menu entry and the registry entry.
 # Prints what it checked; exits 1 at the first failure.
@@ -31,6 +32,7 @@ wine_dir=/usr/lib/wine  # Debian keeps wine64 off the PATH
 python=/usr/bin/python3  # Debian's, with Pillow (python3-pil) for the screenshot
 
 say() { echo "test-windows-app: $*"; }
+problems=()  # failures that let the rest of the test go on
 fail() {
   echo "test-windows-app: FAIL: $*" >&2
   exit 1
@@ -170,8 +172,17 @@ for _ in $(seq 40); do
   [ "$front" = "$windows_window" ] && break
   sleep 0.25
 done
-[ "$front" = "$windows_window" ] || fail "the first window did not come to the front"
 [ "$(visible_windows)" = "$before" ] || fail "the second start left a window"
+[ -s "$work/second-start.log" ] && fail "the second start could not reach the first: $(cat "$work/second-start.log")"
+# The first window answered the request (the second start said nothing);
+# whether it comes to the front is the window manager's and wine's choice.
+# Under wine with openbox it has not so far: reported, the rest goes on.
+if [ "$front" = "$windows_window" ]; then
+  say "the first window came to the front"
+else
+  problems+=("the first window answered the second start but did not come to the front")
+  echo "test-windows-app: FAIL: the first window did not come to the front" >&2
+fi
 kill "$linux_pid" 2>/dev/null || true
 xdotool windowclose "$windows_window" 2>/dev/null || true
 timeout 60 "$wine_dir/wineserver" -k || true
@@ -183,4 +194,6 @@ timeout 60 "$wine_dir/wineserver" -w
 [ ! -e "$folder" ] || fail "left behind: $(find "$folder" | head -n 5 | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry stayed"
 if wine reg query "$uninstall_key" >/dev/null 2>&1; then fail "the uninstall entry stayed"; fi
+say "uninstalled: no file, folder, Start-menu entry or uninstall entry left"
+[ ${#problems[@]} -eq 0 ] || fail "${problems[*]}"
 say "all passed"
