@@ -46,7 +46,7 @@ USAGE_ERROR = 2
 @dataclass
 class Item:
     """One line of a section: "-j, --jobs N" and its help."""
-    spec: str
+    syntax: str
     help: str
 
 
@@ -148,7 +148,7 @@ def parse_help(text, program_name):
 def parse_items(lines):
     """The items of a section: a line indented less than the help column
     begins an item; the help is what follows a gap of two or more blanks, or
-    (for a long spec followed by one blank) what begins at the help column."""
+    (for a long syntax followed by one blank) what begins at the help column."""
     gaps = [m.end() for m in (re.match(r"\s+\S.*?\s{2,}(?=\S)", l) for l in lines) if m]
     column = max(set(gaps), key=gaps.count) if gaps else None
     items = []
@@ -169,10 +169,10 @@ def parse_items(lines):
 
 
 def parse_option(item):
-    """"-j, --jobs N" -> names ["-j", "--jobs"], metavar "N"; a spec that is not
+    """"-j, --jobs N" -> names ["-j", "--jobs"], metavar "N"; a syntax that is not
     an option answers None."""
     names, metavar = [], ""
-    for part in re.split(r",\s*", item.spec):
+    for part in re.split(r",\s*", item.syntax):
         words = part.split(None, 1)
         if not words or not words[0].startswith("-"):
             return None
@@ -204,7 +204,7 @@ def literal_values(metavar):
 
 def words_of(help):
     text = " ".join(help.usages + [" ".join(b) for b in help.paragraphs + help.closing] +
-                    [i.spec + " " + i.help for _, items in help.sections for i in items])
+                    [i.syntax + " " + i.help for _, items in help.sections for i in items])
     words = re.findall(r"(?<![\w-])[a-z][a-z0-9_-]*[a-z0-9]", text)
     return sorted(set(words), key=words.index)  # in the order the help names them
 
@@ -253,7 +253,7 @@ def read_program(program, program_name):
         for name, items in top.sections:
             if name.lower() == "commands":
                 for item in items:
-                    word = item.spec.split()[0]
+                    word = item.syntax.split()[0]
                     if re.fullmatch(r"[a-z][a-z0-9-]*", word) and word not in names:
                         names.append(word)
         commands = []
@@ -283,11 +283,11 @@ def roff_quoted(text):
     return '"' + roff(text).replace('"', "\\(dq") + '"'
 
 
-def roff_spec(spec):
+def roff_syntax(syntax):
     """"-j, --jobs N" and "[FILE|-]" as bold names, italic metavariables and
     plain punctuation."""
     out = []
-    for word in re.split(r"(\s+|,\s*|\||\[|\]|\.\.\.)", spec):
+    for word in re.split(r"(\s+|,\s*|\||\[|\]|\.\.\.)", syntax):
         if not word:
             continue
         if word.isspace():
@@ -327,10 +327,10 @@ def roff_sections(help, top):
         title = name[:1].upper() + name[1:]
         out.append(".SH " + roff_quoted(name.upper()) if top else ".PP\n\\fB" + roff(title) + "\\fR")
         if not any(item.help for item in items):  # lines of their own, such as examples
-            out.append(".RS\n.nf\n" + "\n".join(roff(item.spec) for item in items) + "\n.fi\n.RE")
+            out.append(".RS\n.nf\n" + "\n".join(roff(item.syntax) for item in items) + "\n.fi\n.RE")
             continue
         for item in items:
-            out.append(".TP\n" + roff_spec(item.spec) + "\n" + roff(item.help))
+            out.append(".TP\n" + roff_syntax(item.syntax) + "\n" + roff(item.help))
     out += [roff_paragraph(b) for b in help.closing]
     return out
 
@@ -338,7 +338,7 @@ def roff_sections(help, top):
 def man_page(template, program_name, top, commands):
     synopsis = []
     for usage in top.usages:
-        synopsis.append(".B " + roff(program_name) + "\n" + roff_spec(usage) + "\n.br")
+        synopsis.append(".B " + roff(program_name) + "\n" + roff_syntax(usage) + "\n.br")
     description = [roff_paragraph(b) for b in top.paragraphs]
     top_sections = roff_sections(top, True)
     command_text = []
@@ -485,7 +485,7 @@ def zsh_completion(program_name, top, top_options, commands):
     for name, items in top.sections:
         if name.lower() == "commands":
             for item in items:
-                summaries[item.spec.split()[0]] = item.help
+                summaries[item.syntax.split()[0]] = item.help
     for command in commands:
         summary = summaries.get(command.name) or (command.help.paragraphs[0][0].strip()
                                                   if command.help.paragraphs else command.help.usages[0])
@@ -503,30 +503,30 @@ def zsh_completion(program_name, top, top_options, commands):
         "      case $words[1] in",
     ]
     for command in commands:
-        specs = []
+        entries = []
         for o in command.options:
             names = o.names
             exclusive = "'(" + " ".join(names) + ")'" if len(names) > 1 else ""
             group = "{" + ",".join(names) + "}" if len(names) > 1 else names[0]
             desc = "[" + zsh_escape(o.help) + "]"
             if o.metavar:
-                spec = f"{exclusive}{group}'{desc}:{zsh_escape(o.metavar)}:{zsh_action(o.metavar, o.values)}'"
+                syntax = f"{exclusive}{group}'{desc}:{zsh_escape(o.metavar)}:{zsh_action(o.metavar, o.values)}'"
             else:
-                spec = f"{exclusive}{group}'{desc}'"
-            specs.append(spec)
+                syntax = f"{exclusive}{group}'{desc}'"
+            entries.append(syntax)
         for index, slot in enumerate(command.slots):
             action = zsh_action(slot.metavar, slot.values)
             label = zsh_escape(slot.metavar)
             if slot.repeats:
-                specs.append(f"'*:{label}:{action}'")
+                entries.append(f"'*:{label}:{action}'")
                 break
-            specs.append(f"'{index + 1}:{label}:{action}'" if not slot.optional else
+            entries.append(f"'{index + 1}:{label}:{action}'" if not slot.optional else
                          f"'{index + 1}::{label}:{action}'")
         out.append(f"        {command.name})")
-        if specs:
+        if entries:
             out.append("          _arguments \\")
-            out += ["            " + s + " \\" for s in specs[:-1]]
-            out.append("            " + specs[-1])
+            out += ["            " + s + " \\" for s in entries[:-1]]
+            out.append("            " + entries[-1])
         else:
             out.append("          _message 'no arguments'")
         out.append("          ;;")
