@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
+#include <cstdint>
 #include <exception>
 #include <iterator>
 #include <limits>
@@ -33,6 +34,7 @@
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "core/fetch/FetchRules.h"
+#include "core/platform/Platform.h"
 
 namespace Quorvane {
 
@@ -359,6 +361,7 @@ void TForm1::BringToFront() {
   }
   show();
   raise();
+  RaiseAboveOtherPrograms(static_cast<std::uintptr_t>(winId()));
   activateWindow();
 }
 

@@ -116,6 +116,14 @@ TSingleInstance ClaimSingleInstance(std::u16string_view name) {
 
 void AllowInstanceToComeToFront() { AllowSetForegroundWindow(ASFW_ANY); }
 
+void RaiseAboveOtherPrograms(std::uintptr_t windowHandle) {
+  const HWND window = reinterpret_cast<HWND>(windowHandle);
+  constexpr UINT kKeepPlaceAndSize = SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kKeepPlaceAndSize);
+  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlaceAndSize);
+  SetForegroundWindow(window);
+}
+
 #else
 
 namespace {
@@ -244,6 +252,8 @@ TSingleInstance ClaimSingleInstance(std::u16string_view name) {
 }
 
 void AllowInstanceToComeToFront() {}
+
+void RaiseAboveOtherPrograms(std::uintptr_t) {}
 
 #endif
 

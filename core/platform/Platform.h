@@ -66,6 +66,15 @@ TSingleInstance ClaimSingleInstance(std::u16string_view name);
 // nothing is needed and nothing happens.
 void AllowInstanceToComeToFront();
 
+// Puts the top-level window `windowHandle` (the window system's handle of
+// it) above the windows of other programs. Windows keeps a program that is
+// not in the foreground from stacking its windows over the foreground one,
+// but lets any program make its window topmost: so the window is made
+// topmost and at once not, which leaves it on top, then asks for the
+// foreground (given when the process the user started allowed it, see
+// above). Elsewhere the toolkit's own raise suffices and nothing happens.
+void RaiseAboveOtherPrograms(std::uintptr_t windowHandle);
+
 // ---- Libraries loaded at run time ----
 // A library that only some commands or texts need (the HTTP client, ICU) is
 // loaded when first needed, so that everything else starts without it and
