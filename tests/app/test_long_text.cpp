@@ -126,5 +126,41 @@ TEST(TLongTextTest, ShownReadOnlyAsItIsCopiedWholeAndLeftForAShorterText) {
   EXPECT_EQ(memo.Text(), QStringLiteral("typed"));
 }
 
+// The number of text lines an image shows: bands of pixel rows with ink
+// (darker than mid-grey) between blank rows.
+int InkBands(const QImage& image) {
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 0; y < image.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < image.width() && !ink; ++x) ink = qGray(image.pixel(x, y)) < 128;
+    if (ink && !inBand) ++bands;
+    inBand = ink;
+  }
+  return bands;
+}
+
+TEST(TLongTextTest, EachShownLineHasARowOfItsOwnWrappedOrNot) {
+  QString text;
+  for (int i = 0; i < 25000; ++i) text += QStringLiteral("http://www.example.com/a/%1.html\r\n").arg(i);
+  for (bool wrapping : {true, false}) {
+    SCOPED_TRACE(wrapping);
+    TMemo memo;
+    memo.setLineWrapMode(wrapping ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    memo.resize(600, 200);
+    memo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    auto prepared = TMemo::Prepare(text, wrapping);
+    ASSERT_TRUE(prepared.has_value());
+    memo.SetPrepared(std::move(*prepared));
+    ASSERT_TRUE(memo.ShowsLongText());
+    Quorvane::TTextView* view = memo.LongTextView();
+    const int lineHeight = view->fontMetrics().lineSpacing();
+    const int shown = view->viewport()->height() / lineHeight;
+    ASSERT_GE(shown, 4);
+    EXPECT_GE(InkBands(view->viewport()->grab().toImage()), shown - 1) << "lines painted over each other";
+  }
+}
+
 }  // namespace
 }  // namespace QuorvaneTest
