@@ -34,65 +34,63 @@ void WriteError(const std::exception& error) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+namespace {
+
+// How an ASCII unit is written in a JSON string: nullptr as it is, else its
+// escape ("" for the \u00XX form).
+struct TJsonEscapes {
+  const char* Of[0x80] = {};
+};
+constexpr TJsonEscapes kJsonEscapes = [] {
+  TJsonEscapes escapes;
+  for (int c = 0; c < 0x20; ++c) escapes.Of[c] = "";
+  escapes.Of[static_cast<int>('"')] = "\\\"";
+  escapes.Of[static_cast<int>('\\')] = "\\\\";
+  escapes.Of[static_cast<int>('\n')] = "\\n";
+  escapes.Of[static_cast<int>('\r')] = "\\r";
+  escapes.Of[static_cast<int>('\t')] = "\\t";
+  escapes.Of[static_cast<int>('\b')] = "\\b";
+  escapes.Of[static_cast<int>('\f')] = "\\f";
+  return escapes;
+}();
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+// Stretches that need no escape go to the UTF-8 encoder whole; between them,
+// the escapes.
 void AppendJsonString(std::string& out, std::u16string_view text) {
   static const char kHex[] = "0123456789abcdef";
-  auto appendEscape = [&out](char16_t c) {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
-  };
   out += '"';
-  size_t runStart = 0;  // start of a stretch passed to the UTF-8 encoder whole
-  auto flush = [&](size_t end) {
-    if (end > runStart) out += HtmlTree::Utf16ToUtf8(text.substr(runStart, end - runStart));
-  };
+  size_t runStart = 0;  // start of the stretch not yet written
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    const char* shortEscape = nullptr;
-    switch (c) {
-      case u'"':
-        shortEscape = "\\\"";
-        break;
-      case u'\\':
-        shortEscape = "\\\\";
-        break;
-      case u'\n':
-        shortEscape = "\\n";
-        break;
-      case u'\r':
-        shortEscape = "\\r";
-        break;
-      case u'\t':
-        shortEscape = "\\t";
-        break;
-      case u'\b':
-        shortEscape = "\\b";
-        break;
-      case u'\f':
-        shortEscape = "\\f";
-        break;
-      default:
-        break;
-    }
-    const bool high = c >= 0xD800 && c <= 0xDBFF;
-    const bool low = c >= 0xDC00 && c <= 0xDFFF;
-    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    const char* escape = nullptr;
+    if (c < 0x80) {
+      escape = kJsonEscapes.Of[c];
+      if (escape == nullptr) continue;
+    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       ++i;  // a well-formed pair goes to the encoder with its stretch
       continue;
+    } else if (!IsHighSurrogate(c) && !IsLowSurrogate(c) && c != 0x2028 && c != 0x2029) {
+      continue;
     }
-    // U+2028 and U+2029 are valid in JSON but end a line for many line
-    // readers (Python's splitlines, JavaScript before ES2019): escaped, so
-    // that each record stays one line whatever reads it.
-    const bool lineSeparator = c == 0x2028 || c == 0x2029;
-    if (shortEscape || c < 0x20 || high || low || lineSeparator) {
-      flush(i);
-      if (shortEscape)
-        out += shortEscape;
-      else
-        appendEscape(c);
-      runStart = i + 1;
+    // Here: an escape. A lone surrogate is written \uXXXX; so are U+2028 and
+    // U+2029, valid in JSON but line ends for many line readers (Python's
+    // splitlines, JavaScript before ES2019), so each record stays one line
+    // whatever reads it.
+    HtmlTree::AppendUtf8(out, text.substr(runStart, i - runStart));
+    if (escape != nullptr && *escape != '\0') {
+      out += escape;
+    } else {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
     }
+    runStart = i + 1;
   }
-  flush(text.size());
+  HtmlTree::AppendUtf8(out, text.substr(runStart));
   out += '"';
 }
 

@@ -149,7 +149,14 @@ TSourcePosition THtmlDocument::PositionOf(uint32_t offset) const {
   const auto before = std::lower_bound(FLineFeeds.begin(), FLineFeeds.end(), offset);
   const auto lines = static_cast<int32_t>(before - FLineFeeds.begin());
   const uint32_t lineStart = lines == 0 ? 0 : FLineFeeds[static_cast<size_t>(lines - 1)] + 1;
-  const uint32_t column = FAscii ? offset - lineStart : UnitsBefore(offset) - UnitsBefore(lineStart);
+  uint32_t column = offset - lineStart;
+  if (!FAscii) {
+    // A line start follows an LF, where decoding starts afresh: a short
+    // stretch from it is counted alone.
+    column = column <= kUnitStep ? static_cast<uint32_t>(CountSourceUnits(
+                                       std::string_view(FBytes + lineStart, offset - lineStart), FKind))
+                                 : UnitsBefore(offset) - UnitsBefore(lineStart);
+  }
   return {lines + 1, static_cast<int32_t>(column + 1)};
 }
 

@@ -375,7 +375,7 @@ class THtmlDocument {
     uint32_t Offset;
     uint32_t Units;
   };
-  static constexpr uint32_t kUnitStep = 4096;
+  static constexpr uint32_t kUnitStep = 1024;
   mutable std::vector<uint32_t> FLineFeeds;
   mutable std::vector<TUnitMark> FUnitMarks;
   mutable bool FLinesIndexed = false;

@@ -23,9 +23,15 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
 // sequence and a lone surrogate becomes U+FFFD (EF BF BD).
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
-  out.resize(text.size() * 3);  // never more than three bytes per unit
+  AppendUtf8(out, text);
+  return out;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+  const size_t before = out.size();
+  out.resize(before + text.size() * 3);  // never more than three bytes per unit
   char* const first = out.data();
-  char* o = first;
+  char* o = first + before;
   const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
@@ -59,7 +65,6 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     }
   }
   out.resize(static_cast<size_t>(o - first));
-  return out;
 }
 
 }  // namespace HtmlTree

@@ -4,10 +4,13 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "htmlparser/HtmlElement.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
+#include "htmlparser/TreeWalker.h"
+#include "htmlparser/Utf8.h"
 
 using namespace HtmlTree;
 
@@ -355,4 +358,47 @@ TEST(ElementTree, EndTagNodeLivesWithItsElement) {
   EXPECT_EQ(endTag->GetNodeName(), u"B");
   div.Reset();  // the document, the DIV and the B die; the end-tag node lives on
   EXPECT_EQ(endTag->GetSourceText(), u"</b>");
+}
+
+// Lines and columns count UTF-16 units whatever the source's form: a parse
+// of the UTF-8 bytes answers what a parse of the UTF-16 text answers, on
+// lines short and long (thousands of bytes), ASCII or not.
+TEST(ElementTree, PositionsCountUtf16UnitsInEveryLineLength) {
+  const std::u16string fillers[] = {u"a", u"\u00E9", u"\u4E2D", u"\U0001F600", u"a\u00E9\u4E2D\U0001F600"};
+  std::u16string text;
+  std::vector<TSourcePosition> expected;
+  int32_t line = 1, col = 1;
+  for (int i = 0; i < 3000; ++i) {
+    const std::u16string& filler = fillers[i % std::size(fillers)];
+    for (int k = 0; k < i % 7; ++k) {
+      text += filler;
+      col += static_cast<int32_t>(filler.size());
+    }
+    expected.push_back({line, col});
+    text += u"<b>";
+    col += 3;
+    if (i % 500 == 499) {  // a few lines of many thousand bytes
+      text += u'\n';
+      ++line;
+      col = 1;
+    }
+  }
+  const Ref<IHtmlElement> fromUtf16 = ParseHtml(text);
+  const Ref<IHtmlElement> fromUtf8 = ParseHtmlUtf8(Utf16ToUtf8(text));
+  for (const Ref<IHtmlElement>& document : {fromUtf16, fromUtf8}) {
+    struct TCollector {
+      std::vector<TSourcePosition> Positions;
+      bool Enter(THtmlElement& node, uint32_t) {
+        if (node.Name() == u"B") Positions.push_back(node.Position());
+        return true;
+      }
+      void Leave(THtmlElement&, uint32_t) {}
+    } collector;
+    WalkTree(*THtmlElement::From(document.Get()), collector);
+    const std::vector<TSourcePosition>& positions = collector.Positions;
+    ASSERT_EQ(positions.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(positions[i], expected[i]) << "element " << i;
+    }
+  }
 }

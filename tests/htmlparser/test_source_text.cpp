@@ -58,7 +58,9 @@ TEST(SourceText, Utf16TextsComeBackExactly) {
     EXPECT_EQ(DecodeSourceText(bytes, TSourceKind::Utf16), text);
     EXPECT_EQ(CountSourceUnits(bytes, TSourceKind::Utf16), text.size());
     EXPECT_TRUE(SourceEquals(bytes, TSourceKind::Utf16, text));
-    if (!text.empty()) EXPECT_FALSE(SourceEquals(bytes, TSourceKind::Utf16, text.substr(1)));
+    if (!text.empty()) {
+      EXPECT_FALSE(SourceEquals(bytes, TSourceKind::Utf16, text.substr(1)));
+    }
   }
 }
 

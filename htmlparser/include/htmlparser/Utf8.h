@@ -20,4 +20,7 @@ size_t DecodeUtf8(std::string_view bytes, char16_t* out) noexcept;
 // Encodes UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// The same encoding, appended to `out`.
+void AppendUtf8(std::string& out, std::u16string_view text);
+
 }  // namespace HtmlTree
