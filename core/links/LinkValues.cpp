@@ -39,7 +39,7 @@ std::u16string_view ValueOf(const THtmlElement& element, std::u16string_view key
   return attribute ? attribute->Value() : std::u16string_view();
 }
 
-// The walk's visitor: the element names of the kind, looked up once in the
+// The search's visitor: the element names of the kind, looked up once in the
 // document's name table (kNoName when no element of the page carries one).
 struct TValueVisitor {
   const TLinkKindInfo& Kind;
@@ -80,9 +80,8 @@ struct TValueVisitor {
     return true;
   }
 
-  bool Enter(THtmlElement& node, uint32_t) {
-    const TNameId name = node.NameId();
-    if (name == Main) {
+  void Visit(THtmlElement& node) {
+    if (node.NameId() == Main) {
       // A value listed without the required text only because the lazy
       // reach waives it must not be blank (nor absent).
       const bool needsRequiredText = NeedsRequiredText(node);
@@ -90,12 +89,9 @@ struct TValueVisitor {
         Attribute(node, Kind.Params.Attribute, needsRequiredText);
       if (Reach == TLinkReach::Lazy) LazyValues(node);
     } else {
-      for (TNameId more : MoreElements)
-        if (name == more) LazyValues(node);
+      LazyValues(node);  // one of MoreElements
     }
-    return true;
   }
-  void Leave(THtmlElement&, uint32_t) {}
 };
 
 }  // namespace
@@ -111,7 +107,9 @@ void ForEachLinkValue(TLinkKind kind, TLinkReach reach, HtmlTree::THtmlElement& 
           name != HtmlTree::kNoName)
         visitor.MoreElements.push_back(name);
   if (visitor.Main == HtmlTree::kNoName && visitor.MoreElements.empty()) return;
-  HtmlTree::WalkTree(document, visitor);
+  std::vector<TNameId> names = visitor.MoreElements;
+  names.push_back(visitor.Main);
+  HtmlTree::ForEachNodeNamed(document, names, [&visitor](THtmlElement& node) { visitor.Visit(node); });
 }
 
 std::vector<std::u16string_view> SrcsetAddresses(std::u16string_view srcset) {

@@ -28,20 +28,14 @@ bool IsDroppedScheme(std::u16string_view value) {
 }  // namespace
 
 std::optional<std::u16string_view> BaseHref(HtmlTree::THtmlElement& document) {
-  struct TFinder {
-    HtmlTree::TNameId Base;
-    std::optional<std::u16string_view> Found;
-    bool Enter(HtmlTree::THtmlElement& node, uint32_t) {
-      if (Found) return false;
-      if (node.NameId() == Base)
-        if (const HtmlTree::TAttribute* href = node.FindAttribute(u"href")) Found = href->Value();
-      return true;
-    }
-    void Leave(HtmlTree::THtmlElement&, uint32_t) {}
-  } finder{document.FindName(u"BASE"), std::nullopt};
-  if (finder.Base == HtmlTree::kNoName) return std::nullopt;
-  HtmlTree::WalkTree(document, finder);
-  return finder.Found;
+  const HtmlTree::TNameId base = document.FindName(u"BASE");
+  if (base == HtmlTree::kNoName) return std::nullopt;
+  std::optional<std::u16string_view> found;  // the first base element's href
+  HtmlTree::ForEachNodeNamed(document, {&base, 1}, [&found](HtmlTree::THtmlElement& node) {
+    if (found) return;
+    if (const HtmlTree::TAttribute* href = node.FindAttribute(u"href")) found = href->Value();
+  });
+  return found;
 }
 
 TPageLinkCounts ListPageLinks(

@@ -17,28 +17,22 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes, const std:
 }  // namespace
 
 std::optional<std::string> DeclaredInTree(HtmlTree::THtmlElement& document) {
-  struct TFinder {
-    HtmlTree::TNameId Meta;
-    std::optional<std::string> Found;
-    bool Enter(HtmlTree::THtmlElement& node, uint32_t) {
-      if (Found) return false;
-      if (node.NameId() != Meta) return true;
-      std::optional<std::string> label;
-      if (const HtmlTree::TAttribute* charset = node.FindAttribute(u"charset")) {
-        label = HtmlTree::Utf16ToUtf8(charset->Value());
-      } else if (const HtmlTree::TAttribute* httpEquiv = node.FindAttribute(u"http-equiv");
-                 httpEquiv && HtmlTree::EqualsIgnoringAsciiCase(httpEquiv->Value(), u"content-type")) {
-        if (const HtmlTree::TAttribute* content = node.FindAttribute(u"content"))
-          label = CharsetFromMetaContent(HtmlTree::LowerCaseAscii(HtmlTree::Utf16ToUtf8(content->Value())));
-      }
-      if (label) Found = DeclaredEncoding(*label);
-      return true;
+  const HtmlTree::TNameId meta = document.FindName(u"META");
+  if (meta == HtmlTree::kNoName) return std::nullopt;
+  std::optional<std::string> found;  // the encoding of the first meta element that names one
+  HtmlTree::ForEachNodeNamed(document, {&meta, 1}, [&found](HtmlTree::THtmlElement& node) {
+    if (found) return;
+    std::optional<std::string> label;
+    if (const HtmlTree::TAttribute* charset = node.FindAttribute(u"charset")) {
+      label = HtmlTree::Utf16ToUtf8(charset->Value());
+    } else if (const HtmlTree::TAttribute* httpEquiv = node.FindAttribute(u"http-equiv");
+               httpEquiv && HtmlTree::EqualsIgnoringAsciiCase(httpEquiv->Value(), u"content-type")) {
+      if (const HtmlTree::TAttribute* content = node.FindAttribute(u"content"))
+        label = CharsetFromMetaContent(HtmlTree::LowerCaseAscii(HtmlTree::Utf16ToUtf8(content->Value())));
     }
-    void Leave(HtmlTree::THtmlElement&, uint32_t) {}
-  } finder{document.FindName(u"META"), std::nullopt};
-  if (finder.Meta == HtmlTree::kNoName) return std::nullopt;
-  HtmlTree::WalkTree(document, finder);
-  return finder.Found;
+    if (label) found = DeclaredEncoding(*label);
+  });
+  return found;
 }
 
 TSniffedPage ParseSniffedPage(std::string_view bytes, const std::optional<std::string>& declared,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -399,6 +400,52 @@ TEST(ElementTree, PositionsCountUtf16UnitsInEveryLineLength) {
     ASSERT_EQ(positions.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       ASSERT_EQ(positions[i], expected[i]) << "element " << i;
+    }
+  }
+}
+
+// The search by name visits what the walk visits, in the same order: nested
+// and unclosed elements, stray end tags, names in other letter case, and a
+// tree whose children were added and detached after the parse.
+TEST(ElementTree, ForEachNodeNamedFindsWhatTheWalkFinds) {
+  const Ref<IHtmlElement> document = ParseHtml(
+      u"<div><A href=1><b><a href=2></b></a><!-- <a> --><p><img src=3></div></a><a href=4>"
+      u"<script>var a = '<a href=5>';</script><IMG src=6>");
+  THtmlElement& root = *THtmlElement::From(document.Get());
+  auto byWalk = [](THtmlElement& start, std::vector<TNameId> names) {
+    struct TCollector {
+      std::vector<TNameId> Names;
+      std::vector<THtmlElement*> Found;
+      bool Enter(THtmlElement& node, uint32_t) {
+        if (std::find(Names.begin(), Names.end(), node.NameId()) != Names.end()) Found.push_back(&node);
+        return true;
+      }
+      void Leave(THtmlElement&, uint32_t) {}
+    } collector{std::move(names), {}};
+    WalkTree(start, collector);
+    return collector.Found;
+  };
+  auto bySearch = [](THtmlElement& start, const std::vector<TNameId>& names) {
+    std::vector<THtmlElement*> found;
+    ForEachNodeNamed(start, names, [&found](THtmlElement& node) { found.push_back(&node); });
+    return found;
+  };
+  const TNameId a = root.FindName(u"A"), img = root.FindName(u"IMG"), p = root.FindName(u"P");
+  const std::vector<std::vector<TNameId>> searches = {{a}, {img, a}, {p}, {kNoName}, {}};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "as parsed" : "changed");
+    for (const std::vector<TNameId>& names : searches) {
+      // The search runs first, so the walk's objects cannot help it.
+      const std::vector<THtmlElement*> searched = bySearch(root, names);
+      EXPECT_EQ(searched, byWalk(root, names));
+    }
+    if (round == 0) EXPECT_EQ(bySearch(root, {a}).size(), 3u);  // not the one in the script
+    // A subtree alone, then a changed tree.
+    THtmlElement& div = *THtmlElement::From(root.GetChild(0).Get());
+    EXPECT_EQ(bySearch(div, {a, img}), byWalk(div, {a, img}));
+    if (round == 0) {
+      div.DetachChild(div.GetChild(0));
+      root.AddChild(u"A");
     }
   }
 }

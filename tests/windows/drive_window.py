@@ -29,9 +29,13 @@ def run(*args: str) -> str:
     return subprocess.run(args, check=True, capture_output=True, text=True).stdout
 
 
-def clipboard() -> str:
-    """The clipboard's text; empty when nothing holds it."""
-    done = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10)
+def clipboard() -> str | None:
+    """The clipboard's text; empty when nothing holds it, None when its owner
+    did not answer in time (wine answers late on a busy machine)."""
+    try:
+        done = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=30)
+    except subprocess.TimeoutExpired:
+        return None
     return done.stdout.decode("utf-8", "replace") if done.returncode == 0 else ""
 
 
@@ -50,7 +54,7 @@ def copied(press) -> str:
         press()
         time.sleep(0.25)
         text = clipboard()
-        if text != MARKER:
+        if text is not None and text != MARKER:
             return text
     raise SystemExit("drive_window.py: the clipboard never changed")
 
@@ -71,6 +75,8 @@ class Window:
             keys("ctrl+a", "ctrl+c")
             time.sleep(0.3)
             text = clipboard()
+            if text is None:
+                continue  # asked again, the focus where it was
             if self.address is not None and text == self.address:
                 return
             if self.address is None and text.startswith("http") and "\n" not in text:

@@ -19,8 +19,15 @@
 // walked next, as for any node (the end-tag node itself gets no Enter or Leave).
 //
 // The visitor must not add or detach children while the walk runs.
+//
+// ForEachNodeNamed(start, names, take) is the same walk for a search: it
+// calls take(node) for each node it would visit whose name is one of
+// `names`, and only those nodes get their objects, so a search over a large
+// tree costs no memory for the nodes it passes over.
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "HtmlElement.h"
@@ -62,5 +69,9 @@ void WalkTree(THtmlElement& start, TVisitor& visitor) {
     }
   }
 }
+
+// `take` must not add or detach children. kNoName in `names` matches no node.
+void ForEachNodeNamed(THtmlElement& start, std::span<const TNameId> names,
+                      const std::function<void(THtmlElement&)>& take);
 
 }  // namespace HtmlTree
