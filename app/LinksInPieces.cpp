@@ -126,7 +126,7 @@ TLinkList ListLinksInPieces(TLinkKind kind, std::u16string_view source, std::u16
     step(true);
     std::size_t sinceCheck = 0;
     ForEachLinkValue(kind, TLinkReach::Window, *document, [&](const TLinkValue& value) {
-      if (!last && !Before(value.Element->Position(), next)) return;
+      if (!last && !Before(value.Node->Position(), next)) return;
       if (++sinceCheck % 1024 == 0) checkCancel();
       const std::u16string link = ApplyLinkRules(params, value.Value, address);
       if (HasRequiredText(params, link)) box.AppendUnlessListed(link);

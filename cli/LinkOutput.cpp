@@ -30,9 +30,9 @@ std::string LinkFormatNames(std::string_view separator) {
 std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& value) {
   switch (Quorvane::LinkKindInfo(kind).Text) {
     case Quorvane::TLinkTextSource::PlainText:
-      return CollapseBlanks(HtmlTree::DecodeEntities(value.Element->GetPlainText()));
+      return CollapseBlanks(HtmlTree::DecodeEntities(value.Node->Element().GetPlainText()));
     case Quorvane::TLinkTextSource::Alt:
-      if (const HtmlTree::TAttribute* alt = value.Element->FindAttribute(u"alt"))
+      if (const HtmlTree::TAttribute* alt = value.Node->Element().FindAttribute(u"alt"))
         return CollapseBlanks(alt->Value());
       return {};
     case Quorvane::TLinkTextSource::None:
@@ -43,7 +43,8 @@ std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& va
 
 std::u16string RawValue(const Quorvane::TLinkValue& value) {
   std::u16string_view raw;
-  for (const HtmlTree::TAttributeItem& item : HtmlTree::ReadAttributesAsWritten(value.Element->Source()))
+  for (const HtmlTree::TAttributeItem& item :
+       HtmlTree::ReadAttributesAsWritten(value.Node->Element().Source()))
     if (HtmlTree::EqualsIgnoringAsciiCase(item.Key, value.Attribute)) raw = item.Value;
   return std::u16string(raw);
 }
@@ -130,7 +131,7 @@ void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& valu
     FOut += '\n';
     return;
   }
-  const HtmlTree::TSourcePosition position = value.Element->Position();
+  const HtmlTree::TSourcePosition position = value.Node->Position();
   FOut += '{';
   FOut += FJsonInput;
   FOut += ",\"kind\":\"";

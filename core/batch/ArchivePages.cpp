@@ -79,8 +79,8 @@ TArchivePage LoadArchivePage(const TArchiveRecord& record, const TLoadOptions& o
     return page;
   }
   page.Bytes = response.Payload.size();
-  page.Document =
-      ParsePage(response.Payload, options.Charset, response.Charset, options.Parse, &page.Warnings);
+  page.Document = ParsePage(std::move(response.Payload), options.Charset, response.Charset, options.Parse,
+                            &page.Warnings);
   return page;
 }
 

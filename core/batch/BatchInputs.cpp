@@ -50,6 +50,14 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes, const std:
   return HtmlTree::ParseHtml(DecodeBody(bytes, label), parse);
 }
 
+// The same for bytes the document may keep.
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParseOwnedAs(std::string&& bytes,
+                                                   const std::optional<std::string>& label,
+                                                   const HtmlTree::TParseOptions& parse) {
+  if (IsUtf8Label(label)) return HtmlTree::ParseOwnedHtmlUtf8(std::move(bytes), parse);
+  return HtmlTree::ParseHtml(DecodeBody(bytes, label), parse);
+}
+
 // The name of a scheme-less name's first part when it looks like a host
 // ("example.com", "www.x.de:8080/a"): letters, digits, '-' and '.', with a
 // dot, its last label two letters or more and no file ending a page list
@@ -150,6 +158,21 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string_view bytes, const TC
   return ParseAs(bytes, declared, parse);
 }
 
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string&& bytes, const TCharsetChoice& charset,
+                                                const std::optional<std::string>& declared,
+                                                const HtmlTree::TParseOptions& parse,
+                                                std::vector<std::string>* warnings) {
+  switch (charset.Mode) {
+    case TCharsetChoice::Named:
+      return ParseOwnedAs(std::move(bytes), charset.Name, parse);
+    case TCharsetChoice::Sniffed:  // may parse the bytes twice
+      return ParsePage(std::string_view(bytes), charset, declared, parse, warnings);
+    case TCharsetChoice::Default:
+      break;
+  }
+  return ParseOwnedAs(std::move(bytes), declared, parse);
+}
+
 TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
   TInputPage page;
   if (input.Kind == TInputKind::Address) {
@@ -164,7 +187,8 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
       throw EInputError(TInputErrorKind::HttpStatus, "HTTP status " + std::to_string(body.Status));
     page.Bytes = body.Bytes.size();
     page.FetchedFrom = std::move(body.FinalAddress);
-    page.Document = ParsePage(body.Bytes, options.Charset, body.Charset, options.Parse, &page.Warnings);
+    page.Document =
+        ParsePage(std::move(body.Bytes), options.Charset, body.Charset, options.Parse, &page.Warnings);
     return page;
   }
   const bool standardInput = input.Kind == TInputKind::StandardInput;
@@ -180,7 +204,7 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
   if (std::optional<std::string> reason = NotHtmlReason(bytes))
     throw EInputError(TInputErrorKind::NotHtml, "not HTML but " + *reason + ": passed over");
   page.Bytes = bytes.size();
-  page.Document = ParsePage(bytes, options.Charset, std::nullopt, options.Parse, &page.Warnings);
+  page.Document = ParsePage(std::move(bytes), options.Charset, std::nullopt, options.Parse, &page.Warnings);
   return page;
 }
 

@@ -92,6 +92,12 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string_view bytes, const TC
                                                 const std::optional<std::string>& declared,
                                                 const HtmlTree::TParseOptions& parse = {},
                                                 std::vector<std::string>* warnings = nullptr);
+// The same for bytes the document may keep: a UTF-8 page is parsed in place,
+// without a copy.
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string&& bytes, const TCharsetChoice& charset,
+                                                const std::optional<std::string>& declared,
+                                                const HtmlTree::TParseOptions& parse = {},
+                                                std::vector<std::string>* warnings = nullptr);
 
 // Reads `input` (a file, standard input, or a fetch with the window's
 // address check, browser identity and redirect limit) within the size bound,

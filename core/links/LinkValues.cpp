@@ -10,7 +10,7 @@ namespace Quorvane {
 namespace {
 
 using HtmlTree::IsHtmlWhitespace;
-using HtmlTree::THtmlElement;
+using HtmlTree::TFoundNode;
 using HtmlTree::TNameId;
 
 // Whether the blank-separated words of `rel` hold "stylesheet", letter case ignored.
@@ -34,59 +34,53 @@ bool IsBlankReference(std::u16string_view value) {
   return true;
 }
 
-std::u16string_view ValueOf(const THtmlElement& element, std::u16string_view key) {
-  const HtmlTree::TAttribute* attribute = element.FindAttribute(key);
-  return attribute ? attribute->Value() : std::u16string_view();
-}
-
 // The search's visitor: the element names of the kind, looked up once in the
 // document's name table (kNoName when no element of the page carries one).
+// Values are read into its own texts, which hold them while `Take` runs.
 struct TValueVisitor {
   const TLinkKindInfo& Kind;
   TLinkReach Reach;
   const std::function<void(const TLinkValue&)>& Take;
   TNameId Main;                       // the window's element: A, IMG, SCRIPT or LINK
   std::vector<TNameId> MoreElements;  // the lazy reach's other elements (SOURCE for images)
+  std::u16string Value;               // the value handed on
+  std::u16string Other;               // a value looked at (rel)
 
-  void Attribute(THtmlElement& element, std::u16string_view key, bool needsRequiredText) {
-    const HtmlTree::TAttribute* attribute = element.FindAttribute(key);
-    Take(TLinkValue{&element, key, attribute ? attribute->Value() : std::u16string_view(),
-                    attribute != nullptr, needsRequiredText});
-  }
-
-  // The lazy attributes and candidate lists of `element`, where present and not blank.
-  void LazyValues(THtmlElement& element) {
+  // The lazy attributes and candidate lists of `node`, where present and not blank.
+  void LazyValues(const TFoundNode& node) {
     for (std::u16string_view key : Kind.Lazy.Attributes)
-      if (const HtmlTree::TAttribute* attribute = element.FindAttribute(key);
-          attribute && !IsBlankReference(attribute->Value()))
-        Take(TLinkValue{&element, key, attribute->Value(), true, true});
+      if (node.Attribute(key, Value) && !IsBlankReference(Value))
+        Take(TLinkValue{&node, key, Value, true, true});
     for (std::u16string_view key : Kind.Lazy.CandidateLists)
-      if (const HtmlTree::TAttribute* list = element.FindAttribute(key))
-        for (std::u16string_view address : SrcsetAddresses(list->Value()))
-          Take(TLinkValue{&element, key, address, true, true});
+      if (node.Attribute(key, Value))
+        for (std::u16string_view address : SrcsetAddresses(Value))
+          Take(TLinkValue{&node, key, address, true, true});
   }
 
-  // Whether the kind's value of `element` must hold the required text.
-  bool NeedsRequiredText(const THtmlElement& element) const {
+  // Whether the kind's value of `node` must hold the required text;
+  // `present` says whether the node has the kind's attribute.
+  bool NeedsRequiredText(const TFoundNode& node, bool present) {
     if (Reach == TLinkReach::Window) return true;
     switch (Kind.Lazy.Waiver) {
       case TRequiredTextWaiver::AttributePresent:
-        return element.FindAttribute(Kind.Params.Attribute) == nullptr;
+        return !present;
       case TRequiredTextWaiver::RelStylesheet:
-        return !NamesStylesheet(ValueOf(element, u"rel"));
+        node.Attribute(u"rel", Other);
+        return !NamesStylesheet(Other);
       case TRequiredTextWaiver::None:
         break;
     }
     return true;
   }
 
-  void Visit(THtmlElement& node) {
+  void Visit(const TFoundNode& node) {
     if (node.NameId() == Main) {
+      const bool present = node.Attribute(Kind.Params.Attribute, Value);
       // A value listed without the required text only because the lazy
       // reach waives it must not be blank (nor absent).
-      const bool needsRequiredText = NeedsRequiredText(node);
-      if (needsRequiredText || !IsBlankReference(ValueOf(node, Kind.Params.Attribute)))
-        Attribute(node, Kind.Params.Attribute, needsRequiredText);
+      const bool needsRequiredText = NeedsRequiredText(node, present);
+      if (needsRequiredText || !IsBlankReference(Value))
+        Take(TLinkValue{&node, Kind.Params.Attribute, Value, present, needsRequiredText});
       if (Reach == TLinkReach::Lazy) LazyValues(node);
     } else {
       LazyValues(node);  // one of MoreElements
@@ -109,7 +103,7 @@ void ForEachLinkValue(TLinkKind kind, TLinkReach reach, HtmlTree::THtmlElement& 
   if (visitor.Main == HtmlTree::kNoName && visitor.MoreElements.empty()) return;
   std::vector<TNameId> names = visitor.MoreElements;
   names.push_back(visitor.Main);
-  HtmlTree::ForEachNodeNamed(document, names, [&visitor](THtmlElement& node) { visitor.Visit(node); });
+  HtmlTree::ForEachNodeNamed(document, names, [&visitor](const TFoundNode& node) { visitor.Visit(node); });
 }
 
 std::vector<std::u16string_view> SrcsetAddresses(std::u16string_view srcset) {

@@ -34,11 +34,12 @@ enum class TLinkReach {
 };
 
 // One value a link command reads.
+// Valid while the call that hands it out runs.
 struct TLinkValue {
-  HtmlTree::THtmlElement* Element;  // the element that carries it
-  std::u16string_view Attribute;    // its attribute's lower-case name ("href", "srcset" ...)
-  std::u16string_view Value;        // decoded; one candidate's address for srcset; empty when absent
-  bool Present;                     // whether the element has the attribute
+  const HtmlTree::TFoundNode* Node;  // the element that carries it
+  std::u16string_view Attribute;     // its attribute's lower-case name ("href", "srcset" ...)
+  std::u16string_view Value;         // decoded; one candidate's address for srcset; empty when absent
+  bool Present;                      // whether the element has the attribute
   // Whether the link must hold the kind's required text (LinkParams) to be
   // listed; false for the values Lazy lists without it.
   bool NeedsRequiredText;

@@ -27,13 +27,13 @@ bool IsDroppedScheme(std::u16string_view value) {
 
 }  // namespace
 
-std::optional<std::u16string_view> BaseHref(HtmlTree::THtmlElement& document) {
+std::optional<std::u16string> BaseHref(HtmlTree::THtmlElement& document) {
   const HtmlTree::TNameId base = document.FindName(u"BASE");
   if (base == HtmlTree::kNoName) return std::nullopt;
-  std::optional<std::u16string_view> found;  // the first base element's href
-  HtmlTree::ForEachNodeNamed(document, {&base, 1}, [&found](HtmlTree::THtmlElement& node) {
+  std::optional<std::u16string> found;  // the first base element's href
+  HtmlTree::ForEachNodeNamed(document, {&base, 1}, [&found](const HtmlTree::TFoundNode& node) {
     if (found) return;
-    if (const HtmlTree::TAttribute* href = node.FindAttribute(u"href")) found = href->Value();
+    if (std::u16string href; node.Attribute(u"href", href)) found = std::move(href);
   });
   return found;
 }
@@ -52,7 +52,7 @@ TPageLinkCounts ListPageLinks(
   }
   // The base: the page's own, itself resolved against the fallback.
   std::string base = address.FallbackBase;
-  if (std::optional<std::u16string_view> href = BaseHref(document)) {
+  if (const std::optional<std::u16string> href = BaseHref(document)) {
     const std::string written = HtmlTree::Utf16ToUtf8(*href);
     std::optional<std::string> resolved = TUrlResolver(address.FallbackBase).Resolve(written);
     base = resolved ? std::move(*resolved) : written;

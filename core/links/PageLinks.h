@@ -51,6 +51,6 @@ TPageLinkCounts ListPageLinks(
     const std::function<void(std::u16string_view link, const TLinkValue& value)>& take);
 
 // The value of the first <base> element with an href attribute, in document order, or nothing.
-std::optional<std::u16string_view> BaseHref(HtmlTree::THtmlElement& document);
+std::optional<std::u16string> BaseHref(HtmlTree::THtmlElement& document);
 
 }  // namespace Quorvane

@@ -20,15 +20,16 @@ std::optional<std::string> DeclaredInTree(HtmlTree::THtmlElement& document) {
   const HtmlTree::TNameId meta = document.FindName(u"META");
   if (meta == HtmlTree::kNoName) return std::nullopt;
   std::optional<std::string> found;  // the encoding of the first meta element that names one
-  HtmlTree::ForEachNodeNamed(document, {&meta, 1}, [&found](HtmlTree::THtmlElement& node) {
+  std::u16string value;
+  HtmlTree::ForEachNodeNamed(document, {&meta, 1}, [&](const HtmlTree::TFoundNode& node) {
     if (found) return;
     std::optional<std::string> label;
-    if (const HtmlTree::TAttribute* charset = node.FindAttribute(u"charset")) {
-      label = HtmlTree::Utf16ToUtf8(charset->Value());
-    } else if (const HtmlTree::TAttribute* httpEquiv = node.FindAttribute(u"http-equiv");
-               httpEquiv && HtmlTree::EqualsIgnoringAsciiCase(httpEquiv->Value(), u"content-type")) {
-      if (const HtmlTree::TAttribute* content = node.FindAttribute(u"content"))
-        label = CharsetFromMetaContent(HtmlTree::LowerCaseAscii(HtmlTree::Utf16ToUtf8(content->Value())));
+    if (node.Attribute(u"charset", value)) {
+      label = HtmlTree::Utf16ToUtf8(value);
+    } else if (node.Attribute(u"http-equiv", value) &&
+               HtmlTree::EqualsIgnoringAsciiCase(value, u"content-type")) {
+      if (node.Attribute(u"content", value))
+        label = CharsetFromMetaContent(HtmlTree::LowerCaseAscii(HtmlTree::Utf16ToUtf8(value)));
     }
     if (label) found = DeclaredEncoding(*label);
   });

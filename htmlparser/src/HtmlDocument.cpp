@@ -160,6 +160,12 @@ TSourcePosition THtmlDocument::PositionOf(uint32_t offset) const {
   return {lines + 1, static_cast<int32_t>(column + 1)};
 }
 
+TSourcePosition THtmlDocument::NodePosition(uint32_t number) const {
+  if (const TNodeExtras* extras = FindExtras(number); extras && extras->HasPosition) return extras->Position;
+  const uint32_t offset = FNodes[number].Offset;
+  return offset == kNone ? TSourcePosition{} : PositionOf(offset);
+}
+
 // ---- The node table ----
 
 void THtmlDocument::GrowNodes(size_t atLeast) {

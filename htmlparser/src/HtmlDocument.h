@@ -191,6 +191,9 @@ class THtmlDocument {
   // character (CR and TAB included) is one column. The first call indexes
   // the line feeds (and, for a source outside ASCII, the units).
   TSourcePosition PositionOf(uint32_t offset) const;
+  // The position of a node: the one a caller set, else its token's; none
+  // (0, 0) for a node not made from the source.
+  TSourcePosition NodePosition(uint32_t number) const;
 
   TDocumentMemory& Memory() noexcept { return FMemory; }
   TNameTable& Names() noexcept { return FNames; }

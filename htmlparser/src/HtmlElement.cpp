@@ -171,12 +171,7 @@ bool THtmlElement::IsClosed() const noexcept { return FDocument->Has(FNumber, No
 bool THtmlElement::IsEndTag() const noexcept { return FDocument->Has(FNumber, NodeBits::nbIsEndTag); }
 bool THtmlElement::HasEndTag() const noexcept { return FDocument->Has(FNumber, NodeBits::nbHasEndTag); }
 
-TSourcePosition THtmlElement::Position() const {
-  if (const TNodeExtras* extras = FDocument->FindExtras(FNumber); extras && extras->HasPosition)
-    return extras->Position;
-  const uint32_t offset = FDocument->Node(FNumber).Offset;
-  return offset == kNone ? TSourcePosition{} : FDocument->PositionOf(offset);
-}
+TSourcePosition THtmlElement::Position() const { return FDocument->NodePosition(FNumber); }
 
 std::span<const TAttribute> THtmlElement::Attributes() const {
   if (!(FFlags & efAttributesKnown)) {

@@ -404,48 +404,71 @@ TEST(ElementTree, PositionsCountUtf16UnitsInEveryLineLength) {
   }
 }
 
-// The search by name visits what the walk visits, in the same order: nested
-// and unclosed elements, stray end tags, names in other letter case, and a
-// tree whose children were added and detached after the parse.
+// The search by name visits what the walk visits, in the same order, and
+// reads the same attributes and positions without the nodes' objects:
+// nested and unclosed elements, stray end tags, repeated keys, references
+// in values, and a tree whose children were added and detached after the
+// parse.
 TEST(ElementTree, ForEachNodeNamedFindsWhatTheWalkFinds) {
   const Ref<IHtmlElement> document = ParseHtml(
-      u"<div><A href=1><b><a href=2></b></a><!-- <a> --><p><img src=3></div></a><a href=4>"
-      u"<script>var a = '<a href=5>';</script><IMG src=6>");
+      u"<div><A href=1 HREF=one><b><a href='2&amp;3'></b></a><!-- <a> --><p><img src=3></div></a><a>"
+      u"<script>var a = '<a href=5>';</script>\n  <IMG src=6>");
   THtmlElement& root = *THtmlElement::From(document.Get());
+  struct TSeen {
+    std::u16string Href;
+    bool Present;
+    TSourcePosition Position;
+    THtmlElement* Element;
+    bool operator==(const TSeen&) const = default;
+  };
   auto byWalk = [](THtmlElement& start, std::vector<TNameId> names) {
     struct TCollector {
       std::vector<TNameId> Names;
-      std::vector<THtmlElement*> Found;
+      std::vector<TSeen> Seen;
       bool Enter(THtmlElement& node, uint32_t) {
-        if (std::find(Names.begin(), Names.end(), node.NameId()) != Names.end()) Found.push_back(&node);
+        if (std::find(Names.begin(), Names.end(), node.NameId()) == Names.end()) return true;
+        const TAttribute* href = node.FindAttribute(u"href");
+        Seen.push_back({href ? std::u16string(href->Value()) : u"", href != nullptr, node.Position(), &node});
         return true;
       }
       void Leave(THtmlElement&, uint32_t) {}
     } collector{std::move(names), {}};
     WalkTree(start, collector);
-    return collector.Found;
+    return collector.Seen;
   };
   auto bySearch = [](THtmlElement& start, const std::vector<TNameId>& names) {
-    std::vector<THtmlElement*> found;
-    ForEachNodeNamed(start, names, [&found](THtmlElement& node) { found.push_back(&node); });
-    return found;
+    std::vector<TSeen> seen;
+    ForEachNodeNamed(start, names, [&seen](const TFoundNode& node) {
+      TSeen one{u"", false, node.Position(), nullptr};
+      one.Present = node.Attribute(u"href", one.Href);
+      seen.push_back(one);
+    });
+    // The objects last, so that the search cannot have read from them.
+    size_t i = 0;
+    ForEachNodeNamed(start, names, [&](const TFoundNode& node) { seen.at(i++).Element = &node.Element(); });
+    return seen;
   };
   const TNameId a = root.FindName(u"A"), img = root.FindName(u"IMG"), p = root.FindName(u"P");
   const std::vector<std::vector<TNameId>> searches = {{a}, {img, a}, {p}, {kNoName}, {}};
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "as parsed" : "changed");
     for (const std::vector<TNameId>& names : searches) {
-      // The search runs first, so the walk's objects cannot help it.
-      const std::vector<THtmlElement*> searched = bySearch(root, names);
+      const std::vector<TSeen> searched = bySearch(root, names);
       EXPECT_EQ(searched, byWalk(root, names));
     }
-    if (round == 0) EXPECT_EQ(bySearch(root, {a}).size(), 3u);  // not the one in the script
+    if (round == 0) {
+      const std::vector<TSeen> links = bySearch(root, {a});
+      ASSERT_EQ(links.size(), 3u);  // not the one in the script
+      EXPECT_EQ(links[0].Href, u"one");
+      EXPECT_EQ(links[1].Href, u"2&3");
+      EXPECT_FALSE(links[2].Present);
+    }
     // A subtree alone, then a changed tree.
     THtmlElement& div = *THtmlElement::From(root.GetChild(0).Get());
     EXPECT_EQ(bySearch(div, {a, img}), byWalk(div, {a, img}));
     if (round == 0) {
       div.DetachChild(div.GetChild(0));
-      root.AddChild(u"A");
+      root.AddChild(u"A")->SetAttribute(u"href", u"added");
     }
   }
 }

@@ -22,12 +22,16 @@
 //
 // ForEachNodeNamed(start, names, take) is the same walk for a search: it
 // calls take(node) for each node it would visit whose name is one of
-// `names`, and only those nodes get their objects, so a search over a large
-// tree costs no memory for the nodes it passes over.
+// `names`, with a view of the node (TFoundNode) that reads its name,
+// attributes and position from the document without making its object, so
+// a search over a large tree costs no memory per node; the object is made
+// only when asked for.
 
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "HtmlElement.h"
@@ -70,8 +74,32 @@ void WalkTree(THtmlElement& start, TVisitor& visitor) {
   }
 }
 
+class THtmlDocument;
+
+// A node ForEachNodeNamed found, seen without its object; valid during the
+// call that hands it out.
+class TFoundNode {
+ public:
+  TNameId NameId() const noexcept;
+  // The value of the attribute `key` (lower case), its character references
+  // decoded, into `value`: false, and `value` empty, when the node has none.
+  // A repeated key answers its last value, as THtmlElement::FindAttribute.
+  bool Attribute(std::u16string_view key, std::u16string& value) const;
+  // As THtmlElement::Position.
+  TSourcePosition Position() const;
+  // The node's object, made now when it was not made before.
+  THtmlElement& Element() const;
+
+ private:
+  friend void ForEachNodeNamed(THtmlElement&, std::span<const TNameId>,
+                               const std::function<void(const TFoundNode&)>&);
+  TFoundNode(THtmlDocument& document, uint32_t number) noexcept : FDocument(&document), FNumber(number) {}
+  THtmlDocument* FDocument;
+  uint32_t FNumber;
+};
+
 // `take` must not add or detach children. kNoName in `names` matches no node.
 void ForEachNodeNamed(THtmlElement& start, std::span<const TNameId> names,
-                      const std::function<void(THtmlElement&)>& take);
+                      const std::function<void(const TFoundNode&)>& take);
 
 }  // namespace HtmlTree
