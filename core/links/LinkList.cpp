@@ -1,7 +1,8 @@
 #include "LinkList.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/text/CaseFold.h"
@@ -14,7 +15,47 @@ bool HasLineBreak(std::u16string_view text) {
   return std::any_of(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
 }
 
-size_t HashOf(std::u16string_view text) noexcept { return std::hash<std::u16string_view>{}(text); }
+// A hash of the UTF-16 units with A-Z taken as a-z (so a folded text and an
+// ASCII text not yet folded hash alike): four units at a time, their A-Z
+// lowered in all four lanes at once, each step a multiply, mixed at the end
+// so that the low bits (the table's index) depend on every unit.
+size_t HashLowered(std::u16string_view text) noexcept {
+  constexpr uint64_t kLanes = 0x0001000100010001u;
+  auto lowered = [](uint64_t word) {
+    // In each lane: 0x80 when its low seven bits are 'A' (0x41) or more, and
+    // not when they are '[' (0x5B) or more, and not when the unit is
+    // outside ASCII (a bit of 0xFF80 set); then 0x20 is added by OR.
+    const uint64_t low = word & (kLanes * 0x7F);
+    const uint64_t fromA = (low + kLanes * 0x3F) & (kLanes * 0x80);
+    const uint64_t fromBracket = (low + kLanes * 0x25) & (kLanes * 0x80);
+    const uint64_t outside = ((((word & (kLanes * 0xFF80)) >> 7) + kLanes * 0x1FF) & (kLanes * 0x200)) >> 2;
+    return word | ((fromA & ~fromBracket & ~outside) >> 2);
+  };
+  uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
+  size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    hash = (hash ^ lowered(word)) * 0xbf58476d1ce4e5b9u;
+    hash ^= hash >> 31;
+  }
+  for (; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+    hash = (hash ^ c) * 0x94d049bb133111ebu;
+  }
+  hash ^= hash >> 29;
+  hash *= 0xbf58476d1ce4e5b9u;
+  return static_cast<size_t>(hash ^ (hash >> 32));
+}
+
+// The hash of the folded form of `text`: an ASCII text is folded as it is
+// hashed; another is folded into `scratch` first.
+size_t FoldedHash(std::u16string_view text, std::u16string& scratch) {
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) return HashLowered(text);
+  FoldCaseInto(text, scratch);
+  return HashLowered(scratch);
+}
 
 constexpr size_t kFirstTableSize = 64;
 
@@ -22,7 +63,8 @@ constexpr size_t kFirstTableSize = 64;
 
 bool TLinkList::Contains(std::u16string_view text) const {
   if (FSlots.empty() || HasLineBreak(text)) return false;
-  return FSlots[FindSlot(text, HashOf(FoldCase(text)))].Line != kFreeSlot;
+  std::u16string scratch;
+  return FSlots[FindSlot(text, FoldedHash(text, scratch))].Line != kFreeSlot;
 }
 
 void TLinkList::Append(std::u16string_view text) {
@@ -32,14 +74,12 @@ void TLinkList::Append(std::u16string_view text) {
     const char16_t c = text[i];
     if (c != u'\r' && c != u'\n') continue;
     const std::u16string_view line = text.substr(start, i - start);
-    FoldCaseInto(line, FScratch);
-    AppendFoldedLine(line);
+    AppendLine(line, FoldedHash(line, FScratch));
     if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     start = i + 1;
   }
   const std::u16string_view last = text.substr(start);
-  FoldCaseInto(last, FScratch);
-  AppendFoldedLine(last);
+  AppendLine(last, FoldedHash(last, FScratch));
 }
 
 bool TLinkList::AppendUnlessListed(std::u16string_view text) {
@@ -47,9 +87,9 @@ bool TLinkList::AppendUnlessListed(std::u16string_view text) {
     Append(text);  // it equals no single line
     return true;
   }
-  FoldCaseInto(text, FScratch);
-  if (!FSlots.empty() && FSlots[FindSlot(text, HashOf(FScratch))].Line != kFreeSlot) return false;
-  AppendFoldedLine(text);
+  const size_t hash = FoldedHash(text, FScratch);
+  if (!FSlots.empty() && FSlots[FindSlot(text, hash)].Line != kFreeSlot) return false;
+  AppendLine(text, hash);
   return true;
 }
 
@@ -81,9 +121,8 @@ size_t TLinkList::FindSlot(std::u16string_view text, size_t hash) const {
   }
 }
 
-void TLinkList::AppendFoldedLine(std::u16string_view line) {
+void TLinkList::AppendLine(std::u16string_view line, size_t hash) {
   if (FSlots.empty()) FSlots.resize(kFirstTableSize);
-  const size_t hash = HashOf(FScratch);
   const size_t slot = FindSlot(line, hash);
   FLines.emplace_back(line);
   if (FSlots[slot].Line != kFreeSlot) return;  // a piece of a value equal to a listed line

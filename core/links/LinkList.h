@@ -48,15 +48,15 @@ class TLinkList {
   // The slot holding a line equal to `text` (case ignored; `hash` is the hash
   // of its folded form), or the free slot where it belongs. FSlots must not be empty.
   size_t FindSlot(std::u16string_view text, size_t hash) const;
-  // Appends `line` (no line break in it); FScratch holds its folded form.
-  void AppendFoldedLine(std::u16string_view line);
+  // Appends `line` (no line break in it); `hash` is the hash of its folded form.
+  void AppendLine(std::u16string_view line, size_t hash);
   // Moves every entry into a table of `size` slots (a power of two, more than twice FUsed).
   void Rehash(size_t size);
 
   std::vector<std::u16string> FLines;  // in order of appending
   std::vector<TSlot> FSlots;           // one per distinct line; a power of two in size, or empty
   size_t FUsed = 0;                    // slots in use
-  std::u16string FScratch;             // the folded form of the text being looked up
+  std::u16string FScratch;             // the folded form of a text outside ASCII being hashed
 };
 
 }  // namespace Quorvane

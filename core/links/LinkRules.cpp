@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace Quorvane {
@@ -17,6 +19,24 @@ bool Contains(std::u16string_view text, std::u16string_view part) {
   return text.find(part) != std::u16string_view::npos;
 }
 
+// The index of the first `unit` in `text` from `from` on, or npos. Four
+// units are compared at a time: a unit equal to `unit` is a zero lane of
+// their XOR with it, which the borrow of a subtraction shows.
+size_t FindUnit(std::u16string_view text, char16_t unit, size_t from) {
+  constexpr uint64_t kLanes = 0x0001000100010001u;
+  const uint64_t pattern = kLanes * unit;
+  size_t i = from;
+  for (; i + 4 <= text.size(); i += 4) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const uint64_t x = word ^ pattern;
+    if (((x - kLanes) & ~x & (kLanes << 15)) != 0) break;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == unit) return i;
+  return std::u16string_view::npos;
+}
+
 // Whether `text` contains one of `parts` (none of them empty). One pass when
 // all the parts begin with the same character (as in the tables above): from
 // each place of that character on, each part is tried.
@@ -27,10 +47,12 @@ bool ContainsAny(std::u16string_view text, std::span<const std::u16string_view> 
                    [first](std::u16string_view part) { return part.front() == first; }))
     return std::any_of(parts.begin(), parts.end(),
                        [text](std::u16string_view part) { return Contains(text, part); });
-  for (size_t at = text.find(first); at != std::u16string_view::npos; at = text.find(first, at + 1)) {
+  for (size_t at = FindUnit(text, first, 0); at != std::u16string_view::npos;
+       at = FindUnit(text, first, at + 1)) {
     const std::u16string_view rest = text.substr(at);
-    for (std::u16string_view part : parts)
-      if (rest.starts_with(part)) return true;
+    for (std::u16string_view part : parts)  // the second unit first: most places fail there
+      if (rest.size() >= part.size() && (part.size() == 1 || rest[1] == part[1]) && rest.starts_with(part))
+        return true;
   }
   return false;
 }

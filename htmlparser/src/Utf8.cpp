@@ -1,6 +1,7 @@
 #include "htmlparser/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "Utf8Decoder.h"
 
@@ -19,6 +20,17 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// Whether one of the four units at `units` is outside ASCII.
+bool HasNonAscii4(const char16_t* units) noexcept {
+  uint64_t word;
+  std::memcpy(&word, units, sizeof word);
+  return (word & 0xFF80FF80FF80FF80u) != 0;
+}
+
+}  // namespace
+
 // Encodes one code point at a time; a surrogate pair becomes one four-byte
 // sequence and a lone surrogate becomes U+FFFD (EF BF BD).
 std::string Utf16ToUtf8(std::u16string_view text) {
@@ -28,13 +40,28 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 void AppendUtf8(std::string& out, std::u16string_view text) {
-  const size_t before = out.size();
-  out.resize(before + text.size() * 3);  // never more than three bytes per unit
-  char* const first = out.data();
-  char* o = first + before;
+  // Room for one byte per unit, made three per unit (the most a unit takes:
+  // a surrogate pair's four bytes are at most its two units' six) once a
+  // unit outside ASCII comes; four ASCII units are copied at a time.
   const size_t n = text.size();
+  const size_t before = out.size();
+  out.resize(before + n);
+  char* o = out.data() + before;
+  bool roomForAll = false;
   size_t i = 0;
   while (i < n) {
+    if (i + 4 <= n && !HasNonAscii4(text.data() + i)) {
+      for (size_t k = 0; k < 4; ++k) o[k] = static_cast<char>(text[i + k]);
+      o += 4;
+      i += 4;
+      continue;
+    }
+    if (text[i] >= 0x80 && !roomForAll) {
+      const size_t written = static_cast<size_t>(o - out.data());
+      out.resize(written + (n - i) * 3);
+      o = out.data() + written;
+      roomForAll = true;
+    }
     uint32_t c = text[i];
     if (c < 0x80) {
       *o++ = static_cast<char>(c);
@@ -64,7 +91,7 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
       *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  out.resize(static_cast<size_t>(o - first));
+  out.resize(static_cast<size_t>(o - out.data()));
 }
 
 }  // namespace HtmlTree

@@ -198,6 +198,23 @@ TEST(LinkList, ListsEachLineOnceInTheFirstFormMet) {
   EXPECT_FALSE(box.Contains(u"straße"));
 }
 
+// Every ASCII letter at every place of the text (the duplicate test reads
+// several units at a time), and the units next to the letters, which are no
+// letters: "@" and "`", "[" and "{" differ.
+TEST(LinkList, EveryLetterAtEveryPlaceFoldsAndNothingElse) {
+  const std::u16string upper = u"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[";
+  for (size_t shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::u16string prefix(shift, u'x');
+    TLinkList box;
+    EXPECT_TRUE(box.AppendUnlessListed(prefix + upper));
+    EXPECT_TRUE(box.Contains(prefix + u"@abcdefghijklmnopqrstuvwxyz["));
+    EXPECT_FALSE(box.Contains(prefix + u"`abcdefghijklmnopqrstuvwxyz["));
+    EXPECT_FALSE(box.Contains(prefix + u"@abcdefghijklmnopqrstuvwxyz{"));
+    EXPECT_FALSE(box.AppendUnlessListed(prefix + u"@ABCDEFGHIJKLMNOPQRSTUVWXYz["));
+  }
+}
+
 TEST(LinkList, LineBreaksCutAValueIntoLines) {
   struct Row {
     const char* Name;
