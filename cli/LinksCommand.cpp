@@ -64,6 +64,12 @@ struct TLinksArgs {
 // The output waiting for an earlier input is bounded by this many bytes
 // besides the window of inputs: no input starts while more waits.
 constexpr std::size_t kWaitingOutputBytes = std::size_t{64} << 20;
+// The window: inputs started ahead of the next to deliver, per thread. Wide,
+// so that the threads go on while a large page is the next to deliver (the
+// pages of a crawl differ in size a hundredfold, and half an archive's
+// records are passed over at once); an input waiting to be delivered holds
+// its output only, which kWaitingOutputBytes bounds.
+constexpr std::size_t kWindowPerThread = 32;
 
 unsigned DefaultJobs() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -442,7 +448,7 @@ int RunLinks(const TArgs& args) {
           ++produced;
         return item;
       },
-      read.Jobs, {size_t{4} * read.Jobs, kWaitingOutputBytes},
+      read.Jobs, {kWindowPerThread * read.Jobs, kWaitingOutputBytes},
       [&](Quorvane::TBatchItem&& item) {
         TItemResult result = WorkOn(read, load, std::move(item));
         bytes += result.Bytes;
