@@ -28,13 +28,15 @@ void AppendFoldedKey(std::string_view bytes, TSourceKind kind, std::u16string& o
 }
 
 // Whether the key bytes, decoded and folded to lower case, equal `key`.
+// An ASCII key (the usual one) equals only as many bytes, all ASCII: a byte
+// from 0x80 on never decodes to an ASCII unit.
 bool KeyEquals(std::string_view bytes, TSourceKind kind, std::u16string_view key) {
-  bool ascii = true;
-  for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) {
+  if (std::all_of(key.begin(), key.end(), [](char16_t c) { return c < 0x80; })) {
     if (bytes.size() != key.size()) return false;
-    for (size_t i = 0; i < bytes.size(); ++i)
-      if (ToLowerAscii(static_cast<char16_t>(bytes[i])) != key[i]) return false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      if (byte >= 0x80 || ToLowerAscii(static_cast<char16_t>(byte)) != key[i]) return false;
+    }
     return true;
   }
   std::u16string decoded = DecodeSourceText(bytes, kind);
@@ -377,6 +379,7 @@ bool THtmlDocument::AttributeValue(uint32_t number, std::u16string_view key, std
   if (!present) return false;
   if (value) {
     value->clear();
+    value->reserve(found.ValueSize);  // never more units than bytes
     AppendValue(bytes.substr(found.ValueOffset, found.ValueSize), FKind, *value);
   }
   return true;
