@@ -19,7 +19,8 @@ bool HasLineBreak(std::u16string_view text) {
 // ASCII text not yet folded hash alike): four units at a time, their A-Z
 // lowered in all four lanes at once, each step a multiply, mixed at the end
 // so that the low bits (the table's index) depend on every unit.
-size_t HashLowered(std::u16string_view text) noexcept {
+// `ascii` tells whether every unit was ASCII.
+size_t HashLowered(std::u16string_view text, bool& ascii) noexcept {
   constexpr uint64_t kLanes = 0x0001000100010001u;
   auto lowered = [](uint64_t word) {
     // In each lane: 0x80 when its low seven bits are 'A' (0x41) or more, and
@@ -32,29 +33,35 @@ size_t HashLowered(std::u16string_view text) noexcept {
     return word | ((fromA & ~fromBracket & ~outside) >> 2);
   };
   uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
+  uint64_t high = 0;  // the bits of 0xFF80 seen in any unit
   size_t i = 0;
   for (; i + 4 <= text.size(); i += 4) {
     uint64_t word;
     std::memcpy(&word, text.data() + i, sizeof word);
+    high |= word & (kLanes * 0xFF80);
     hash = (hash ^ lowered(word)) * 0xbf58476d1ce4e5b9u;
     hash ^= hash >> 31;
   }
   for (; i < text.size(); ++i) {
     char16_t c = text[i];
+    high |= c & 0xFF80;
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
     hash = (hash ^ c) * 0x94d049bb133111ebu;
   }
+  ascii = high == 0;
   hash ^= hash >> 29;
   hash *= 0xbf58476d1ce4e5b9u;
   return static_cast<size_t>(hash ^ (hash >> 32));
 }
 
 // The hash of the folded form of `text`: an ASCII text is folded as it is
-// hashed; another is folded into `scratch` first.
+// hashed; another is folded into `scratch` and hashed again.
 size_t FoldedHash(std::u16string_view text, std::u16string& scratch) {
-  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) return HashLowered(text);
+  bool ascii = false;
+  const size_t hash = HashLowered(text, ascii);
+  if (ascii) return hash;
   FoldCaseInto(text, scratch);
-  return HashLowered(scratch);
+  return HashLowered(scratch, ascii);
 }
 
 constexpr size_t kFirstTableSize = 64;

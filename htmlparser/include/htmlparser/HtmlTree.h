@@ -28,5 +28,5 @@
 #include "HtmlError.h"      // Exception, EArgumentOutOfRangeException
 #include "HtmlParse.h"      // ParseHtml, ParseHtmlUtf8, TParseOptions
 #include "TagAttributes.h"  // ReadAttributesAsWritten
-#include "TreeWalker.h"     // WalkTree: the pre-order walk over a tree
-#include "Utf8.h"           // Utf8ToUtf16, Utf16ToUtf8
+#include "TreeWalker.h"     // WalkTree: the pre-order walk; ForEachNodeNamed: a search by name
+#include "Utf8.h"           // Utf8ToUtf16, Utf16ToUtf8, AppendUtf8
