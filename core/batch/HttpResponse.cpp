@@ -204,18 +204,12 @@ THttpResponse ReadHttpResponse(std::string_view block, size_t maxPayloadBytes) {
   }
   std::string_view body = block.substr(pos);
 
-  // 3. Transfer coding.
-  std::string joined;
+  // 3. Transfer coding: the chunks joined, or the body as it is.
   const std::vector<std::string> transfer = Tokens(transferEncoding);
-  if (std::find(transfer.begin(), transfer.end(), "chunked") != transfer.end()) {
-    joined = Dechunk(body);
-    body = joined;
-  }
+  const bool chunked = std::find(transfer.begin(), transfer.end(), "chunked") != transfer.end();
+  std::string payload = chunked ? Dechunk(body) : std::string(body);
   // 4. Content codings, the last applied undone first.
   const std::vector<std::string> codings = Tokens(contentEncoding);
-  std::string payload(body);
-  joined.clear();
-  joined.shrink_to_fit();
   for (auto coding = codings.rbegin(); coding != codings.rend(); ++coding) {
     if (*coding == "gzip" || *coding == "x-gzip")
       payload = Gunzip(payload, maxPayloadBytes);
