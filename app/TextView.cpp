@@ -107,8 +107,8 @@ void TTextView::paintEvent(QPaintEvent*) {
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      // Laid out now, so that its height is known (without wrapping the
-      // width only bounds nothing: the line holds the whole segment).
+      // Laid out now, so that its height is known; without wrapping the
+      // width bounds nothing and the line holds the whole segment.
       line.setLineWidth(std::max(1, width));
       line.setPosition(QPointF(0, y - kMargin));
       y += line.height();
