@@ -12,6 +12,12 @@
 // tag are walked next (the end-tag node itself gets no Enter or Leave).
 // Constant stack space at any depth. The visitor must not add or detach
 // children while the walk runs.
+//
+// ForEachSubtreeNode(document, start, visit) calls visit(node) for `start`
+// and each node of its subtree in the same order, for a caller that looks
+// at every node and never passes over children: while no child list has
+// changed, a parsed node's subtree is the run of numbers up to its End, read
+// without a stack; otherwise it is the walk.
 
 #include <cstdint>
 #include <vector>
@@ -59,6 +65,24 @@ void WalkNodes(THtmlDocument& document, uint32_t start, TVisitor& visitor) {
       }
     }
   }
+}
+
+template <class TVisit>
+void ForEachSubtreeNode(THtmlDocument& document, uint32_t start, TVisit&& visit) {
+  if (!document.StructureChanged() && start < document.ParsedCount()) {
+    const uint32_t end = document.Node(start).End;
+    for (uint32_t node = start; node < end; ++node) visit(node);
+    return;
+  }
+  struct TVisitor {
+    TVisit& Visit;
+    bool Enter(uint32_t node, uint32_t) {
+      Visit(node);
+      return true;
+    }
+    void Leave(uint32_t, uint32_t) {}
+  } visitor{visit};
+  WalkNodes<false>(document, start, visitor);
 }
 
 }  // namespace HtmlTree

@@ -190,25 +190,10 @@ void RenderMarkup(THtmlDocument& document, uint32_t number, bool includeSelf, st
   writer.Finish();
 }
 
-// While no child list has changed, a parsed node's subtree is the run of
-// numbers up to its End, in document order.
 void CollectText(THtmlDocument& document, uint32_t number, std::u16string& builder) {
-  if (!document.StructureChanged() && number < document.ParsedCount()) {
-    const uint32_t end = document.Node(number).End;
-    for (uint32_t k = number; k < end; ++k)
-      if (document.NameOf(k) == nmText) document.AppendContent(k, builder);
-    return;
-  }
-  struct TTextCollector {
-    THtmlDocument& Document;
-    std::u16string& Builder;
-    bool Enter(uint32_t node, uint32_t) {
-      if (Document.NameOf(node) == nmText) Document.AppendContent(node, Builder);
-      return true;
-    }
-    void Leave(uint32_t, uint32_t) {}
-  } collector{document, builder};
-  WalkNodes<false>(document, number, collector);
+  ForEachSubtreeNode(document, number, [&](uint32_t node) {
+    if (document.NameOf(node) == nmText) document.AppendContent(node, builder);
+  });
 }
 
 }  // namespace HtmlTree

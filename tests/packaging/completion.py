@@ -55,9 +55,9 @@ script = [
     "source /usr/share/bash-completion/bash_completion",
     f"export XDG_DATA_DIRS={shlex.quote(str(prefix / 'share'))}",
     "__load_completion quorvane-cli",
-    "spec=$(complete -p quorvane-cli) || exit 3",
-    'echo "SPEC $spec"',
-    'func=$(sed -n "s/.* -F \\([^ ]*\\) .*/\\1/p" <<<"$spec")',
+    "registered=$(complete -p quorvane-cli) || exit 3",
+    'echo "REGISTERED $registered"',
+    'func=$(sed -n "s/.* -F \\([^ ]*\\) .*/\\1/p" <<<"$registered")',
     "ask() {",
     '  COMP_WORDS=(quorvane-cli "$@"); COMP_CWORD=$#; COMP_LINE="${COMP_WORDS[*]}"; COMP_POINT=${#COMP_LINE}',
     '  COMPREPLY=(); "$func" quorvane-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"',
@@ -67,7 +67,7 @@ script = [
 script += ["ask " + " ".join(shlex.quote(w) for w in words) for words, _, _ in cases]
 done = subprocess.run(["bash", "--norc", "--noprofile", "-c", "\n".join(script)], capture_output=True, text=True,
                       env=env, timeout=120)
-if done.returncode != 0 or "SPEC complete -F _quorvane_cli quorvane-cli" not in done.stdout:
+if done.returncode != 0 or "REGISTERED complete -F _quorvane_cli quorvane-cli" not in done.stdout:
     failures.append(f"bash: complete -p quorvane-cli: exit {done.returncode}\n{done.stdout}{done.stderr}")
 else:
     answers = done.stdout.split("CASE\n")[1:]

@@ -53,8 +53,8 @@ def options(help_text):
     """The options of the lines that begin with one (after their indent), such
     as "  -j, --jobs N   work on ...": the dash-words before the help."""
     found = set()
-    for spec in re.findall(r"^ {1,6}(-\S.*?)(?: {2,}|$)", help_text, re.M):
-        found.update(re.findall(r"(?<![\w-])--?[A-Za-z][\w-]*", spec))
+    for written in re.findall(r"^ {1,6}(-\S.*?)(?: {2,}|$)", help_text, re.M):
+        found.update(re.findall(r"(?<![\w-])--?[A-Za-z][\w-]*", written))
     return sorted(found)
 
 
