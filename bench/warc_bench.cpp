@@ -77,15 +77,15 @@ int main(int argc, char** argv) {
   size_t records = 0, pages = 0, skipped = 0, errors = 0, payloadBytes = 0;
   for (;;) {
     try {
-      const std::optional<Quorvane::TWarcRecord> record = reader.Next();
+      std::optional<Quorvane::TWarcRecord> record = reader.Next();
       if (!record) break;
       ++records;
       if (Quorvane::CheckWarcRecord(*record) != Quorvane::TWarcPageCheck::Page) {
         ++skipped;
         continue;
       }
-      const Quorvane::THttpResponse response = Quorvane::ReadHttpResponse(record->Block);
-      payloadBytes += response.Payload.size();
+      const Quorvane::THttpResponse response = Quorvane::ReadHttpResponse(std::move(record->Block));
+      payloadBytes += response.Payload().size();
       if (Quorvane::CheckWarcPage(*record, response) == Quorvane::TWarcPageCheck::Page)
         ++pages;
       else

@@ -308,7 +308,7 @@ TItemResult WorkOn(const TLinksArgs& args, const Quorvane::TLoadOptions& load, Q
           result.Message = item.Entry.Error;
           break;
         }
-        Quorvane::TArchivePage page = Quorvane::LoadArchivePage(*item.Entry.Record, load);
+        Quorvane::TArchivePage page = Quorvane::LoadArchivePage(std::move(*item.Entry.Record), load);
         item.Entry.Record.reset();  // the record's bytes are no longer needed
         result.Bytes = page.Bytes;
         result.Warnings = std::move(page.Warnings);

@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Quorvane::TWarcReader reader(source, 1 << 20);
   for (;;) {
     try {
-      const std::optional<Quorvane::TWarcRecord> record = reader.Next();
+      std::optional<Quorvane::TWarcRecord> record = reader.Next();
       if (!record) break;
       if (Quorvane::CheckWarcRecord(*record) != Quorvane::TWarcPageCheck::Page) continue;
-      const Quorvane::THttpResponse response = Quorvane::ReadHttpResponse(record->Block, 4 << 20);
+      const Quorvane::THttpResponse response = Quorvane::ReadHttpResponse(std::move(record->Block), 4 << 20);
       (void)Quorvane::CheckWarcPage(*record, response);
     } catch (const Quorvane::EWarcError&) {
     } catch (const std::runtime_error&) {

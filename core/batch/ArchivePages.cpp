@@ -53,7 +53,7 @@ std::optional<TArchiveEntry> TArchiveReader::Next() {
   entry.TargetUri = record->TargetUri;
   entry.Date = record->Date;
   entry.Truncated = record->Truncated;
-  entry.Record = std::make_shared<const TArchiveRecord>(TArchiveRecord{std::move(*record)});
+  entry.Record = std::make_shared<TArchiveRecord>(TArchiveRecord{std::move(*record)});
   return entry;
 }
 
@@ -63,12 +63,12 @@ std::optional<TArchiveEntry> TArchiveReader::Next() {
 //    be read is an error of the record.
 // 3. The page check sorts it: a 2xx HTML response is a page, parsed as a
 //    fetched page is (its Content-Type's charset counts first).
-TArchivePage LoadArchivePage(const TArchiveRecord& record, const TLoadOptions& options) {
+TArchivePage LoadArchivePage(TArchiveRecord&& record, const TLoadOptions& options) {
   TArchivePage page;
   THttpResponse response;
   if (record.Warc.Type == "response") {
     try {
-      response = ReadHttpResponse(record.Warc.Block, options.MaxBytes);
+      response = ReadHttpResponse(std::move(record.Warc.Block), options.MaxBytes);
     } catch (const std::runtime_error& e) {
       throw EInputError(TInputErrorKind::Warc, e.what());
     }
@@ -78,9 +78,9 @@ TArchivePage LoadArchivePage(const TArchiveRecord& record, const TLoadOptions& o
     page.Skipped = std::string(WarcPageCheckName(check));
     return page;
   }
-  page.Bytes = response.Payload.size();
-  page.Document = ParsePage(std::move(response.Payload), options.Charset, response.Charset, options.Parse,
-                            &page.Warnings);
+  page.Bytes = response.Payload().size();
+  page.Document = ParsePage(std::move(response.Held), response.PayloadStart, options.Charset,
+                            response.Charset, options.Parse, &page.Warnings);
   return page;
 }
 

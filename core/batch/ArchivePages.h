@@ -29,7 +29,7 @@ struct TArchiveEntry {
   std::string Truncated;      // WARC-Truncated, empty when absent
   // The record, to be sorted by LoadArchivePage; null for a record that
   // cannot be read, whose Error then says what is wrong.
-  std::shared_ptr<const TArchiveRecord> Record;
+  std::shared_ptr<TArchiveRecord> Record;
   std::string Error;
 };
 
@@ -68,7 +68,7 @@ struct TArchivePage {
 // by its Content-Type's charset as a fetched page is, or as `options` say;
 // leniently only when `options` say so, as any page).
 // Raises EInputError(Warc) when its HTTP response cannot be read, and what
-// parsing raises.
-TArchivePage LoadArchivePage(const TArchiveRecord& record, const TLoadOptions& options);
+// parsing raises. The record's block is used up (a page is parsed in it).
+TArchivePage LoadArchivePage(TArchiveRecord&& record, const TLoadOptions& options);
 
 }  // namespace Quorvane

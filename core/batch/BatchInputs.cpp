@@ -50,12 +50,12 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes, const std:
   return HtmlTree::ParseHtml(DecodeBody(bytes, label), parse);
 }
 
-// The same for bytes the document may keep.
-HtmlTree::Ref<HtmlTree::IHtmlElement> ParseOwnedAs(std::string&& bytes,
+// The same for the bytes of `held` from `start` on, which the document may keep.
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParseOwnedAs(std::string&& held, std::size_t start,
                                                    const std::optional<std::string>& label,
                                                    const HtmlTree::TParseOptions& parse) {
-  if (IsUtf8Label(label)) return HtmlTree::ParseOwnedHtmlUtf8(std::move(bytes), parse);
-  return HtmlTree::ParseHtml(DecodeBody(bytes, label), parse);
+  if (IsUtf8Label(label)) return HtmlTree::ParseOwnedHtmlUtf8(std::move(held), start, parse);
+  return HtmlTree::ParseHtml(DecodeBody(std::string_view(held).substr(start), label), parse);
 }
 
 // The name of a scheme-less name's first part when it looks like a host
@@ -158,19 +158,21 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string_view bytes, const TC
   return ParseAs(bytes, declared, parse);
 }
 
-HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string&& bytes, const TCharsetChoice& charset,
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string&& held, std::size_t start,
+                                                const TCharsetChoice& charset,
                                                 const std::optional<std::string>& declared,
                                                 const HtmlTree::TParseOptions& parse,
                                                 std::vector<std::string>* warnings) {
+  start = std::min(start, held.size());
   switch (charset.Mode) {
     case TCharsetChoice::Named:
-      return ParseOwnedAs(std::move(bytes), charset.Name, parse);
+      return ParseOwnedAs(std::move(held), start, charset.Name, parse);
     case TCharsetChoice::Sniffed:  // may parse the bytes twice
-      return ParsePage(std::string_view(bytes), charset, declared, parse, warnings);
+      return ParsePage(std::string_view(held).substr(start), charset, declared, parse, warnings);
     case TCharsetChoice::Default:
       break;
   }
-  return ParseOwnedAs(std::move(bytes), declared, parse);
+  return ParseOwnedAs(std::move(held), start, declared, parse);
 }
 
 TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
@@ -188,7 +190,7 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
     page.Bytes = body.Bytes.size();
     page.FetchedFrom = std::move(body.FinalAddress);
     page.Document =
-        ParsePage(std::move(body.Bytes), options.Charset, body.Charset, options.Parse, &page.Warnings);
+        ParsePage(std::move(body.Bytes), 0, options.Charset, body.Charset, options.Parse, &page.Warnings);
     return page;
   }
   const bool standardInput = input.Kind == TInputKind::StandardInput;
@@ -204,7 +206,8 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
   if (std::optional<std::string> reason = NotHtmlReason(bytes))
     throw EInputError(TInputErrorKind::NotHtml, "not HTML but " + *reason + ": passed over");
   page.Bytes = bytes.size();
-  page.Document = ParsePage(std::move(bytes), options.Charset, std::nullopt, options.Parse, &page.Warnings);
+  page.Document =
+      ParsePage(std::move(bytes), 0, options.Charset, std::nullopt, options.Parse, &page.Warnings);
   return page;
 }
 

@@ -92,9 +92,10 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string_view bytes, const TC
                                                 const std::optional<std::string>& declared,
                                                 const HtmlTree::TParseOptions& parse = {},
                                                 std::vector<std::string>* warnings = nullptr);
-// The same for bytes the document may keep: a UTF-8 page is parsed in place,
-// without a copy.
-HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string&& bytes, const TCharsetChoice& charset,
+// The same for the bytes of `held` from `start` on, which the document may
+// keep: a UTF-8 page is parsed in place, without a copy.
+HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string&& held, std::size_t start,
+                                                const TCharsetChoice& charset,
                                                 const std::optional<std::string>& declared,
                                                 const HtmlTree::TParseOptions& parse = {},
                                                 std::vector<std::string>* warnings = nullptr);

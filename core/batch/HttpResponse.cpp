@@ -160,7 +160,8 @@ std::string Inflate(std::string_view packed, size_t maxBytes) {
 
 }  // namespace
 
-THttpResponse ReadHttpResponse(std::string_view block, size_t maxPayloadBytes) {
+THttpResponse ReadHttpResponse(std::string message, size_t maxPayloadBytes) {
+  const std::string_view block = message;
   THttpResponse response;
   size_t pos = 0;
   std::string_view line;
@@ -202,23 +203,30 @@ THttpResponse ReadHttpResponse(std::string_view block, size_t maxPayloadBytes) {
       last = &contentEncoding;
     }
   }
-  std::string_view body = block.substr(pos);
 
-  // 3. Transfer coding: the chunks joined, or the body as it is.
+  // 3. Transfer coding: the chunks joined, or the body as it is, in place.
   const std::vector<std::string> transfer = Tokens(transferEncoding);
-  const bool chunked = std::find(transfer.begin(), transfer.end(), "chunked") != transfer.end();
-  std::string payload = chunked ? Dechunk(body) : std::string(body);
+  if (std::find(transfer.begin(), transfer.end(), "chunked") != transfer.end()) {
+    response.Held = Dechunk(block.substr(pos));
+  } else {
+    response.Held = std::move(message);
+    response.PayloadStart = pos;
+  }
   // 4. Content codings, the last applied undone first.
   const std::vector<std::string> codings = Tokens(contentEncoding);
   for (auto coding = codings.rbegin(); coding != codings.rend(); ++coding) {
+    std::string decoded;
     if (*coding == "gzip" || *coding == "x-gzip")
-      payload = Gunzip(payload, maxPayloadBytes);
+      decoded = Gunzip(response.Payload(), maxPayloadBytes);
     else if (*coding == "deflate")
-      payload = Inflate(payload, maxPayloadBytes);
-    else if (*coding != "identity")
+      decoded = Inflate(response.Payload(), maxPayloadBytes);
+    else if (*coding == "identity")
+      continue;
+    else
       throw std::runtime_error("unsupported content coding: " + *coding);
+    response.Held = std::move(decoded);
+    response.PayloadStart = 0;
   }
-  response.Payload = std::move(payload);
   response.Charset = CharsetFromContentType(response.ContentType);
   return response;
 }

@@ -13,10 +13,16 @@ struct THttpResponse {
   int Status = 0;                      // 200, 404, ...
   std::string ContentType;             // the Content-Type header's value, empty when absent
   std::optional<std::string> Charset;  // its charset parameter (CharsetFromContentType, core/text/Charset.h)
-  std::string Payload;  // the body with chunked transfer coding and gzip/deflate content coding undone
+  // The body with chunked transfer coding and gzip/deflate content coding
+  // undone: the bytes of Held from PayloadStart on. A body without codings
+  // stays where it was read, after the headers; a decoded one starts Held.
+  std::string Held;
+  std::size_t PayloadStart = 0;
+  std::string_view Payload() const { return std::string_view(Held).substr(PayloadStart); }
 };
 
-// Parses the status line and headers of `block` and undoes the codings of its body:
+// Parses the status line and headers of the HTTP message `message` and
+// undoes the codings of its body (a body without codings stays in `message`):
 //   1. The status line: "HTTP/" and a version, blanks, three digits (a reason may follow).
 //   2. Header lines up to the first empty line (lines end in CR LF or LF; a
 //      line that begins with a blank continues the one before). Names are
@@ -30,6 +36,6 @@ struct THttpResponse {
 // HTTP headers are cut short", "bad chunk size", "gzip payload is corrupt",
 // "unsupported content coding: br", or a payload inflating past `maxPayloadBytes`.
 // Any thread may call it.
-THttpResponse ReadHttpResponse(std::string_view block, size_t maxPayloadBytes = 256 << 20);
+THttpResponse ReadHttpResponse(std::string block, size_t maxPayloadBytes = 256 << 20);
 
 }  // namespace Quorvane

@@ -65,7 +65,7 @@ TWarcPageCheck CheckWarcPage(const TWarcRecord& record, const THttpResponse& res
     const TNamed named = Named(type);
     if (named != TNamed::None) return named == TNamed::Html ? TWarcPageCheck::Page : TWarcPageCheck::NotHtml;
   }
-  return SniffsAsHtml(response.Payload) ? TWarcPageCheck::Page : TWarcPageCheck::NotHtml;
+  return SniffsAsHtml(response.Payload()) ? TWarcPageCheck::Page : TWarcPageCheck::NotHtml;
 }
 
 std::string_view WarcPageCheckName(TWarcPageCheck check) {

@@ -93,8 +93,8 @@ struct TValueVisitor {
 void ForEachLinkValue(TLinkKind kind, TLinkReach reach, HtmlTree::THtmlElement& document,
                       const std::function<void(const TLinkValue&)>& take) {
   const TLinkKindInfo& info = LinkKindInfo(kind);
-  TValueVisitor visitor{
-      info, reach, take, document.FindName(HtmlTree::UpperCaseAscii(info.Params.Selector)), {}};
+  TValueVisitor visitor{info, reach, take, document.FindName(HtmlTree::UpperCaseAscii(info.Params.Selector)),
+                        {},   {},    {}};
   if (reach == TLinkReach::Lazy)
     for (std::u16string_view element : info.Lazy.MoreElements)
       if (const TNameId name = document.FindName(HtmlTree::UpperCaseAscii(element));

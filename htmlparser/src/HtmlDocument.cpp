@@ -81,17 +81,18 @@ THtmlDocument* THtmlDocument::FromBytes(std::string_view bytes, TSourceKind kind
   return document.release();
 }
 
-THtmlDocument* THtmlDocument::FromOwnedBytes(std::string&& bytes, TSourceKind kind) {
+THtmlDocument* THtmlDocument::FromOwnedBytes(std::string&& bytes, size_t start, TSourceKind kind) {
   std::unique_ptr<THtmlDocument> document(new THtmlDocument());
   document->FAdopted = std::move(bytes);
-  document->FBytes = document->FAdopted.c_str();
-  document->FSize = document->FAdopted.size();
+  start = std::min(start, document->FAdopted.size());
+  document->FBytes = document->FAdopted.c_str() + start;
+  document->FSize = document->FAdopted.size() - start;
   document->FKind = kind;
   return document.release();
 }
 
 THtmlDocument* THtmlDocument::FromText(std::u16string_view text) {
-  return FromOwnedBytes(EncodeSource(text), TSourceKind::Utf16);
+  return FromOwnedBytes(EncodeSource(text), 0, TSourceKind::Utf16);
 }
 
 size_t THtmlDocument::LessThanCount() noexcept {

@@ -3,6 +3,7 @@
 // hands them over; BuildTree (TokenList.h) runs the same rules over a whole
 // token list.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -279,10 +280,12 @@ Ref<IHtmlElement> ParseHtmlUtf8(std::string_view bytes, const TParseOptions& opt
   return ParseDocument(*THtmlDocument::FromBytes(bytes, TSourceKind::Utf8), options);
 }
 
-Ref<IHtmlElement> ParseOwnedHtmlUtf8(std::string&& bytes, const TParseOptions& options) {
-  if (bytes.size() > static_cast<size_t>(kMaxSourceLength))
-    RefuseTooLong(bytes.size(), CountSourceUnits(bytes, TSourceKind::Utf8));
-  return ParseDocument(*THtmlDocument::FromOwnedBytes(std::move(bytes), TSourceKind::Utf8), options);
+Ref<IHtmlElement> ParseOwnedHtmlUtf8(std::string&& bytes, size_t start, const TParseOptions& options) {
+  start = std::min(start, bytes.size());
+  if (bytes.size() - start > static_cast<size_t>(kMaxSourceLength))
+    RefuseTooLong(bytes.size() - start,
+                  CountSourceUnits(std::string_view(bytes).substr(start), TSourceKind::Utf8));
+  return ParseDocument(*THtmlDocument::FromOwnedBytes(std::move(bytes), start, TSourceKind::Utf8), options);
 }
 
 }  // namespace HtmlTree

@@ -109,4 +109,7 @@ TEST(SourceText, PositionsFarIntoTextsOutsideAscii) {
   for (size_t at : tags8) decodedTags.push_back(Utf8ToUtf16(std::string_view(bytes).substr(0, at)).size());
   ExpectPositions(ParseHtmlUtf8(bytes), Utf8ToUtf16(bytes), decodedTags);
   ExpectPositions(ParseHtml(text), text, tags16);
+  // Bytes handed over with a message's headers before them: the page starts after those.
+  const std::string headers = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>";
+  ExpectPositions(ParseOwnedHtmlUtf8(headers + bytes, headers.size()), Utf8ToUtf16(bytes), decodedTags);
 }

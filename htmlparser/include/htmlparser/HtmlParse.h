@@ -2,6 +2,7 @@
 // The parse entries: a whole HTML text into a counted node tree.
 
 #include <concepts>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,8 +72,12 @@ Ref<IHtmlElement> ParseHtml(S&& source, const TParseOptions& options = {}) {
 Ref<IHtmlElement> ParseHtmlUtf8(std::string_view bytes, const TParseOptions& options = {});
 
 // The same parse of bytes handed over by the caller: the document keeps
-// `bytes` themselves instead of a copy.
-Ref<IHtmlElement> ParseOwnedHtmlUtf8(std::string&& bytes, const TParseOptions& options = {});
+// `bytes` themselves instead of a copy, and reads them from `start` on (a
+// page that follows a message's headers in the same buffer).
+Ref<IHtmlElement> ParseOwnedHtmlUtf8(std::string&& bytes, size_t start, const TParseOptions& options = {});
+inline Ref<IHtmlElement> ParseOwnedHtmlUtf8(std::string&& bytes, const TParseOptions& options = {}) {
+  return ParseOwnedHtmlUtf8(std::move(bytes), 0, options);
+}
 
 // A temporary std::string is handed over rather than copied.
 template <std::same_as<std::string> S>

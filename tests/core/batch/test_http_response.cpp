@@ -81,7 +81,7 @@ TEST(HttpResponse, StatusTypeCharsetAndPayloadWithTheCodingsUndone) {
     EXPECT_EQ(response.Status, test.Status);
     EXPECT_EQ(response.ContentType, test.ContentType);
     EXPECT_EQ(response.Charset, test.Charset);
-    EXPECT_EQ(response.Payload, test.Payload);
+    EXPECT_EQ(response.Payload(), test.Payload);
   }
 }
 
@@ -163,7 +163,7 @@ TEST(WarcPageCheck, SortsRecordsByTypeTargetStatusAndHtml) {
     Quorvane::THttpResponse response;
     response.Status = test.Status;
     response.ContentType = test.HttpContentType;
-    response.Payload = test.Payload;
+    response.Held = test.Payload;
     EXPECT_EQ(Quorvane::CheckWarcPage(record, response), test.Check);
     if (test.Check == NotResponse || test.Check == NotHttp)
       EXPECT_EQ(Quorvane::CheckWarcRecord(record), test.Check);

@@ -176,7 +176,7 @@ class WarcFromWget : public testing::Test {
       EXPECT_EQ(response.Status, served->second.Status);
       EXPECT_EQ(response.ContentType, served->second.ContentType);
       if (served->second.Status != 301) {
-        EXPECT_EQ(response.Payload, served->second.Payload);
+        EXPECT_EQ(response.Payload(), served->second.Payload);
       }
       EXPECT_EQ(response.Charset, Quorvane::CharsetFromContentType(served->second.ContentType));
       const Quorvane::TWarcPageCheck check = Quorvane::CheckWarcPage(record, response);
