@@ -22,6 +22,34 @@ inline const char* FindScalar(const char* first, const char* last, const char (&
   return last;
 }
 
+// Carries whether a double quote is open from one piece of the range to the next.
+const char* FindUnquotedScalar(const char* first, const char* last, char a, bool& quoted) noexcept {
+  for (; first < last; ++first) {
+    const char c = *first;
+    if (c == '\0' || (c == a && !quoted)) return first;
+    if (c == '"') quoted = !quoted;
+  }
+  return last;
+}
+
+const char* FindUnquotedScalar(const char* first, const char* last, char a) noexcept {
+  bool quoted = false;
+  return FindUnquotedScalar(first, last, a, quoted);
+}
+
+// The hits of one block (quotes, `a` and NULs) in order: the offset of the
+// one that ends the search, or -1.
+inline int UnquotedHit(const char* block, unsigned mask, bool& quoted) noexcept {
+  for (; mask != 0; mask &= mask - 1) {
+    const int i = __builtin_ctz(mask);
+    if (block[i] == '"')
+      quoted = !quoted;
+    else if (block[i] == '\0' || !quoted)
+      return i;
+  }
+  return -1;
+}
+
 size_t CountScalar(const char* first, const char* last, char a) noexcept {
   size_t count = 0;
   for (; first < last; ++first) count += *first == a;
@@ -72,6 +100,21 @@ struct TSse2 {
   }
 };
 
+const char* FindUnquotedSse2(const char* first, const char* last, char a, bool& quoted) noexcept {
+  const __m128i wanted[3] = {_mm_set1_epi8('"'), _mm_set1_epi8(a), _mm_setzero_si128()};
+  for (; last - first >= 16; first += 16) {
+    const unsigned mask = HitsSse2<3>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)), wanted);
+    if (mask == 0) continue;
+    if (const int hit = UnquotedHit(first, mask, quoted); hit >= 0) return first + hit;
+  }
+  return FindUnquotedScalar(first, last, a, quoted);
+}
+
+const char* FindUnquotedSse2(const char* first, const char* last, char a) noexcept {
+  bool quoted = false;
+  return FindUnquotedSse2(first, last, a, quoted);
+}
+
 size_t CountSse2(const char* first, const char* last, char a) noexcept {
   size_t count = 0;
   const __m128i wanted = _mm_set1_epi8(a);
@@ -118,6 +161,17 @@ struct TAvx2 {
   }
 };
 
+QUORVANE_AVX2 const char* FindUnquotedAvx2(const char* first, const char* last, char a) noexcept {
+  bool quoted = false;
+  const __m256i wanted[3] = {_mm256_set1_epi8('"'), _mm256_set1_epi8(a), _mm256_setzero_si256()};
+  for (; last - first >= 32; first += 32) {
+    const unsigned mask = HitsAvx2<3>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(first)), wanted);
+    if (mask == 0) continue;
+    if (const int hit = UnquotedHit(first, mask, quoted); hit >= 0) return first + hit;
+  }
+  return FindUnquotedSse2(first, last, a, quoted);
+}
+
 QUORVANE_AVX2 size_t CountAvx2(const char* first, const char* last, char a) noexcept {
   size_t count = 0;
   const __m256i wanted = _mm256_set1_epi8(a);
@@ -163,9 +217,10 @@ QUORVANE_AVX2 bool IsAsciiAvx2(const char* first, const char* last) noexcept {
     return Kind<5>::Find(f, l, set);                                                                      \
   }
 
-#define QUORVANE_SCAN(Kind, count, copyCount, isAscii, name)                                              \
+#define QUORVANE_SCAN(Kind, findUnquoted, count, copyCount, isAscii, name)                                \
   TByteScan {                                                                                             \
-    &Kind##Find1, &Kind##Find2, &Kind##Find3, &Kind##Find4, &Kind##Find5, count, copyCount, isAscii, name \
+    &Kind##Find1, &Kind##Find2, &Kind##Find3, &Kind##Find4, &Kind##Find5, findUnquoted, count, copyCount, \
+        isAscii, name                                                                                     \
   }
 
 QUORVANE_FINDERS(TScalar, )
@@ -180,7 +235,7 @@ size_t CopyCountScalar(char* out, const char* first, const char* last, char a) n
 }
 
 constexpr TByteScan kScalarScan =
-    QUORVANE_SCAN(TScalar, &CountScalar, &CopyCountScalar, &IsAsciiScalar, "scalar");
+    QUORVANE_SCAN(TScalar, &FindUnquotedScalar, &CountScalar, &CopyCountScalar, &IsAsciiScalar, "scalar");
 
 #if defined(QUORVANE_X86_SCAN)
 QUORVANE_FINDERS(TSse2, )
@@ -209,8 +264,10 @@ QUORVANE_AVX2 size_t CopyCountAvx2(char* out, const char* first, const char* las
   return count + CopyCountSse2(out, first, last, a);
 }
 
-constexpr TByteScan kSse2Scan = QUORVANE_SCAN(TSse2, &CountSse2, &CopyCountSse2, &IsAsciiSse2, "sse2");
-constexpr TByteScan kAvx2Scan = QUORVANE_SCAN(TAvx2, &CountAvx2, &CopyCountAvx2, &IsAsciiAvx2, "avx2");
+constexpr TByteScan kSse2Scan =
+    QUORVANE_SCAN(TSse2, &FindUnquotedSse2, &CountSse2, &CopyCountSse2, &IsAsciiSse2, "sse2");
+constexpr TByteScan kAvx2Scan =
+    QUORVANE_SCAN(TAvx2, &FindUnquotedAvx2, &CountAvx2, &CopyCountAvx2, &IsAsciiAvx2, "avx2");
 
 bool HasAvx2() noexcept {
   __builtin_cpu_init();

@@ -1,6 +1,7 @@
 #pragma once
 // Scanning kernels over bytes (the document's UTF-8 source): the first of
-// one to five bytes, and counting a byte. On x86 they compare 32 bytes at a
+// one to five bytes, the first of a byte outside double quotes, and counting
+// a byte. On x86 they compare 32 bytes at a
 // time with AVX2 when the processor has it and 16 at a time with SSE2
 // otherwise, chosen once when the program starts; elsewhere one byte at a
 // time. Every choice gives the same answers. Every range is [first, last).
@@ -15,6 +16,8 @@ struct TByteScan {
   const char* (*Find3)(const char* first, const char* last, char a, char b, char c) noexcept;
   const char* (*Find4)(const char* first, const char* last, char a, char b, char c, char d) noexcept;
   const char* (*Find5)(const char* first, const char* last, char a, char b, char c, char d, char e) noexcept;
+  // The first `a` outside double quotes, or the first NUL (inside them too).
+  const char* (*FindUnquoted)(const char* first, const char* last, char a) noexcept;
   size_t (*Count)(const char* first, const char* last, char a) noexcept;
   // Copies [first, last) to `out` and answers the number of bytes equal to `a`.
   size_t (*CopyCount)(char* out, const char* first, const char* last, char a) noexcept;
@@ -42,6 +45,12 @@ inline const char* FindByte(const char* first, const char* last, char a, char b,
 inline const char* FindByte(const char* first, const char* last, char a, char b, char c, char d,
                             char e) noexcept {
   return gByteScan.Find5(first, last, a, b, c, d, e);
+}
+
+// The first `a` that no double quote before it (from `first` on) leaves open,
+// or the first NUL wherever it stands, or `last`. `a` is not the quote.
+inline const char* FindUnquoted(const char* first, const char* last, char a) noexcept {
+  return gByteScan.FindUnquoted(first, last, a);
 }
 
 // The number of bytes equal to `a`.

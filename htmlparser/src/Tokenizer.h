@@ -84,6 +84,10 @@ struct TScanText {
   // SkipToChar at p: true with p on the `c` found outside double quotes;
   // false with p on the NUL (or at the end) that stopped the search.
   bool SkipTo(size_t& p, TChar c) const noexcept {
+    if constexpr (sizeof(TChar) == 1) {  // one pass over the bytes
+      p = p < N ? static_cast<size_t>(FindUnquoted(S + p, S + N, static_cast<char>(c)) - S) : N;
+      return At(p) == c;
+    }
     for (;;) {
       p = Find(p, TChar('"'), c, TChar(0));
       if (At(p) == TChar(0)) return false;

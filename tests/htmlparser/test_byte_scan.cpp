@@ -82,3 +82,37 @@ TEST(ByteScan, EveryKindAnswersAsAPlainLoop) {
     }
   }
 }
+
+// The search outside double quotes answers as searching in two steps does:
+// up to a quote, `a` or NUL; from a quote, up to the closing quote or NUL.
+TEST(ByteScan, EveryKindFindsOutsideQuotesAsTheTwoStepSearch) {
+  auto twoSteps = [](const char* first, const char* last, char a) {
+    const std::string open = "\""s + a + '\0';
+    const std::string inside = "\"\0"s;
+    for (;;) {
+      first = std::find_first_of(first, last, open.begin(), open.end());
+      if (first == last || *first != '"') return first;
+      first = std::find_first_of(first + 1, last, inside.begin(), inside.end());
+      if (first == last || *first == '\0') return first;
+      ++first;
+    }
+  };
+  std::mt19937 random(7);
+  const std::string alphabets[] = {"abc\"", "a\">\x80", "\">", "ab>\0\"\xFF"s, "abcdefgh\""};
+  std::string buffer(200, 'a');
+  for (const TByteScan* scan : KindsHere()) {
+    SCOPED_TRACE(scan->Name);
+    for (int round = 0; round < 40; ++round) {
+      const std::string& alphabet = alphabets[round % std::size(alphabets)];
+      for (char& c : buffer) c = random() % 3 == 0 ? alphabet[random() % alphabet.size()] : 'z';
+      const char* const data = buffer.data();
+      for (size_t start = 0; start < 33; ++start)
+        for (size_t length = 0; start + length <= 120; ++length) {
+          const char* first = data + start;
+          const char* last = first + length;
+          ASSERT_EQ(scan->FindUnquoted(first, last, '>'), twoSteps(first, last, '>'))
+              << start << " " << length;
+        }
+    }
+  }
+}
