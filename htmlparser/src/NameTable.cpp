@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "DocumentMemory.h"
+#include "NameKey.h"
 #include "TagClasses.h"
 #include "htmlparser/AsciiCase.h"
 
@@ -95,78 +96,8 @@ constexpr std::u16string_view kStaticNames[] = {
 };
 constexpr size_t kCount = std::size(kStaticNames);
 
+using namespace NameKeys;
 using TShortKey = TNameTable::TShortKey;
-
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// Upper-cases the ASCII letters among the eight bytes of `x` (bytes from
-// 0x80 on stay as they are).
-constexpr uint64_t FoldWord(uint64_t x) noexcept {
-  const uint64_t low7 = x & ~kHighBits;
-  const uint64_t atLeastA = low7 + 0x1F1F1F1F1F1F1F1Full;  // high bit set from 'a' (0x61) on
-  const uint64_t pastZ = low7 + 0x0505050505050505ull;     // high bit set from '{' (0x7B) on
-  const uint64_t lower = atLeastA & ~pastZ & ~x & kHighBits;
-  return x - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
-}
-
-constexpr size_t Mix(const TShortKey& key) noexcept {
-  const uint64_t h = (key.Lo ^ (key.Hi * 0x9E3779B97F4A7C15ull) ^ key.Size) * 0xC2B2AE3D27D4EB4Full;
-  return static_cast<size_t>(h >> 32);
-}
-
-// The key of a short ASCII name given as characters (any case).
-template <class TChar>
-constexpr TShortKey KeyOfChars(const TChar* name, size_t size) noexcept {
-  TShortKey key{0, 0, static_cast<uint32_t>(size)};
-  for (size_t i = 0; i < size; ++i) {
-    const uint64_t byte = static_cast<uint64_t>(static_cast<uint8_t>(name[i]));
-    if (i < 8)
-      key.Lo |= byte << (8 * i);
-    else
-      key.Hi |= byte << (8 * (i - 8));
-  }
-  key.Lo = FoldWord(key.Lo);
-  key.Hi = FoldWord(key.Hi);
-  return key;
-}
-
-// Whether a UTF-16 name is short ASCII (so keyed as TShortKey).
-constexpr bool IsShortAscii(std::u16string_view name) noexcept {
-  if (name.size() > 16) return false;
-  for (char16_t c : name)
-    if (c >= 0x80) return false;
-  return true;
-}
-
-// The eight bytes from `p` as one word, the first byte lowest.
-inline uint64_t LoadWord(const char* p) noexcept {
-  uint64_t word;
-  std::memcpy(&word, p, 8);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-// The key of the bytes [name, name + size), size <= 16; false when a byte
-// is not ASCII.
-inline bool KeyOfBytes(const char* name, size_t size, const char* readable, TShortKey& key) noexcept {
-  uint64_t lo, hi = 0;
-  if (readable - name >= 16) {
-    lo = LoadWord(name);
-    if (size > 8) hi = LoadWord(name + 8);
-  } else {
-    char padded[16] = {};
-    std::memcpy(padded, name, size);
-    lo = LoadWord(padded);
-    hi = LoadWord(padded + 8);
-  }
-  if (size < 8)
-    lo &= (uint64_t{1} << (8 * size)) - 1;
-  else if (size < 16)
-    hi &= (uint64_t{1} << (8 * (size - 8))) - 1;
-  if (((lo | hi) & kHighBits) != 0) return false;
-  key = {FoldWord(lo), FoldWord(hi), static_cast<uint32_t>(size)};
-  return true;
-}
 
 constexpr uint8_t FlagsOf(std::u16string_view name) noexcept {
   uint8_t flags = 0;
@@ -239,12 +170,8 @@ TNameTable::TNameTable(TDocumentMemory& memory) : FMemory(memory) {}
 // 2. The static names; one found is entered in the document's table, so
 //    that the next lookup of it ends at step 1.
 TNameId TNameTable::FindShort(const TShortKey& key, bool enter) const {
-  if (!FSlots.empty()) {  // 1
-    const size_t mask = FSlots.size() - 1;
-    for (size_t i = Mix(key) & mask; FSlots[i].Id != kNoName; i = (i + 1) & mask)
-      if (FSlots[i].Key == key) return FSlots[i].Id;
-  }
-  const TNameId id = kStatic.Find(key);  // 2
+  if (const TNameId met = FindMet(key); met != kNoName) return met;  // 1
+  const TNameId id = kStatic.Find(key);                              // 2
   if (id != kNoName && enter) Enter(key, id);
   return id;
 }
@@ -310,7 +237,9 @@ TNameId TNameTable::Find(const char* name, size_t size, const char* readable, TS
   return Find(DecodeSourceText(std::string_view(name, size), kind));
 }
 
-TNameId TNameTable::Intern(const char* name, size_t size, const char* readable, TSourceKind kind) {
+// A name that is not short ASCII, or that the document has not met yet:
+// a static name is entered, any other added.
+TNameId TNameTable::InternOther(const char* name, size_t size, const char* readable, TSourceKind kind) {
   TShortKey key;
   if (size <= 16 && KeyOfBytes(name, size, readable, key)) {
     if (const TNameId id = FindShort(key, true); id != kNoName) return id;

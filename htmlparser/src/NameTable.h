@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "NameKey.h"
 #include "SourceText.h"
 #include "htmlparser/NameId.h"
 
@@ -78,14 +79,12 @@ class TNameTable {
   static const TNameId kStaticCount;
 
   // A short ASCII name as a key: up to sixteen bytes, folded, in two words.
-  struct TShortKey {
-    uint64_t Lo;
-    uint64_t Hi;
-    uint32_t Size;
-    bool operator==(const TShortKey&) const = default;
-  };
+  using TShortKey = NameKeys::TNameKey;
 
  private:
+  TNameId InternOther(const char* name, size_t size, const char* readable, TSourceKind kind);
+  // The number of a short name the document has met, or kNoName.
+  TNameId FindMet(const TShortKey& key) const noexcept;
   static const TNameEntry& StaticEntry(TNameId id) noexcept;
   TNameId Add(std::u16string_view upper);
   // The number of a short name, or kNoName; with `enter`, a static name
@@ -108,5 +107,22 @@ class TNameTable {
   mutable size_t FShortCount = 0;
   std::unordered_map<std::u16string, TNameId> FLong;  // the document's other names, by upper-case text
 };
+
+// The tokenizer's lookup of every start tag: a name the document has met is
+// found here, without a call; anything else goes on in InternOther.
+inline TNameId TNameTable::Intern(const char* name, size_t size, const char* readable, TSourceKind kind) {
+  TShortKey key;
+  if (size <= 16 && NameKeys::KeyOfBytes(name, size, readable, key))
+    if (const TNameId id = FindMet(key); id != kNoName) return id;
+  return InternOther(name, size, readable, kind);
+}
+
+inline TNameId TNameTable::FindMet(const TShortKey& key) const noexcept {
+  if (FSlots.empty()) return kNoName;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = NameKeys::Mix(key) & mask; FSlots[i].Id != kNoName; i = (i + 1) & mask)
+    if (FSlots[i].Key == key) return FSlots[i].Id;
+  return kNoName;
+}
 
 }  // namespace HtmlTree
