@@ -68,11 +68,12 @@ inline uint64_t LoadWord(const char* p) noexcept {
   return word;
 }
 
-// The key of the bytes [name, name + size), size <= 16; false when a byte
-// is not ASCII.
-inline bool KeyOfBytes(const char* name, size_t size, const char* readable, TNameKey& key) noexcept {
+// The bytes [name, name + size) as written, size <= 16, in the key's form
+// but not folded; false when a byte is not ASCII. Bytes up to `readable`
+// may be read.
+inline bool WrittenKeyOfBytes(const char* name, size_t size, const char* readable, TNameKey& key) noexcept {
   uint64_t lo, hi = 0;
-  if (readable - name >= 16) {
+  if (readable - name >= 16) [[likely]] {
     lo = LoadWord(name);
     if (size > 8) hi = LoadWord(name + 8);
   } else {
@@ -86,7 +87,16 @@ inline bool KeyOfBytes(const char* name, size_t size, const char* readable, TNam
   else if (size < 16)
     hi &= (uint64_t{1} << (8 * (size - 8))) - 1;
   if (((lo | hi) & kHighBits) != 0) return false;
-  key = {FoldWord(lo), FoldWord(hi), static_cast<uint32_t>(size)};
+  key = {lo, hi, static_cast<uint32_t>(size)};
+  return true;
+}
+
+// The key of the bytes [name, name + size), size <= 16; false when a byte
+// is not ASCII.
+inline bool KeyOfBytes(const char* name, size_t size, const char* readable, TNameKey& key) noexcept {
+  if (!WrittenKeyOfBytes(name, size, readable, key)) return false;
+  key.Lo = FoldWord(key.Lo);
+  key.Hi = FoldWord(key.Hi);
   return true;
 }
 

@@ -162,7 +162,7 @@ static_assert([] {
 
 const TNameId TNameTable::kStaticCount = static_cast<TNameId>(kCount);
 
-const TNameEntry& TNameTable::StaticEntry(TNameId id) noexcept { return kStatic.Entry(id); }
+const TNameEntry* const TNameTable::kStaticEntries = &kStatic.Entry(0);
 
 TNameTable::TNameTable(TDocumentMemory& memory) : FMemory(memory) {}
 
@@ -237,15 +237,21 @@ TNameId TNameTable::Find(const char* name, size_t size, const char* readable, TS
   return Find(DecodeSourceText(std::string_view(name, size), kind));
 }
 
-// A name that is not short ASCII, or that the document has not met yet:
-// a static name is entered, any other added.
+// A name that is not short ASCII, or not met written this way yet: found by
+// its folded key (a static name is entered) or added, and its written key
+// entered too.
 TNameId TNameTable::InternOther(const char* name, size_t size, const char* readable, TSourceKind kind) {
-  TShortKey key;
-  if (size <= 16 && KeyOfBytes(name, size, readable, key)) {
-    if (const TNameId id = FindShort(key, true); id != kNoName) return id;
-    std::u16string upper(size, u'\0');
-    for (size_t i = 0; i < size; ++i) upper[i] = ToUpperAscii(static_cast<char16_t>(name[i]));
-    return Add(upper);
+  TShortKey written;
+  if (size <= 16 && WrittenKeyOfBytes(name, size, readable, written)) {
+    const TShortKey key{FoldWord(written.Lo), FoldWord(written.Hi), written.Size};
+    TNameId id = FindShort(key, true);
+    if (id == kNoName) {
+      std::u16string upper(size, u'\0');
+      for (size_t i = 0; i < size; ++i) upper[i] = ToUpperAscii(static_cast<char16_t>(name[i]));
+      id = Add(upper);
+    }
+    if (written != key) Enter(written, id);
+    return id;
   }
   return Intern(DecodeSourceText(std::string_view(name, size), kind));
 }

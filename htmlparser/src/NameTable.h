@@ -68,7 +68,7 @@ class TNameTable {
   TNameId Find(std::u16string_view name) const;
 
   const TNameEntry& Entry(TNameId id) const noexcept {
-    return id < kStaticCount ? StaticEntry(id) : FEntries[id - kStaticCount];
+    return id < kStaticCount ? kStaticEntries[id] : FEntries[id - kStaticCount];
   }
   std::u16string_view Text(TNameId id) const noexcept { return Entry(id).Text; }
   uint8_t Flags(TNameId id) const noexcept { return Entry(id).Flags; }
@@ -85,7 +85,7 @@ class TNameTable {
   TNameId InternOther(const char* name, size_t size, const char* readable, TSourceKind kind);
   // The number of a short name the document has met, or kNoName.
   TNameId FindMet(const TShortKey& key) const noexcept;
-  static const TNameEntry& StaticEntry(TNameId id) noexcept;
+  static const TNameEntry* const kStaticEntries;  // the static names' entries, by number
   TNameId Add(std::u16string_view upper);
   // The number of a short name, or kNoName; with `enter`, a static name
   // found is entered in the document's table (which changes no answer).
@@ -108,12 +108,14 @@ class TNameTable {
   std::unordered_map<std::u16string, TNameId> FLong;  // the document's other names, by upper-case text
 };
 
-// The tokenizer's lookup of every start tag: a name the document has met is
-// found here, without a call; anything else goes on in InternOther.
+// The tokenizer's lookup of every start tag: a name the document has met
+// written the same way is found by its bytes as they stand (InternOther
+// enters each way of writing a name beside the folded key, which has no
+// lower-case letters, so that the two never meet another name's key).
 inline TNameId TNameTable::Intern(const char* name, size_t size, const char* readable, TSourceKind kind) {
-  TShortKey key;
-  if (size <= 16 && NameKeys::KeyOfBytes(name, size, readable, key))
-    if (const TNameId id = FindMet(key); id != kNoName) return id;
+  TShortKey written;
+  if (size <= 16 && NameKeys::WrittenKeyOfBytes(name, size, readable, written))
+    if (const TNameId id = FindMet(written); id != kNoName) return id;
   return InternOther(name, size, readable, kind);
 }
 

@@ -7,11 +7,16 @@
 //   lists inside attribute values (rel, srcset) and texts shown to people
 //   are cut at these, as browsers cut them.
 
+#include <type_traits>
+
 namespace HtmlTree {
 
 template <class TChar>
 constexpr bool IsBlank(TChar c) noexcept {
-  return c == TChar('\t') || c == TChar('\n') || c == TChar('\r') || c == TChar(' ');
+  // One test of a bit per character up to the space.
+  constexpr unsigned long long kBlanks = 1ull << '\t' | 1ull << '\n' | 1ull << '\r' | 1ull << ' ';
+  const auto unit = static_cast<unsigned long long>(static_cast<std::make_unsigned_t<TChar>>(c));
+  return unit <= ' ' && ((kBlanks >> unit) & 1) != 0;
 }
 
 template <class TChar>
