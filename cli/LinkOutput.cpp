@@ -149,13 +149,13 @@ void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& valu
 
 std::string TLinkOutput::Take() {
   if (FFormat != TLinkFormat::Lines) return std::move(FOut);
-  if (!FAll) {
-    for (const std::u16string& line : FBox.TakeLines()) {
-      FText += line;
-      FText += u'\n';
-    }
+  if (FAll) return HtmlTree::Utf16ToUtf8(FText);
+  std::string out;
+  for (const std::u16string& line : FBox.TakeLines()) {
+    HtmlTree::AppendUtf8(out, line);
+    out += '\n';
   }
-  return HtmlTree::Utf16ToUtf8(FText);
+  return out;
 }
 
 }  // namespace QuorvaneCli

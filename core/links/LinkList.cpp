@@ -15,12 +15,20 @@ bool HasLineBreak(std::u16string_view text) {
   return std::any_of(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
 }
 
+// What one pass over a text finds out.
+struct TTextHash {
+  size_t Hash;
+  bool Ascii;      // every unit is ASCII
+  bool LineBreak;  // a unit is CR or LF
+};
+
 // A hash of the UTF-16 units with A-Z taken as a-z (so a folded text and an
 // ASCII text not yet folded hash alike): four units at a time, their A-Z
 // lowered in all four lanes at once, each step a multiply, mixed at the end
-// so that the low bits (the table's index) depend on every unit.
-// `ascii` tells whether every unit was ASCII.
-size_t HashLowered(std::u16string_view text, bool& ascii) noexcept {
+// so that the low bits (the table's index) depend on every unit. The same
+// pass notes units outside ASCII and units below 0x0E (a line break is one
+// of those, rarely met: only then are the units looked at again).
+TTextHash HashLowered(std::u16string_view text) noexcept {
   constexpr uint64_t kLanes = 0x0001000100010001u;
   auto lowered = [](uint64_t word) {
     // In each lane: 0x80 when its low seven bits are 'A' (0x41) or more, and
@@ -33,35 +41,36 @@ size_t HashLowered(std::u16string_view text, bool& ascii) noexcept {
     return word | ((fromA & ~fromBracket & ~outside) >> 2);
   };
   uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
-  uint64_t high = 0;  // the bits of 0xFF80 seen in any unit
+  uint64_t high = 0;      // the bits of 0xFF80 seen in any unit
+  uint64_t controls = 0;  // nonzero when a unit is below 0x0E (a lane's borrow shows it)
   size_t i = 0;
   for (; i + 4 <= text.size(); i += 4) {
     uint64_t word;
     std::memcpy(&word, text.data() + i, sizeof word);
     high |= word & (kLanes * 0xFF80);
+    controls |= (word - kLanes * 0x0E) & ~word & (kLanes << 15);
     hash = (hash ^ lowered(word)) * 0xbf58476d1ce4e5b9u;
     hash ^= hash >> 31;
   }
   for (; i < text.size(); ++i) {
     char16_t c = text[i];
     high |= c & 0xFF80;
+    controls |= c < 0x0E;
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
     hash = (hash ^ c) * 0x94d049bb133111ebu;
   }
-  ascii = high == 0;
   hash ^= hash >> 29;
   hash *= 0xbf58476d1ce4e5b9u;
-  return static_cast<size_t>(hash ^ (hash >> 32));
+  return {static_cast<size_t>(hash ^ (hash >> 32)), high == 0, controls != 0 && HasLineBreak(text)};
 }
 
 // The hash of the folded form of `text`: an ASCII text is folded as it is
 // hashed; another is folded into `scratch` and hashed again.
-size_t FoldedHash(std::u16string_view text, std::u16string& scratch) {
-  bool ascii = false;
-  const size_t hash = HashLowered(text, ascii);
-  if (ascii) return hash;
+TTextHash FoldedHash(std::u16string_view text, std::u16string& scratch) {
+  const TTextHash first = HashLowered(text);
+  if (first.Ascii) return first;
   FoldCaseInto(text, scratch);
-  return HashLowered(scratch, ascii);
+  return {HashLowered(scratch).Hash, false, first.LineBreak};
 }
 
 constexpr size_t kFirstTableSize = 64;
@@ -69,9 +78,10 @@ constexpr size_t kFirstTableSize = 64;
 }  // namespace
 
 bool TLinkList::Contains(std::u16string_view text) const {
-  if (FSlots.empty() || HasLineBreak(text)) return false;
+  if (FSlots.empty()) return false;
   std::u16string scratch;
-  return FSlots[FindSlot(text, FoldedHash(text, scratch))].Line != kFreeSlot;
+  const TTextHash folded = FoldedHash(text, scratch);
+  return !folded.LineBreak && FSlots[FindSlot(text, folded.Hash)].Line != kFreeSlot;
 }
 
 void TLinkList::Append(std::u16string_view text) {
@@ -81,22 +91,22 @@ void TLinkList::Append(std::u16string_view text) {
     const char16_t c = text[i];
     if (c != u'\r' && c != u'\n') continue;
     const std::u16string_view line = text.substr(start, i - start);
-    AppendLine(line, FoldedHash(line, FScratch));
+    AppendLine(line, FoldedHash(line, FScratch).Hash);
     if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     start = i + 1;
   }
   const std::u16string_view last = text.substr(start);
-  AppendLine(last, FoldedHash(last, FScratch));
+  AppendLine(last, FoldedHash(last, FScratch).Hash);
 }
 
 bool TLinkList::AppendUnlessListed(std::u16string_view text) {
-  if (HasLineBreak(text)) {
+  const TTextHash folded = FoldedHash(text, FScratch);
+  if (folded.LineBreak) {
     Append(text);  // it equals no single line
     return true;
   }
-  const size_t hash = FoldedHash(text, FScratch);
-  if (!FSlots.empty() && FSlots[FindSlot(text, hash)].Line != kFreeSlot) return false;
-  AppendLine(text, hash);
+  if (!FSlots.empty() && FSlots[FindSlot(text, folded.Hash)].Line != kFreeSlot) return false;
+  AppendLine(text, folded.Hash);
   return true;
 }
 

@@ -113,6 +113,7 @@ std::u16string FoldCase(std::u16string_view text) {
 // 2. From the first character outside ASCII on, compare the folded rests (the
 //    rests fold alike exactly when the whole texts do).
 bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  if (a == b) return true;  // the usual answer for a repeated link, found at once
   const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
   size_t i = 0;
   for (; i < a.size() && i < b.size() && a[i] < 0x80 && b[i] < 0x80; ++i)

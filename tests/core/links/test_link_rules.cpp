@@ -230,6 +230,17 @@ TEST(LinkList, LineBreaksCutAValueIntoLines) {
       {"trailing break leaves an empty line", u"a\r\n", {"a", ""}},
       {"only a break", u"\n", {"", ""}},
       {"no break", u"abc", {"abc"}},
+      {"breaks among the units read four at a time",
+       u"abcdefg\nhijklmn\r\nopq",
+       {"abcdefg", "hijklmn", "opq"}},
+      {"TAB, VT and FF break nothing",
+       u"a\tb\x0B\x0C"
+       u"cdefgh\x0E",
+       {"a\tb\x0B\x0C"
+        "cdefgh\x0E"}},
+      {"a break beside units outside ASCII",
+       u"\u00E9\u00E9\u00E9\n\u00E9\u00E9\u00E9\u00E9",
+       {"\u00E9\u00E9\u00E9", "\u00E9\u00E9\u00E9\u00E9"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
