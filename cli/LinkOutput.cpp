@@ -150,8 +150,12 @@ void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& valu
 std::string TLinkOutput::Take() {
   if (FFormat != TLinkFormat::Lines) return std::move(FOut);
   if (FAll) return HtmlTree::Utf16ToUtf8(FText);
+  const std::vector<std::u16string> lines = FBox.TakeLines();
+  size_t units = 0;
+  for (const std::u16string& line : lines) units += line.size() + 1;
   std::string out;
-  for (const std::u16string& line : FBox.TakeLines()) {
+  out.reserve(units);  // the size when every unit is ASCII
+  for (const std::u16string& line : lines) {
     HtmlTree::AppendUtf8(out, line);
     out += '\n';
   }

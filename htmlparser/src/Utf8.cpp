@@ -5,6 +5,10 @@
 
 #include "Utf8Decoder.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace HtmlTree {
 
 size_t DecodeUtf8(std::string_view bytes, char16_t* const out) noexcept {
@@ -42,7 +46,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 void AppendUtf8(std::string& out, std::u16string_view text) {
   // Room for one byte per unit, made three per unit (the most a unit takes:
   // a surrogate pair's four bytes are at most its two units' six) once a
-  // unit outside ASCII comes; four ASCII units are copied at a time.
+  // unit outside ASCII comes; eight (with SSE2) or four ASCII units are
+  // copied at a time.
   const size_t n = text.size();
   const size_t before = out.size();
   out.resize(before + n);
@@ -50,6 +55,18 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
   bool roomForAll = false;
   size_t i = 0;
   while (i < n) {
+#if defined(__SSE2__)
+    if (i + 8 <= n) {  // eight ASCII units narrowed at once
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      const __m128i outside = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
+        o += 8;
+        i += 8;
+        continue;
+      }
+    }
+#endif
     if (i + 4 <= n && !HasNonAscii4(text.data() + i)) {
       for (size_t k = 0; k < 4; ++k) o[k] = static_cast<char>(text[i + k]);
       o += 4;

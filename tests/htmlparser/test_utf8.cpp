@@ -65,6 +65,17 @@ TEST(Utf8, WellFormedTextRoundTrips) {
   EXPECT_EQ(Utf8ToUtf16(std::string("a\0b", 3)), std::u16string(u"a\0b", 3));
 }
 
+// ASCII is encoded several units at a time: a unit outside ASCII at every
+// place of such a block (whose bits would be lost if it were narrowed too).
+TEST(Utf8, AUnitOutsideAsciiAtEveryPlaceOfABlock) {
+  for (const char16_t outside : {u'\u00E9', u'\u0100', u'\u7FFF', u'\u8000', u'\uFFFD'})
+    for (size_t at = 0; at < 20; ++at) {
+      std::u16string text(20, u'a');
+      text[at] = outside;
+      EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text) << at;
+    }
+}
+
 TEST(Utf8, LoneSurrogatesEncodeAsReplacement) {
   const std::u16string lone = {u'a', 0xD800, u'b', 0xDC00, 0xDBFF};
   EXPECT_EQ(Utf16ToUtf8(lone),
