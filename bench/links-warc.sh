@@ -6,8 +6,10 @@
 #   3. the archive's pages saved as a folder of files, the same run over the
 #      folder (target: the archive run at most 1.2x the folder run);
 #   4. peak RSS of the archive run against the run over the archive twice
-#      over (target: the same within 10%), and of a run over N large pages
-#      against 2N (the same within 10%).
+#      over (target: the same within 10%), with -j 2 and with -j 1 (with two
+#      threads the peak also depends on which large pages happen to be in
+#      flight together), and of a run over N large pages against 2N (the
+#      same within 10%).
 # The archive comes from bench/make-warc.sh (at least 200 MB uncompressed).
 # Each command runs once per round, the rounds rotate the order; a figure is
 # the median of the rounds, a ratio the median of the rounds' own ratios.
@@ -130,9 +132,10 @@ cmd[j1]="$cli links page --format jsonl --keep-going -j 1 $archive"
 cmd[j2]="$cli links page --format jsonl --keep-going -j 2 $archive"
 cmd[folder]="$cli links page --format jsonl --keep-going -j 1 $pages"
 cmd[twice]="$cli links page --format jsonl --keep-going -j 2 $twice"
+cmd[twice1]="$cli links page --format jsonl --keep-going -j 1 $twice"
 cmd[big16]="$cli links page --format jsonl -j 2 $big/16"
 cmd[big32]="$cli links page --format jsonl -j 2 $big/32"
-order=(zcat j1 j2 folder twice big16 big32)
+order=(zcat j1 j2 folder twice twice1 big16 big32)
 : >"$data/rounds"
 say "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((r = 0; r < rounds; r++)); do
@@ -162,4 +165,5 @@ printf 'archive -j 1 CPU / zcat CPU:              %.2f  (target <= 2.0)\n' "$(ra
 printf 'archive -j 1 wall / -j 2 wall:            %.2f  (target >= 1.7)\n' "$(ratio j1 j2 4)"
 printf 'archive -j 1 CPU / folder -j 1 CPU:       %.2f  (target <= 1.2)\n' "$(ratio j1 folder 3)"
 printf 'peak RSS, archive twice / once (-j 2):    %.2f  (target within 1.10)\n' "$(ratio twice j2 5)"
+printf 'peak RSS, archive twice / once (-j 1):    %.2f  (target within 1.10)\n' "$(ratio twice1 j1 5)"
 printf 'peak RSS, 32 / 16 large pages (-j 2):     %.2f  (target within 1.10)\n' "$(ratio big32 big16 5)"
