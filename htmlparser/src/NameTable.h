@@ -12,8 +12,9 @@
 // Names are looked up by their bytes as the source writes them (UTF-8, or
 // the encoding of a UTF-16 text: SourceText.h) or by UTF-16 text; both give
 // the number of the same UTF-16 name. A name of up to sixteen ASCII bytes,
-// which nearly every name is, is looked up as two folded 64-bit words; any
-// other name through its UTF-16 text.
+// which nearly every name is, is looked up as two 64-bit words (NameKey.h):
+// its bytes as written when met that way before, else folded; any other
+// name through its UTF-16 text.
 
 #include <cstdint>
 #include <string>
@@ -78,12 +79,14 @@ class TNameTable {
 
   static const TNameId kStaticCount;
 
-  // A short ASCII name as a key: up to sixteen bytes, folded, in two words.
+  // A short ASCII name as a key: up to sixteen bytes in two words, folded
+  // or as written.
   using TShortKey = NameKeys::TNameKey;
 
  private:
   TNameId InternOther(const char* name, size_t size, const char* readable, TSourceKind kind);
-  // The number of a short name the document has met, or kNoName.
+  // The number of a short name the document has met, by its folded key or
+  // a way of writing it met before; or kNoName.
   TNameId FindMet(const TShortKey& key) const noexcept;
   static const TNameEntry* const kStaticEntries;  // the static names' entries, by number
   TNameId Add(std::u16string_view upper);
@@ -100,18 +103,20 @@ class TNameTable {
   };
   TDocumentMemory& FMemory;
   std::vector<TNameEntry> FEntries;  // the document's own names, numbered from kStaticCount
-  // The short names the document met (its own and the static ones); a power
-  // of two in size, or empty. Entering a static name changes no answer, so
-  // the lookups that do it are const.
+  // The short names the document met (its own and the static ones), by
+  // their folded keys and by each way of writing them the tokenizer met; a
+  // power of two in size, or empty. Entering a static name changes no
+  // answer, so the lookups that do it are const.
   mutable std::vector<TSlot> FSlots;
   mutable size_t FShortCount = 0;
   std::unordered_map<std::u16string, TNameId> FLong;  // the document's other names, by upper-case text
 };
 
-// The tokenizer's lookup of every start tag: a name the document has met
-// written the same way is found by its bytes as they stand (InternOther
-// enters each way of writing a name beside the folded key, which has no
-// lower-case letters, so that the two never meet another name's key).
+// The tokenizer's lookup of every start tag. A name met before, written the
+// same way, is found by its bytes as they stand; InternOther finds the rest
+// by the folded key and enters the new way of writing beside it. (A key as
+// written with a lower-case letter never equals a folded key, and one
+// without is its own folded key, so no key stands for two names.)
 inline TNameId TNameTable::Intern(const char* name, size_t size, const char* readable, TSourceKind kind) {
   TShortKey written;
   if (size <= 16 && NameKeys::WrittenKeyOfBytes(name, size, readable, written))
