@@ -36,6 +36,6 @@ struct THttpResponse {
 // HTTP headers are cut short", "bad chunk size", "gzip payload is corrupt",
 // "unsupported content coding: br", or a payload inflating past `maxPayloadBytes`.
 // Any thread may call it.
-THttpResponse ReadHttpResponse(std::string block, size_t maxPayloadBytes = 256 << 20);
+THttpResponse ReadHttpResponse(std::string message, size_t maxPayloadBytes = 256 << 20);
 
 }  // namespace Quorvane

@@ -41,10 +41,10 @@ struct TValueVisitor {
   const TLinkKindInfo& Kind;
   TLinkReach Reach;
   const std::function<void(const TLinkValue&)>& Take;
-  TNameId Main;                       // the window's element: A, IMG, SCRIPT or LINK
-  std::vector<TNameId> MoreElements;  // the lazy reach's other elements (SOURCE for images)
-  std::u16string Value;               // the value handed on
-  std::u16string Other;               // a value looked at (rel)
+  TNameId Main;                         // the window's element: A, IMG, SCRIPT or LINK
+  std::vector<TNameId> MoreElements{};  // the lazy reach's other elements (SOURCE for images)
+  std::u16string Value{};               // the value handed on
+  std::u16string Other{};               // a value looked at (rel)
 
   // The lazy attributes and candidate lists of `node`, where present and not blank.
   void LazyValues(const TFoundNode& node) {
@@ -93,8 +93,7 @@ struct TValueVisitor {
 void ForEachLinkValue(TLinkKind kind, TLinkReach reach, HtmlTree::THtmlElement& document,
                       const std::function<void(const TLinkValue&)>& take) {
   const TLinkKindInfo& info = LinkKindInfo(kind);
-  TValueVisitor visitor{info, reach, take, document.FindName(HtmlTree::UpperCaseAscii(info.Params.Selector)),
-                        {},   {},    {}};
+  TValueVisitor visitor{info, reach, take, document.FindName(HtmlTree::UpperCaseAscii(info.Params.Selector))};
   if (reach == TLinkReach::Lazy)
     for (std::u16string_view element : info.Lazy.MoreElements)
       if (const TNameId name = document.FindName(HtmlTree::UpperCaseAscii(element));

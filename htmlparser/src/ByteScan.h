@@ -1,10 +1,10 @@
 #pragma once
 // Scanning kernels over bytes (the document's UTF-8 source): the first of
 // one to five bytes, the first of a byte outside double quotes, and counting
-// a byte. On x86 they compare 32 bytes at a
-// time with AVX2 when the processor has it and 16 at a time with SSE2
-// otherwise, chosen once when the program starts; elsewhere one byte at a
-// time. Every choice gives the same answers. Every range is [first, last).
+// a byte. On x86 they compare 32 bytes at a time with AVX2 when the
+// processor has it and 16 at a time with SSE2 otherwise, chosen once when
+// the program starts; elsewhere one byte at a time. Every choice gives the same answers. Every range is
+// [first, last).
 
 #include <cstddef>
 

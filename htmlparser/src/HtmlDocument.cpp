@@ -84,7 +84,6 @@ THtmlDocument* THtmlDocument::FromBytes(std::string_view bytes, TSourceKind kind
 THtmlDocument* THtmlDocument::FromOwnedBytes(std::string&& bytes, size_t start, TSourceKind kind) {
   std::unique_ptr<THtmlDocument> document(new THtmlDocument());
   document->FAdopted = std::move(bytes);
-  start = std::min(start, document->FAdopted.size());
   document->FBytes = document->FAdopted.c_str() + start;
   document->FSize = document->FAdopted.size() - start;
   document->FKind = kind;

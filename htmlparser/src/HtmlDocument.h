@@ -151,7 +151,7 @@ class THtmlDocument {
   // A document holding a copy of `bytes`, of kind `kind`.
   static THtmlDocument* FromBytes(std::string_view bytes, TSourceKind kind);
   // A document holding `bytes` themselves (no copy); its source is their
-  // bytes from `start` on.
+  // bytes from `start` (at most their size) on.
   static THtmlDocument* FromOwnedBytes(std::string&& bytes, size_t start, TSourceKind kind);
   // A document holding the UTF-16 text `text`, encoded (SourceText.h).
   static THtmlDocument* FromText(std::u16string_view text);

@@ -61,11 +61,6 @@ size_t TokenEndAt(std::string_view source, uint32_t kind, size_t offset, bool le
       ReadBody(t, p, kind == tkScriptBody, lenient);
       return p;
     }
-    case tkTag: {  // as ReadMarkup reads a tag
-      if (t.At(offset + 1) == '!' || t.At(offset + 1) == '?') return ReadMarkup(t, offset).At;
-      size_t p = std::min(offset + 2, source.size());
-      return t.SkipTo(p, '>') ? p + 1 : p;
-    }
     default:
       return ReadMarkup(t, offset).At;
   }
