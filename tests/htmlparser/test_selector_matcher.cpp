@@ -293,6 +293,15 @@ TEST(SelectorMatcher, ParseErrorsReachTheCaller) {
   EXPECT_THROW(doc->Query(u"[a=b c]"), Exception);
 }
 
+// A quoted key may be empty; the selector's empty key names it like any other.
+TEST(SelectorMatcher, AnAttributeWithAnEmptyKeyIsTestedLikeAnyOther) {
+  Ref<IHtmlElement> doc = ParseHtml(u"<a id=a ''=v></a><b id=b x=1></b>");
+  EXPECT_EQ(doc->GetChild(0)->GetAttribute(u""), u"v");
+  EXPECT_EQ(Ids(doc->Select(u"[=v]")), "a");
+  EXPECT_EQ(Ids(doc->Select(u"[!=f]")), "a");
+  EXPECT_EQ(Ids(doc->Select(u"[x]")), "b");
+}
+
 TEST(SelectorMatcher, SiblingCombinatorsLeaveTheSubtree) {
   Ref<THtmlElement> doc = SampleDocument();
   Ref<IHtmlElement> span = Child(doc, 1);
