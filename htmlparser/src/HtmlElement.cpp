@@ -185,9 +185,7 @@ std::span<const TAttribute> THtmlElement::Attributes() const {
 
 const TAttribute* THtmlElement::FindAttribute(std::u16string_view key) const {
   for (const TAttribute& attribute : Attributes())
-    if (attribute.KeySize == key.size() &&
-        (key.empty() || std::memcmp(attribute.KeyData, key.data(), key.size() * sizeof(char16_t)) == 0))
-      return &attribute;
+    if (attribute.Key() == key) return &attribute;
   return nullptr;
 }
 

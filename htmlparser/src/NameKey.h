@@ -78,7 +78,7 @@ inline bool WrittenKeyOfBytes(const char* name, size_t size, const char* readabl
     if (size > 8) hi = LoadWord(name + 8);
   } else {
     char padded[16] = {};
-    if (size > 0) std::memcpy(padded, name, size);
+    std::memcpy(padded, name, size);
     lo = LoadWord(padded);
     hi = LoadWord(padded + 8);
   }

@@ -293,13 +293,17 @@ TEST(SelectorMatcher, ParseErrorsReachTheCaller) {
   EXPECT_THROW(doc->Query(u"[a=b c]"), Exception);
 }
 
-// A quoted key may be empty; the selector's empty key names it like any other.
+// A quoted key may be empty; the selector's empty key names it like any other,
+// whether the compound is the one answered or one on the way to it.
 TEST(SelectorMatcher, AnAttributeWithAnEmptyKeyIsTestedLikeAnyOther) {
-  Ref<IHtmlElement> doc = ParseHtml(u"<a id=a ''=v></a><b id=b x=1></b>");
+  Ref<IHtmlElement> doc = ParseHtml(u"<a id=a ''=v><b id=b x=1></b></a>");
   EXPECT_EQ(doc->GetChild(0)->GetAttribute(u""), u"v");
   EXPECT_EQ(Ids(doc->Select(u"[=v]")), "a");
   EXPECT_EQ(Ids(doc->Select(u"[!=f]")), "a");
   EXPECT_EQ(Ids(doc->Select(u"[x]")), "b");
+  EXPECT_EQ(Ids(doc->Select(u"[=v] b")), "b");
+  EXPECT_EQ(Ids(doc->Select(u"[!=f] > [x]")), "b");
+  EXPECT_EQ(Ids(doc->Select(u"[=w] b")), "");
 }
 
 TEST(SelectorMatcher, SiblingCombinatorsLeaveTheSubtree) {
