@@ -44,7 +44,8 @@ dpkg-deb --extract "$dev" "$root"
 python3 "$tests/man_pages.py" "$root/usr" "$root/usr/bin/quorvane-cli" "$version"
 python3 "$tests/completion.py" "$root/usr" "$root/usr/bin/quorvane-cli"
 python3 "$tests/desktop_files.py" "$root/usr" "$version"
-python3 "$tests/library_example.py" "$root/usr" "$source/examples/htmlparser" "$work/example" "$cxx" "$root"
+python3 "$tests/library_example.py" "$root/usr" "$source/examples/htmlparser" "$work/example" "$cxx" "$root" \
+  --readme "$source/README.md"
 
 step "3. the libraries the programs load come with the package"
 # A page in GB 18030 without a charset declaration (so ICU's detector is

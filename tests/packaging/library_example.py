@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""library_example.py PREFIX EXAMPLE OUT CXX [SYSROOT]: builds the example
-program EXAMPLE (examples/htmlparser) against the parser library installed
-under PREFIX, once as a CMake project (find_package(QuorvaneHtml)) and once
-with the compiler and pkg-config alone, and runs both on a page.
+"""library_example.py PREFIX EXAMPLE OUT CXX [SYSROOT] [--readme README]: builds
+the example program EXAMPLE (examples/htmlparser) against the parser library
+installed under PREFIX, once as a CMake project (find_package(QuorvaneHtml))
+and once with the compiler and pkg-config alone (its flags alone: no
+-std=c++20 of our own, as the README shows it), and runs both on a page, and
+on one that does not parse (exit 1 and a message). With --readme, the README's
+example program (its ```cpp block) is built and run the same way.
 
 With SYSROOT, PREFIX is a tree unpacked under SYSROOT whose files name their
 places without it (a Debian package's /usr, unpacked elsewhere): pkg-config
@@ -16,9 +19,15 @@ import subprocess
 import sys
 from pathlib import Path
 
-prefix, example, out = (Path(a).resolve() for a in sys.argv[1:4])
-cxx = sys.argv[4]
-sysroot = Path(sys.argv[5]).resolve() if len(sys.argv) > 5 else None
+args = sys.argv[1:]
+readme = None
+if "--readme" in args:
+    at = args.index("--readme")
+    readme = Path(args[at + 1])
+    del args[at:at + 2]
+prefix, example, out = (Path(a).resolve() for a in args[0:3])
+cxx = args[3]
+sysroot = Path(args[4]).resolve() if len(args) > 4 else None
 
 page = (b'<html><body><p>Links: <a href="/docs/intro.html">intro</a>, <a name="top">no address</a>'
         b'<a href="https://example.com/?a=1&amp;b=2">example</a></p></body></html>')
@@ -56,10 +65,26 @@ if sysroot:
     env["PKG_CONFIG_SYSROOT_DIR"] = str(sysroot)
 flags = subprocess.run(["pkg-config", "--cflags", "--libs", "quorvane-html"], check=True, env=env,
                        capture_output=True, text=True).stdout.split()
-program = out / "page-links-pkg-config"
-subprocess.run([cxx, "-std=c++20", str(example / "page-links.cpp"), "-o", str(program)] + flags, check=True,
-               env=env)
-run_example(program, "built with pkg-config")
+
+
+def build_with_pkg_config(source, program, how):
+    built = subprocess.run([cxx, str(source), "-o", str(program)] + flags, env=env, capture_output=True,
+                           text=True)
+    if built.returncode != 0:
+        failures.append(f"{how}: does not build with pkg-config's flags alone:\n{built.stderr[-2000:]}")
+    else:
+        run_example(program, how)
+
+
+build_with_pkg_config(example / "page-links.cpp", out / "page-links-pkg-config", "built with pkg-config")
+
+# 3. The README's own example, as a reader would copy it.
+if readme:
+    text = readme.read_text(encoding="utf-8")
+    start = text.index("```cpp\n") + len("```cpp\n")
+    source = out / "readme-example.cpp"
+    source.write_text(text[start:text.index("```", start)], encoding="utf-8")
+    build_with_pkg_config(source, out / "readme-example", "the README's example")
 
 for failure in failures:
     print("FAIL:", failure)
