@@ -66,12 +66,49 @@ void TTextView::Copy() const {
 
 qsizetype TTextView::FirstShownSegment() const { return verticalScrollBar()->value(); }
 
+QTextOption TTextView::LayoutOption() const {
+  QTextOption option;
+  option.setWrapMode(FWrapping ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  return option;
+}
+
+qreal TTextView::SegmentHeight(qsizetype index) const {
+  const TTextSegments::TSegment segment = FSegments->At(FText, index);
+  QTextLayout layout(FText.mid(segment.Start, segment.Length), font());
+  layout.setTextOption(LayoutOption());
+  const int width = std::max(1, viewport()->width() - 2 * kMargin);
+  qreal height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    height += line.height();
+  }
+  layout.endLayout();
+  return height;
+}
+
+// 1. Go back from the last segment, adding up the heights of the segments
+//    laid out as paintEvent lays them out, while they still fit the view
+//    below its top margin.
+// 2. The first segment that still fits whole is the last top; a last
+//    segment taller than the view is the last top itself.
+qsizetype TTextView::LastTopSegment() const {
+  const qreal room = viewport()->height() - kMargin;
+  qreal used = 0;
+  qsizetype top = FSegments->Count() - 1;
+  while (top > 0) {
+    used += SegmentHeight(top);
+    if (used > room) return top + 1 < FSegments->Count() ? top + 1 : top;
+    --top;
+  }
+  return 0;
+}
+
 void TTextView::UpdateScrollBars() {
   const int rowHeight = std::max(1, fontMetrics().lineSpacing());
   const int rows = std::max(1, (viewport()->height() - kMargin) / rowHeight);
-  const qsizetype count = FSegments->Count();
   QScrollBar* vertical = verticalScrollBar();
-  vertical->setRange(0, static_cast<int>(std::min<qsizetype>(count - 1, INT_MAX)));
+  vertical->setRange(0, static_cast<int>(std::min<qsizetype>(LastTopSegment(), INT_MAX)));
   vertical->setPageStep(rows);
   vertical->setSingleStep(1);
   QScrollBar* horizontal = horizontalScrollBar();
@@ -94,8 +131,7 @@ void TTextView::paintEvent(QPaintEvent*) {
   const int width = viewport()->width() - 2 * kMargin;
   const int height = viewport()->height();
   const qreal left = kMargin - (FWrapping ? 0 : horizontalScrollBar()->value());
-  QTextOption option;
-  option.setWrapMode(FWrapping ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  const QTextOption option = LayoutOption();
   QTextCharFormat selected;
   selected.setBackground(palette().brush(QPalette::Highlight));
   selected.setForeground(palette().brush(QPalette::HighlightedText));

@@ -10,6 +10,7 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
+#include <QTextOption>
 #include <memory>
 
 #include "TextSegments.h"
@@ -57,8 +58,16 @@ class TTextView : public QAbstractScrollArea {
   void changeEvent(QEvent* event) override;
 
  private:
-  // Sets the scroll bars' ranges and steps for the text, the font and the size.
+  // Sets the scroll bars' ranges and steps for the text, the font and the
+  // size: the vertical one ends where the last segment stands at the bottom.
   void UpdateScrollBars();
+  // How the segments' lines are laid out: wrapped at the view's width or not.
+  QTextOption LayoutOption() const;
+  // The height of segment `index` laid out at the view's width.
+  qreal SegmentHeight(qsizetype index) const;
+  // The first segment on screen when the view shows the end of the text:
+  // the last screenful fills the view from its top.
+  qsizetype LastTopSegment() const;
 
   QString FText;                                   // shared with whoever gave it; never changed here
   std::shared_ptr<const TTextSegments> FSegments;  // never null

@@ -162,5 +162,59 @@ TEST(TLongTextTest, EachShownLineHasARowOfItsOwnWrappedOrNot) {
   }
 }
 
+// End and Ctrl+End show the last screenful, the view filled from its top
+// down to the text's last line (an empty one after a final line break), and
+// no key scrolls further; short lines and lines that wrap alike.
+TEST(TLongTextTest, EndShowsTheLastScreenfulFilled) {
+  struct TRow {
+    const char* Name;
+    bool Wrapping;
+    QString LineText;
+    QString Ending;
+    Qt::KeyboardModifiers Modifiers;
+  };
+  const QString wrapped = QStringLiteral("http://www.example.com/%1/").repeated(20);
+  const TRow rows[] = {
+      {"End, lines ending in CR LF", false, QStringLiteral("http://www.example.com/a/%1.html"),
+       QStringLiteral("\r\n"), Qt::NoModifier},
+      {"Ctrl+End, no final line break", false, QStringLiteral("<p>line %1</p>"), QString(),
+       Qt::ControlModifier},
+      {"End, wrapped lines", true, wrapped, QStringLiteral("\n"), Qt::NoModifier},
+      {"Ctrl+End, wrapped short lines", true, QStringLiteral("<p>line %1</p>"), QStringLiteral("\r\n"),
+       Qt::ControlModifier},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    QString text;
+    for (int i = 0; i < 25000; ++i) {
+      if (i > 0) text += QStringLiteral("\r\n");
+      text += row.LineText.arg(i);
+    }
+    text += row.Ending;
+    TMemo memo;
+    memo.setLineWrapMode(row.Wrapping ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    memo.resize(600, 200);
+    memo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    memo.SetText(text);
+    ASSERT_TRUE(memo.ShowsLongText());
+    Quorvane::TTextView* view = memo.LongTextView();
+    const qsizetype count =
+        TTextSegments::Build(text, Quorvane::TTextView::SegmentLengthFor(row.Wrapping))->Count();
+    const int shown = view->viewport()->height() / view->fontMetrics().lineSpacing();
+    ASSERT_GE(shown, 4);
+
+    QTest::keyClick(view, Qt::Key_End, row.Modifiers);
+    const qsizetype last = view->FirstShownSegment();
+    EXPECT_GT(last, count - shown) << "the last line is on screen";
+    const int bands = InkBands(view->viewport()->grab().toImage());
+    EXPECT_GE(bands, shown / 2) << "the view is filled, not scrolled past the end";
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End}) QTest::keyClick(view, key);
+    EXPECT_EQ(view->FirstShownSegment(), last) << "nothing lies beyond the end";
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(view->FirstShownSegment(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace QuorvaneTest
