@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStringList>
@@ -251,6 +252,13 @@ void TForm1::CreateControls() {
                             Button2,
                             Button1};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+  // Escape stops a running fetch, wherever the focus is in the window; it
+  // is taken only while one runs.
+  FStopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  FStopShortcut->setContext(Qt::WindowShortcut);
+  FStopShortcut->setEnabled(false);
+  connect(FStopShortcut, &QShortcut::activated, this, &TForm1::StopFetch);
   LayOutWindow();
 }
 
@@ -401,18 +409,20 @@ void Tell(const std::function<void(TWorkStep)>& observer, TWorkStep step) {
 // The fetch:
 // 1. An address the fetch command refuses (an empty one, one that fails the
 //    check): the information box with the refusal; end.
-// 2. Empty the source box; "抓取" and the link buttons take no clicks.
+// 2. "抓取" and the link buttons take no clicks; Escape stops the fetch
+//    (StopFetch). The source box keeps what it holds until a body comes:
+//    text typed or pasted there is not lost to a fetch that fails.
 // 3. Status "正在抓取请稍后...", pending events processed once. (Should they
 //    close the window, the fetch is called off here.)
 // 4. Read the address box again and start the job, off the window's thread:
 //    download it, following at most 2 redirects; decode the body and add
 //    CR LF (FetchedText); make the text ready for the source box.
 // Then, back on the window's thread:
-// 5. The buttons take clicks again.
-// 6. A failed fetch: the error box with the client's message; end (the
-//    status keeps "正在抓取请稍后...").
-// 7. Put the text into the source box: the body, its line breaks as they
-//    came, followed by CR LF.
+// 5. The buttons take clicks again; Escape is free.
+// 6. A failed fetch: status "抓取失败", pending events processed once; the
+//    error box with the client's message; end (the source box as it was).
+// 7. Put the text into the source box in place of what it held: the body,
+//    its line breaks as they came, followed by CR LF.
 // 8. Status "...", pending events processed once.
 void TForm1::Button3Click() {
   Guard([this] {
@@ -422,11 +432,11 @@ void TForm1::Button3Click() {
       FDialogs.ShowInformation(ToQString(*refusal));
       return;
     }
-    Memo1->clear();
     SetButtonsForJob(true);
+    FStopShortcut->setEnabled(true);
     const std::uint64_t serial = ++FCommandSerial;
     SetStatusText(QStringLiteral("正在抓取请稍后..."));
-    if (serial != FCommandSerial) return;  // the window was closed meanwhile
+    if (serial != FCommandSerial) return;  // the window was closed or the fetch stopped meanwhile
     StartJob([this, address = std::u16string(ToU16View(EditUrl->text())),
               observer = WorkObserver](const TWindowJob::TControl& control) {
       std::optional<TPreparedText> prepared;
@@ -449,12 +459,28 @@ void TForm1::Button3Click() {
       control.Deliver([this, error, prepared = std::move(prepared)]() mutable {
         JobDone();
         Guard([&] {
-          if (error) std::rethrow_exception(error);
+          if (error) {
+            SetStatusText(QStringLiteral("抓取失败"));
+            std::rethrow_exception(error);
+          }
           Memo1->SetPrepared(std::move(*prepared));
           SetStatusText(QStringLiteral("..."));
         });
       });
     });
+  });
+}
+
+// Escape during a fetch:
+// 1. Stop the job: its download ends within a tenth of a second, and
+//    nothing it would still deliver is shown.
+// 2. The buttons take clicks again; the source box keeps what it held.
+// 3. Status "已停止抓取", pending events processed once.
+void TForm1::StopFetch() {
+  Guard([this] {
+    if (!FStopShortcut->isEnabled()) return;  // no fetch runs
+    StopJob();
+    SetStatusText(QStringLiteral("已停止抓取"));
   });
 }
 
@@ -474,6 +500,7 @@ void TForm1::StartJob(std::function<void(const TWindowJob::TControl&)> work) {
 void TForm1::JobDone() {
   FJob.reset();  // its thread has delivered its last result and is ending
   SetButtonsForJob(false);
+  FStopShortcut->setEnabled(false);
 }
 
 void TForm1::StopJob() {
@@ -483,6 +510,7 @@ void TForm1::StopJob() {
     FJob.reset();
   }
   SetButtonsForJob(false);
+  FStopShortcut->setEnabled(false);
 }
 
 void TForm1::ReleaseOffThread(QString text) {

@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QStatusBar;
 class QTabWidget;
 
@@ -57,14 +58,14 @@ void FinalizeUnit1();
 // the list ready for the box) run as a job on a thread of their own
 // (TWindowJob), whose results come back as queued calls; a long page or list
 // is shown read-only (TMemo). While a job runs, "抓取" and the four link
-// buttons take no clicks. Closing the window stops a running job; so does
-// the destructor.
+// buttons take no clicks. Escape stops a running fetch. Closing the window
+// stops a running job; so does the destructor.
 //
 // Keys: Tab and Shift+Tab go through the controls in the order they are
 // seen, top to bottom and left to right (both boxes included; Ctrl+Tab types
 // a tab in the source box); Space, Enter or Return press a focused button;
 // no button is the default or the cancel button, so Enter elsewhere and
-// Escape start nothing.
+// Escape start nothing (Escape only stops a fetch).
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -124,6 +125,8 @@ class TForm1 : public QWidget {
   void Button4Click();
   void Button7Click();
   void Button8Click();
+  // Escape while a fetch runs: stops it; status "已停止抓取".
+  void StopFetch();
 
  protected:
   void FormCreate();
@@ -161,9 +164,10 @@ class TForm1 : public QWidget {
   // megabytes takes a while).
   static void ReleaseOffThread(QString text);
 
-  IUserDialogs& FDialogs;  // not owned
-  QLabel* FStatusPanel;    // the status bar's only panel; owned by StatusBar1
-  bool FShown = false;     // shown once already
+  IUserDialogs& FDialogs;    // not owned
+  QLabel* FStatusPanel;      // the status bar's only panel; owned by StatusBar1
+  QShortcut* FStopShortcut;  // Escape, enabled while a fetch runs; owned by the window
+  bool FShown = false;       // shown once already
   // Numbers the commands: one whose number is no longer this one after
   // events were processed (the window closed meanwhile) goes no further.
   std::uint64_t FCommandSerial = 0;

@@ -1,5 +1,6 @@
 // The fetch command "抓取" against a real web server on 127.0.0.1.
 
+#include <QApplication>
 #include <QMetaObject>
 #include <QTabBar>
 #include <QTabWidget>
@@ -98,7 +99,7 @@ TEST_F(TFetchCommandTest, BodyIsShownAsItCameFollowedByOneCrLf) {
     EXPECT_TRUE(FDialogs.Boxes().empty()) << FDialogs.Boxes()[0].Text.toStdString();
     EXPECT_TRUE(seen.Seen);
     EXPECT_EQ(seen.Status, "正在抓取请稍后...");
-    EXPECT_EQ(seen.Source, QString());
+    EXPECT_EQ(seen.Source, QStringLiteral("typed by hand")) << "kept until the body comes";
     EXPECT_EQ(FForm->Memo1->Text(), QString::fromStdString(row.Body) + "\r\n");
     EXPECT_EQ(FForm->StatusText(), "...");
   }
@@ -205,8 +206,10 @@ TEST_F(TFetchCommandTest, ClosingTheWindowEndsTheFetchAtOnce) {
   }
 }
 
-TEST_F(TFetchCommandTest, FailedFetchShowsTheClientsMessageAndLeavesTheSourceBoxEmpty) {
-  FForm->Memo1->SetText(QStringLiteral("typed by hand"));
+// A failed fetch loses nothing: the source box keeps what was typed there,
+// and the status says the fetch failed (the error box says why).
+TEST_F(TFetchCommandTest, FailedFetchShowsTheClientsMessageAndKeepsTheSourceBox) {
+  FForm->Memo1->SetText(QStringLiteral("typed\nby hand"));
   FForm->EditUrl->setText(QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort()));
   ClickFetch();
   ASSERT_EQ(FDialogs.Boxes().size(), 1u);
@@ -215,8 +218,73 @@ TEST_F(TFetchCommandTest, FailedFetchShowsTheClientsMessageAndLeavesTheSourceBox
   ASSERT_FALSE(text.isEmpty());
   // The client's message, ending in "." or in a character that needs none.
   EXPECT_TRUE(text.back() == u'.' || text.back().unicode() <= 46) << text.toStdString();
-  EXPECT_EQ(FForm->Memo1->Text(), QString());
-  EXPECT_EQ(FForm->StatusText(), "正在抓取请稍后...");
+  EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("typed\nby hand"));
+  EXPECT_EQ(FForm->StatusText(), "抓取失败");
+}
+
+// Escape stops a fetch that a trickling server would hold for as long as it
+// trickles, wherever the focus is: at once the buttons take clicks, the
+// status says the fetch was stopped, the connection closes, the source box
+// keeps its text and no box is shown; nothing of the stopped fetch comes
+// later, and the next fetch works. Escape with no fetch running changes
+// nothing.
+TEST_F(TFetchCommandTest, EscapeStopsARunningFetch) {
+  TLocalServer good;
+  good.Routes().Get("/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<p>page</p>", "text/html");
+  });
+  good.Start();
+  struct TRow {
+    const char* Name;
+    std::function<QWidget*(Quorvane::TForm1&)> Focus;
+  };
+  const std::vector<TRow> rows = {
+      {"in the address box", [](Quorvane::TForm1& form) -> QWidget* { return form.EditUrl; }},
+      {"in the source box", [](Quorvane::TForm1& form) -> QWidget* { return form.Memo1; }},
+      {"on the link box", [](Quorvane::TForm1& form) -> QWidget* { return form.Memo2; }},
+      {"on a button", [](Quorvane::TForm1& form) -> QWidget* { return form.Button9; }},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::atomic<bool> peerClosed = false;
+    THostileServer trickle([&peerClosed](THostileConnection& c) {
+      c.ReadRequest();
+      c.Send(ResponseHead(100));
+      for (int i = 0; i < 100; ++i)
+        if (!c.PauseWhileOpen(4s) || !c.Send("x")) break;
+      peerClosed = true;
+    });
+    FDialogs.Clear();
+    FForm->Memo1->SetText(QStringLiteral("typed by hand"));
+    FForm->EditUrl->setText(QString::fromStdString(trickle.Url("/")));
+    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&trickle] { return trickle.Connections() == 1; }, 10000));
+    QTest::qWait(200);  // the response has begun
+    ASSERT_TRUE(FForm->Busy());
+    QWidget* focus = row.Focus(*FForm);
+    focus->setFocus();
+    const auto start = std::chrono::steady_clock::now();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_FALSE(FForm->Busy());
+    EXPECT_EQ(FForm->StatusText(), "已停止抓取");
+    for (QPushButton* button :
+         {FForm->Button3, FForm->Button6, FForm->Button4, FForm->Button7, FForm->Button8})
+      EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&peerClosed] { return bool(peerClosed); }, 5000)) << "the connection closed";
+    QTest::qWait(50);  // an outcome still on its way would show now
+    EXPECT_TRUE(FDialogs.Boxes().empty());
+    EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("typed by hand"));
+    EXPECT_EQ(FForm->StatusText(), "已停止抓取");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // no fetch runs
+    EXPECT_EQ(FForm->StatusText(), "已停止抓取");
+    EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("typed by hand"));
+    FForm->EditUrl->setText(QString::fromStdString(good.Url("/")));
+    ClickFetchAndWait();
+    EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("<p>page</p>\r\n"));
+    EXPECT_EQ(FForm->StatusText(), "...");
+  }
 }
 
 TEST_F(TFetchCommandTest, EmptyOrMalformedAddressGetsTheInformationBoxAndChangesNothing) {

@@ -38,14 +38,14 @@ class THostileFetchTest : public TFormTest {
   }
 
   // The fetch of `address` showed exactly one error box, with `message`,
-  // and left the source box empty.
+  // said so in the status and left the source box as it was.
   void ExpectError(const std::string& address, const QString& message) {
     Fetch(address);
     ASSERT_EQ(FDialogs.Boxes().size(), 1u);
     EXPECT_EQ(FDialogs.Boxes()[0].Kind, TKind::Error);
     EXPECT_EQ(FDialogs.Boxes()[0].Text, message);
-    EXPECT_EQ(FForm->Memo1->Text(), QString());
-    EXPECT_EQ(FForm->StatusText(), "正在抓取请稍后...");
+    EXPECT_EQ(FForm->Memo1->Text(), QStringLiteral("typed by hand"));
+    EXPECT_EQ(FForm->StatusText(), "抓取失败");
   }
 
   // The window answers the next command: a sound fetch fills the source box.

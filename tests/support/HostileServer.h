@@ -82,6 +82,21 @@ class THostileConnection {
     return ::poll(&stop, 1, static_cast<int>(time.count())) == 0;
   }
 
+  // Waits `time` while the peer keeps the connection open (reading and
+  // dropping what it sends); false as soon as it closes it or the server stops.
+  bool PauseWhileOpen(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    char buffer[4096];
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return true;
+      pollfd fds[2] = {{FSocket, POLLIN, 0}, {FStopFd, POLLIN, 0}};
+      if (::poll(fds, 2, static_cast<int>(left.count())) == 0) return true;
+      if ((fds[1].revents & POLLIN) != 0 || ::recv(FSocket, buffer, sizeof buffer, 0) <= 0) return false;
+    }
+  }
+
   // Waits until the peer closes the connection or the server stops,
   // answering nothing.
   void HoldUntilClosed() {
