@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/Utf8.h"
 #include "core/text/Charset.h"
-#include "htmlparser/Utf8.h"
 
 namespace Quorvane {
 
@@ -33,7 +33,7 @@ QString FetchedText(TFetchedBody&& body, const std::atomic<bool>* cancel) {
       std::size_t to = std::min(bytes.size(), from + kPieceBytes);
       while (to < bytes.size() && static_cast<unsigned char>(bytes[to]) >= 0x80)
         ++to;  // before an ASCII byte
-      written += HtmlTree::DecodeUtf8(bytes.substr(from, to - from), out + written);
+      written += Base::DecodeUtf8(bytes.substr(from, to - from), out + written);
       from = to;
     }
     text.truncate(static_cast<qsizetype>(written));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "core/links/LinkCommand.h"
 #include "core/links/LinkRules.h"
 #include "htmlparser/HtmlTree.h"
@@ -50,7 +51,7 @@ const std::u16string& Page() {
       html += "</a> <i>new</i></div>\n";
     }
     html += "</body></html>\n";
-    return HtmlTree::Utf8ToUtf16(html);
+    return Base::Utf8ToUtf16(html);
   }();
   return page;
 }
@@ -122,10 +123,10 @@ const std::vector<std::u16string>& Values() {
     std::vector<std::u16string> out;
     out.reserve(kLinks);
     for (int i = 0; i < kLinks; ++i) {
-      const std::u16string n = HtmlTree::Utf8ToUtf16(std::to_string(i));
+      const std::u16string n = Base::Utf8ToUtf16(std::to_string(i));
       switch (i % 10) {
         case 0:
-          out.push_back(u"/Articles/" + HtmlTree::Utf8ToUtf16(std::to_string(i - 10)) + u".HTML");
+          out.push_back(u"/Articles/" + Base::Utf8ToUtf16(std::to_string(i - 10)) + u".HTML");
           break;
         case 1:
           out.push_back(u"http://www.example.com//news/" + n + u".html");
@@ -180,7 +181,7 @@ BENCHMARK(BM_Dedupe)->Unit(benchmark::kMillisecond);
 void BM_DedupeNonAscii(benchmark::State& state, std::u16string_view prefix) {
   std::vector<std::u16string> links;
   for (int i = 0; i < kLinks; ++i)
-    links.push_back(std::u16string(prefix) + HtmlTree::Utf8ToUtf16(std::to_string(i % 90000)));
+    links.push_back(std::u16string(prefix) + Base::Utf8ToUtf16(std::to_string(i % 90000)));
   size_t count = 0;
   for (auto _ : state) {
     Quorvane::TLinkList box;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::vector<TPage> LoadCorpus() {
     std::stringstream bytes;
     bytes << in.rdbuf();
     const std::string utf8 = bytes.str();
-    pages.push_back({entry.path().stem().string(), utf8.size(), HtmlTree::Utf8ToUtf16(utf8)});
+    pages.push_back({entry.path().stem().string(), utf8.size(), Base::Utf8ToUtf16(utf8)});
   }
   std::sort(pages.begin(), pages.end(), [](const TPage& a, const TPage& b) { return a.Name < b.Name; });
   return pages;

@@ -1,5 +1,7 @@
 #include "CliIo.h"
 
+#include "base/Blanks.h"
+#include "base/Utf8.h"
 #include "core/platform/Platform.h"
 #include "htmlparser/HtmlTree.h"
 
@@ -8,7 +10,7 @@ namespace QuorvaneCli {
 std::string ReadInput(const std::string& path) { return Quorvane::ReadAllBytes(path.empty() ? "-" : path); }
 
 void WriteUtf8(std::FILE* out, std::u16string_view text) {
-  const std::string bytes = HtmlTree::Utf16ToUtf8(text);
+  const std::string bytes = Base::Utf16ToUtf8(text);
   std::fwrite(bytes.data(), 1, bytes.size(), out);
 }
 
@@ -24,7 +26,7 @@ void FinishOutput() {
 
 std::string ErrorText(const std::exception& error) {
   if (const auto* parserError = dynamic_cast<const HtmlTree::Exception*>(&error))
-    return HtmlTree::Utf16ToUtf8(parserError->Message());
+    return Base::Utf16ToUtf8(parserError->Message());
   return error.what();
 }
 
@@ -81,7 +83,7 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
     // U+2029, valid in JSON but line ends for many line readers (Python's
     // splitlines, JavaScript before ES2019), so each record stays one line
     // whatever reads it.
-    HtmlTree::AppendUtf8(out, text.substr(runStart, i - runStart));
+    Base::AppendUtf8(out, text.substr(runStart, i - runStart));
     if (escape != nullptr && *escape != '\0') {
       out += escape;
     } else {
@@ -90,7 +92,7 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
     }
     runStart = i + 1;
   }
-  HtmlTree::AppendUtf8(out, text.substr(runStart));
+  Base::AppendUtf8(out, text.substr(runStart));
   out += '"';
 }
 
@@ -120,7 +122,7 @@ std::u16string CollapseBlanks(std::u16string_view text) {
   out.reserve(text.size());
   bool pendingBlank = false;
   for (char16_t c : text) {
-    if (HtmlTree::IsHtmlWhitespace(c)) {
+    if (Base::IsHtmlWhitespace(c)) {
       pendingBlank = !out.empty();
       continue;
     }

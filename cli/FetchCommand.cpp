@@ -10,8 +10,8 @@
 #include "CliIo.h"
 #include "Commands.h"
 #include "FetchOptions.h"
+#include "base/Utf8.h"
 #include "core/fetch/FetchRules.h"
-#include "htmlparser/Utf8.h"
 
 namespace QuorvaneCli {
 
@@ -37,9 +37,9 @@ int RunFetch(const TArgs& args) {
   const TReadArgs command = ReadCommandLine<TFetchArgs>(args, "fetch", kFetchOptions, read);
   if (command.HelpAsked) return PrintHelp(kFetchCommand.Text, OptionInfos<TFetchArgs>(kFetchOptions));
   if (command.Operands.size() != 1) throw EUsageError("fetch: one address (URL)");
-  const std::u16string address = HtmlTree::Utf8ToUtf16(command.Operands.front());
+  const std::u16string address = Base::Utf8ToUtf16(command.Operands.front());
   if (const auto refusal = Quorvane::AddressRefusal(address))
-    throw std::runtime_error(HtmlTree::Utf16ToUtf8(*refusal));
+    throw std::runtime_error(Base::Utf16ToUtf8(*refusal));
   WriteUtf8(stdout, Quorvane::FetchAddress(address, read.Fetch));
   FinishOutput();
   return 0;

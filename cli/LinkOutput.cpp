@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "CliIo.h"
+#include "base/AsciiCase.h"
+#include "base/Utf8.h"
 #include "core/batch/NameText.h"
-#include "htmlparser/AsciiCase.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {
@@ -45,13 +46,13 @@ std::u16string RawValue(const Quorvane::TLinkValue& value) {
   std::u16string_view raw;
   for (const HtmlTree::TAttributeItem& item :
        HtmlTree::ReadAttributesAsWritten(value.Node->Element().Source()))
-    if (HtmlTree::EqualsIgnoringAsciiCase(item.Key, value.Attribute)) raw = item.Value;
+    if (Base::EqualsIgnoringAsciiCase(item.Key, value.Attribute)) raw = item.Value;
   return std::u16string(raw);
 }
 
 void AppendJsonInput(std::string& out, std::string_view name) {
   out += "\"input\":";
-  AppendJsonString(out, HtmlTree::Utf8ToUtf16(name));
+  AppendJsonString(out, Base::Utf8ToUtf16(name));
   if (!Quorvane::IsValidUtf8(name)) {
     out += ",\"input_b64\":\"";
     out += Quorvane::Base64(name);
@@ -64,12 +65,12 @@ namespace {
 // ,"date":D,"offset":N[,"truncated":T]
 std::string RecordJson(const TRecordFields& record) {
   std::string out = ",\"date\":";
-  AppendJsonString(out, HtmlTree::Utf8ToUtf16(record.Date));
+  AppendJsonString(out, Base::Utf8ToUtf16(record.Date));
   out += ",\"offset\":" + std::to_string(record.Offset);
   if (record.StreamOffset) out += ",\"offset_kind\":\"stream\"";
   if (!record.Truncated.empty()) {
     out += ",\"truncated\":";
-    AppendJsonString(out, HtmlTree::Utf8ToUtf16(record.Truncated));
+    AppendJsonString(out, Base::Utf8ToUtf16(record.Truncated));
   }
   return out;
 }
@@ -82,7 +83,7 @@ std::string JsonlStatus(std::string_view input, std::string_view kind, std::stri
   AppendJsonInput(out, input);
   if (!archive.empty()) {
     out += ",\"archive\":";
-    AppendJsonString(out, HtmlTree::Utf8ToUtf16(archive));
+    AppendJsonString(out, Base::Utf8ToUtf16(archive));
     if (!Quorvane::IsValidUtf8(archive)) {
       out += ",\"archive_b64\":\"";
       out += Quorvane::Base64(archive);
@@ -93,7 +94,7 @@ std::string JsonlStatus(std::string_view input, std::string_view kind, std::stri
   out += ",\"error\":\"";
   out += kind;
   out += "\",\"message\":";
-  AppendJsonString(out, HtmlTree::Utf8ToUtf16(message));
+  AppendJsonString(out, Base::Utf8ToUtf16(message));
   out += "}\n";
   return out;
 }
@@ -125,9 +126,9 @@ void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& valu
   if (FFormat == TLinkFormat::Tsv) {
     AppendTsvField(FOut, FInput);
     FOut += '\t';
-    AppendTsvField(FOut, HtmlTree::Utf16ToUtf8(link));
+    AppendTsvField(FOut, Base::Utf16ToUtf8(link));
     FOut += '\t';
-    AppendTsvField(FOut, HtmlTree::Utf16ToUtf8(LinkText(FKind, value)));
+    AppendTsvField(FOut, Base::Utf16ToUtf8(LinkText(FKind, value)));
     FOut += '\n';
     return;
   }
@@ -149,14 +150,14 @@ void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& valu
 
 std::string TLinkOutput::Take() {
   if (FFormat != TLinkFormat::Lines) return std::move(FOut);
-  if (FAll) return HtmlTree::Utf16ToUtf8(FText);
+  if (FAll) return Base::Utf16ToUtf8(FText);
   const std::vector<std::u16string> lines = FBox.TakeLines();
   size_t units = 0;
   for (const std::u16string& line : lines) units += line.size() + 1;
   std::string out;
   out.reserve(units);  // the size when every unit is ASCII
   for (const std::u16string& line : lines) {
-    HtmlTree::AppendUtf8(out, line);
+    Base::AppendUtf8(out, line);
     out += '\n';
   }
   return out;

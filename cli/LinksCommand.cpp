@@ -19,6 +19,7 @@
 #include "FetchOptions.h"
 #include "LinkOutput.h"
 #include "ProgressLine.h"
+#include "base/Utf8.h"
 #include "core/batch/ArchivePages.h"
 #include "core/batch/BatchInputs.h"
 #include "core/batch/InputError.h"
@@ -251,13 +252,13 @@ Quorvane::TPageAddress PageAddress(const TLinksArgs& args, const Quorvane::TBatc
   Quorvane::TPageAddress address;
   const std::optional<std::string>& base = item.Input.Base ? item.Input.Base : args.Base;
   if (base) {
-    address.JoinText = HtmlTree::Utf8ToUtf16(*base);
+    address.JoinText = Base::Utf8ToUtf16(*base);
     address.FallbackBase = *base;
   } else if (item.Type == Quorvane::TBatchItem::Record) {
-    address.JoinText = HtmlTree::Utf8ToUtf16(item.Entry.TargetUri);
+    address.JoinText = Base::Utf8ToUtf16(item.Entry.TargetUri);
     address.FallbackBase = item.Entry.TargetUri;
   } else if (item.Input.Kind == Quorvane::TInputKind::Address) {
-    address.JoinText = HtmlTree::Utf8ToUtf16(item.Input.Name);
+    address.JoinText = Base::Utf8ToUtf16(item.Input.Name);
     address.FallbackBase = fetchedFrom.value_or(item.Input.Name);
   }
   return address;

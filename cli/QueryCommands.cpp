@@ -13,6 +13,8 @@
 
 #include "CliIo.h"
 #include "Commands.h"
+#include "base/AsciiCase.h"
+#include "base/Utf8.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {
@@ -107,7 +109,7 @@ const TOption<TSelectArgs> kSelectOptions[] = {
       "an empty value an empty line"},
      [](TSelectArgs& a, const std::string& value) {
        if (value.empty()) throw EUsageError("select: --attr needs an attribute NAME");
-       a.Attr = HtmlTree::LowerCaseAscii(HtmlTree::Utf8ToUtf16(value));
+       a.Attr = Base::LowerCaseAscii(Base::Utf8ToUtf16(value));
      }},
     {{"--text", "", "",
       "print the plain text of each match, one per line: character references decoded, blanks at either "
@@ -148,7 +150,7 @@ void AppendMatch(std::string& out, const TSelectArgs& args, const std::string& i
         if (value[i] == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') ++i;
         line += value[i] == u'\r' || value[i] == u'\n' ? u' ' : value[i];
       }
-      out += HtmlTree::Utf16ToUtf8(line);
+      out += Base::Utf16ToUtf8(line);
       out += '\n';
       return;
     }
@@ -156,14 +158,14 @@ void AppendMatch(std::string& out, const TSelectArgs& args, const std::string& i
       const HtmlTree::TSourcePosition position = node.Position();
       AppendTsvField(out, input);
       out += '\t' + std::to_string(position.Line) + '\t' + std::to_string(position.Col) + '\t';
-      AppendTsvField(out, HtmlTree::Utf16ToUtf8(value));
+      AppendTsvField(out, Base::Utf16ToUtf8(value));
       out += '\n';
       return;
     }
     case TSelectFormat::Jsonl: {
       const HtmlTree::TSourcePosition position = node.Position();
       out += "{\"input\":";
-      AppendJsonString(out, HtmlTree::Utf8ToUtf16(input));
+      AppendJsonString(out, Base::Utf8ToUtf16(input));
       out += ",\"name\":";
       AppendJsonString(out, node.Name());
       out += ",\"line\":" + std::to_string(position.Line) + ",\"col\":" + std::to_string(position.Col);
@@ -241,7 +243,7 @@ int RunSelect(const TArgs& args) {
   const std::vector<std::string>& operands = command.Operands;
   if (operands.empty()) throw EUsageError("select: SELECTOR missing");
   if (read.Attr && read.Text) throw EUsageError("select: --attr and --text do not go together");
-  const std::u16string selector = HtmlTree::Utf8ToUtf16(operands.front());
+  const std::u16string selector = Base::Utf8ToUtf16(operands.front());
   if (read.Attr || read.Text)
     return RunExtraction(read, selector, std::vector<std::string>(operands.begin() + 1, operands.end()));
   if (read.Format) throw EUsageError("select: --format needs --attr or --text");

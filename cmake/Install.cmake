@@ -1,9 +1,10 @@
 # What `cmake --install` (and `make install PREFIX=...`) puts where, in
 # components the Debian packages are made of (cmake/DebianPackages.cmake):
 #
-#   Development  the parser library: libquorvane-html.a, its public headers
-#                (include/quorvane/htmlparser/), the CMake package QuorvaneHtml
-#                and the pkg-config file quorvane-html.pc
+#   Development  the parser library: libquorvane-html.a and the text helpers
+#                beneath it, libquorvane-base.a, their public headers
+#                (include/quorvane/htmlparser/, include/quorvane/base/), the
+#                CMake package QuorvaneHtml and the pkg-config file quorvane-html.pc
 #   Tool         bin/quorvane and bin/quorvane-cli, the desktop entry, icons,
 #                AppStream metainfo, man pages, bash and zsh completion
 #   License      share/doc/quorvane/LICENSE
@@ -40,15 +41,21 @@ endif()
 # ---- The parser library ----
 
 set(QUORVANE_HTML_LIBRARY_FILE "${CMAKE_STATIC_LIBRARY_PREFIX}quorvane-html${CMAKE_STATIC_LIBRARY_SUFFIX}")
+set(QUORVANE_BASE_LIBRARY_FILE "${CMAKE_STATIC_LIBRARY_PREFIX}quorvane-base${CMAKE_STATIC_LIBRARY_SUFFIX}")
 set(QUORVANE_HTML_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/QuorvaneHtml")
 
 install(FILES "$<TARGET_FILE:htmlparser>" RENAME "${QUORVANE_HTML_LIBRARY_FILE}"
   DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
-# Only the public headers; they include each other by bare name, and users
-# include them as "htmlparser/HtmlTree.h" from include/quorvane/.
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/htmlparser/include/htmlparser"
-  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/quorvane" COMPONENT Development
-  FILES_MATCHING PATTERN "*.h")
+install(FILES "$<TARGET_FILE:quorvane_base>" RENAME "${QUORVANE_BASE_LIBRARY_FILE}"
+  DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
+# Only the public headers; the parser's include each other by bare name and
+# base's as "base/Utf8.h", and users include them as "htmlparser/HtmlTree.h"
+# from include/quorvane/.
+foreach(library htmlparser base)
+  install(DIRECTORY "${PROJECT_SOURCE_DIR}/${library}/include/${library}"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/quorvane" COMPONENT Development
+    FILES_MATCHING PATTERN "*.h")
+endforeach()
 
 configure_package_config_file("${QUORVANE_PACKAGING_DIR}/library/QuorvaneHtmlConfig.cmake.in"
   "${QUORVANE_MADE_DIR}/QuorvaneHtmlConfig.cmake"

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Utf8.h"
 #include "core/links/PageLinks.h"
 #include "core/text/Charset.h"
 #include "core/text/SniffedPage.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   HtmlTree::THtmlElement* const root = HtmlTree::THtmlElement::From(document.Get());
   if (!root) return 0;
-  const Quorvane::TPageAddress address{HtmlTree::Utf8ToUtf16(base), base};
+  const Quorvane::TPageAddress address{Base::Utf8ToUtf16(base), base};
   for (const Quorvane::TLinkKindInfo& kind : Quorvane::LinkKinds()) {
     Quorvane::TPageLinkOptions options;
     options.Kind = kind.Kind;

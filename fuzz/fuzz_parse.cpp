@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/AsciiCase.h"
+#include "base/Utf8.h"
 #include "htmlparser/HtmlTree.h"
 
 using namespace HtmlTree;
@@ -48,7 +50,7 @@ void RenderAll(const Ref<IHtmlElement>& node) {
 // Whether `text` holds "script" or "style" in any ASCII case: only their
 // bodies read differently when both readings succeed.
 bool MayHoldBodies(std::u16string_view text) {
-  const std::u16string lower = LowerCaseAscii(text);
+  const std::u16string lower = Base::LowerCaseAscii(text);
   return lower.find(u"script") != std::u16string::npos || lower.find(u"style") != std::u16string::npos;
 }
 
@@ -139,7 +141,8 @@ void Exercise(Ref<IHtmlElement> document, const TParseOptions& options, const ui
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::u16string source = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::u16string source =
+      Base::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
   const TParseOptions lenient{.Lenient = true};
   Ref<IHtmlElement> byDefault;
   try {

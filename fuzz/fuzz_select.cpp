@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/Utf8.h"
 #include "htmlparser/HtmlTree.h"
 
 using namespace HtmlTree;
@@ -14,9 +15,9 @@ using namespace HtmlTree;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const size_t newline = input.find('\n');
-  const std::u16string selector = Utf8ToUtf16(input.substr(0, newline));
+  const std::u16string selector = Base::Utf8ToUtf16(input.substr(0, newline));
   const std::u16string page =
-      Utf8ToUtf16(newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1));
+      Base::Utf8ToUtf16(newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1));
   try {
     Ref<IHtmlElement> document = ParseHtml(page);
     if (!document) return 0;

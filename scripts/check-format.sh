@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 folders=()
-for folder in htmlparser core app cli tests bench fuzz examples; do [ -d "$folder" ] && folders+=("$folder"); done
+for folder in base htmlparser core app cli tests bench fuzz examples; do [ -d "$folder" ] && folders+=("$folder"); done
 # bench/out holds the benchmarks' builds (git-ignored), whose generated files are not ours.
 files=$(find "${folders[@]}" -path bench/out -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 # One clang-format for all files; it names each place that differs.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PeerMain.h"
+#include "base/Utf8.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace PeerBench {
@@ -23,7 +24,7 @@ TJobResult ExtractLinks(const std::string& page, std::vector<std::string>* hrefs
     if (href.empty()) continue;  // an empty value is the same as none
     ++result.Links;
     result.Units += href.size();
-    if (hrefs) hrefs->push_back(HtmlTree::Utf16ToUtf8(href));
+    if (hrefs) hrefs->push_back(Base::Utf16ToUtf8(href));
   }
   return result;
 }

@@ -8,12 +8,13 @@
 
 #include "InputError.h"
 #include "NameText.h"
+#include "base/AsciiCase.h"
+#include "base/Utf8.h"
 #include "core/fetch/FetchError.h"
 #include "core/fetch/FetchRules.h"
 #include "core/platform/Platform.h"
 #include "core/text/Charset.h"
 #include "core/text/SniffedPage.h"
-#include "htmlparser/AsciiCase.h"
 
 namespace Quorvane {
 
@@ -40,7 +41,7 @@ bool GzipStartsWith(std::string_view bytes, std::string_view start) {
 
 bool EndsWithLowerAscii(std::string_view name, std::string_view ending) {
   return name.size() >= ending.size() &&
-         HtmlTree::LowerCaseAscii(name.substr(name.size() - ending.size())) == ending;
+         Base::LowerCaseAscii(name.substr(name.size() - ending.size())) == ending;
 }
 
 // Parses `bytes` decoded by the charset `label` (the fast way for UTF-8).
@@ -68,7 +69,7 @@ bool LooksLikeHost(std::string_view name) {
   if (dot == std::string_view::npos || dot == 0) return false;
   for (char c : host)
     if (!IsAsciiAlpha(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
-  const std::string label = HtmlTree::LowerCaseAscii(host.substr(dot + 1));
+  const std::string label = Base::LowerCaseAscii(host.substr(dot + 1));
   if (label.size() < 2) return false;
   for (char c : label)
     if (!IsAsciiAlpha(c)) return false;
@@ -97,7 +98,7 @@ bool IsAddressName(std::string_view name) {
 std::optional<std::string> AddressHint(std::string_view name) {
   const size_t schemeEnd = name.find("://");
   if (schemeEnd != std::string_view::npos && schemeEnd > 0) {
-    const std::string scheme = HtmlTree::LowerCaseAscii(name.substr(0, schemeEnd));
+    const std::string scheme = Base::LowerCaseAscii(name.substr(0, schemeEnd));
     if (scheme == "http" || scheme == "https")
       return "an address needs http:// or https:// in lower case (" + scheme +
              std::string(name.substr(schemeEnd)) + ")";
@@ -178,9 +179,9 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string&& held, std::size_t 
 TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
   TInputPage page;
   if (input.Kind == TInputKind::Address) {
-    const std::u16string address = HtmlTree::Utf8ToUtf16(input.Name);
+    const std::u16string address = Base::Utf8ToUtf16(input.Name);
     if (std::optional<std::u16string> refusal = AddressRefusal(address))
-      throw EInputError(TInputErrorKind::Address, HtmlTree::Utf16ToUtf8(*refusal));
+      throw EInputError(TInputErrorKind::Address, Base::Utf16ToUtf8(*refusal));
     TFetchOptions fetch = options.Fetch;
     fetch.MaxBodyBytes = options.MaxBytes;
     TFetchedBody body = FetchAddressBody(address, fetch);

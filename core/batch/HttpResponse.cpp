@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Inflate.h"
+#include "base/AsciiCase.h"
 #include "core/text/Charset.h"
-#include "htmlparser/AsciiCase.h"
 
 namespace Quorvane {
 
@@ -26,7 +26,7 @@ std::string_view Trim(std::string_view text) {
 
 // Whether the header name `name` is `lower` (letter case ignored).
 bool NameIs(std::string_view name, std::string_view lower) {
-  return name.size() == lower.size() && HtmlTree::StartsWithLowerAscii(name, lower);
+  return name.size() == lower.size() && Base::StartsWithLowerAscii(name, lower);
 }
 
 // The next line of `text` from `pos` (without its LF or CR LF); false when no
@@ -48,7 +48,7 @@ std::vector<std::string> Tokens(std::string_view value) {
     size_t comma = value.find(',', start);
     if (comma == std::string_view::npos) comma = value.size();
     const std::string_view token = Trim(value.substr(start, comma - start));
-    if (!token.empty()) tokens.push_back(HtmlTree::LowerCaseAscii(token));
+    if (!token.empty()) tokens.push_back(Base::LowerCaseAscii(token));
     start = comma + 1;
   }
   return tokens;

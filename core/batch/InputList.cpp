@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace Quorvane {
 
@@ -10,8 +10,7 @@ TListedName SplitListedName(std::string entry) {
   const size_t tab = entry.rfind('\t');
   if (tab != std::string::npos) {
     const std::string_view after = std::string_view(entry).substr(tab + 1);
-    if (HtmlTree::StartsWithLowerAscii(after, "http://") ||
-        HtmlTree::StartsWithLowerAscii(after, "https://")) {
+    if (Base::StartsWithLowerAscii(after, "http://") || Base::StartsWithLowerAscii(after, "https://")) {
       TListedName listed{entry.substr(0, tab), std::string(after)};
       return listed;
     }

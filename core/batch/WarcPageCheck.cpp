@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace Quorvane {
 
@@ -16,7 +16,7 @@ std::string MediaType(std::string_view value) {
   value = value.substr(0, value.find(';'));
   while (!value.empty() && IsSpace(value.front())) value.remove_prefix(1);
   while (!value.empty() && IsSpace(value.back())) value.remove_suffix(1);
-  return HtmlTree::LowerCaseAscii(value);
+  return Base::LowerCaseAscii(value);
 }
 
 enum class TNamed { None, Html, Other };
@@ -35,7 +35,7 @@ bool SniffsAsHtml(std::string_view payload) {
   if (payload.substr(0, 3) == "\xEF\xBB\xBF") payload.remove_prefix(3);
   while (!payload.empty() && IsSpace(payload.front())) payload.remove_prefix(1);
   for (std::string_view start : kStarts) {
-    if (payload.size() > start.size() && HtmlTree::StartsWithLowerAscii(payload, start) &&
+    if (payload.size() > start.size() && Base::StartsWithLowerAscii(payload, start) &&
         (payload[start.size()] == ' ' || payload[start.size()] == '>'))
       return true;
   }
@@ -45,11 +45,10 @@ bool SniffsAsHtml(std::string_view payload) {
 }  // namespace
 
 TWarcPageCheck CheckWarcRecord(const TWarcRecord& record) {
-  if (record.Type.size() != 8 || !HtmlTree::StartsWithLowerAscii(std::string_view(record.Type), "response"))
+  if (record.Type.size() != 8 || !Base::StartsWithLowerAscii(std::string_view(record.Type), "response"))
     return TWarcPageCheck::NotResponse;
   const std::string_view target = record.TargetUri;
-  if (!HtmlTree::StartsWithLowerAscii(target, "http://") &&
-      !HtmlTree::StartsWithLowerAscii(target, "https://"))
+  if (!Base::StartsWithLowerAscii(target, "http://") && !Base::StartsWithLowerAscii(target, "https://"))
     return TWarcPageCheck::NotHttp;
   const std::string type = MediaType(record.ContentType);
   if (!type.empty() && type != "application/http") return TWarcPageCheck::NotHttp;

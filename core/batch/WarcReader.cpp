@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ArchiveBytes.h"
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace Quorvane {
 
@@ -23,7 +23,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool NameIs(std::string_view name, std::string_view lower) {
-  return name.size() == lower.size() && HtmlTree::StartsWithLowerAscii(name, lower);
+  return name.size() == lower.size() && Base::StartsWithLowerAscii(name, lower);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -9,9 +9,9 @@
 
 #include "CurlLibrary.h"
 #include "UserAgent.h"
+#include "base/AsciiCase.h"
+#include "base/Utf8.h"
 #include "core/text/Charset.h"
-#include "htmlparser/AsciiCase.h"
-#include "htmlparser/Utf8.h"
 
 namespace Quorvane {
 
@@ -92,9 +92,9 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
       transfer.FBody.clear();
       transfer.FContentType.reset();
       transfer.FContentEncoding.reset();
-    } else if (HtmlTree::StartsWithLowerAscii(line, "content-type:") && !transfer.FContentType) {
+    } else if (Base::StartsWithLowerAscii(line, "content-type:") && !transfer.FContentType) {
       transfer.FContentType = std::string(TrimHeaderValue(line.substr(13)));
-    } else if (HtmlTree::StartsWithLowerAscii(line, "content-encoding:") && !transfer.FContentEncoding) {
+    } else if (Base::StartsWithLowerAscii(line, "content-encoding:") && !transfer.FContentEncoding) {
       transfer.FContentEncoding = std::string(TrimHeaderValue(line.substr(17)));
     } else if (line == "\r\n" || line == "\n") {
       transfer.FInHeaders = false;
@@ -318,7 +318,7 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
   if (url.find(u'\0') != std::u16string_view::npos)
     throw EFetchError(std::string(curl.EasyStrerror(CURLE_URL_MALFORMAT)) +
                       ": the address holds a NUL character");
-  const std::string url8 = NormalizedUrl(HtmlTree::Utf16ToUtf8(url));
+  const std::string url8 = NormalizedUrl(Base::Utf16ToUtf8(url));
 
   // 1. Make a new client (freed on every path by the guard).
   std::unique_ptr<CURL, TEasyCleanup> handle(curl.EasyInit());
@@ -365,7 +365,7 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
             "the deadline");
 
   // 3. The browser identity, drawn once per call.
-  const std::string userAgent = HtmlTree::Utf16ToUtf8(TUserAgent::GetRandomUA());
+  const std::string userAgent = Base::Utf16ToUtf8(TUserAgent::GetRandomUA());
   Require(curl.EasySetopt(easy, CURLOPT_USERAGENT, userAgent.c_str()), "the user agent");
 
   // 4. Cookies kept in memory for this client only; redirects followed by

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "htmlparser/AsciiCase.h"
-#include "htmlparser/Blanks.h"
+#include "base/AsciiCase.h"
+#include "base/Blanks.h"
 
 namespace Quorvane {
 
 namespace {
 
-using HtmlTree::IsHtmlWhitespace;
+using Base::IsHtmlWhitespace;
 using HtmlTree::TFoundNode;
 using HtmlTree::TNameId;
 
@@ -17,10 +17,10 @@ using HtmlTree::TNameId;
 bool NamesStylesheet(std::u16string_view rel) {
   size_t at = 0;
   while (at < rel.size()) {
-    while (at < rel.size() && IsHtmlWhitespace(rel[at])) ++at;
+    while (at < rel.size() && Base::IsHtmlWhitespace(rel[at])) ++at;
     size_t end = at;
-    while (end < rel.size() && !IsHtmlWhitespace(rel[end])) ++end;
-    if (HtmlTree::EqualsIgnoringAsciiCase(rel.substr(at, end - at), u"stylesheet")) return true;
+    while (end < rel.size() && !Base::IsHtmlWhitespace(rel[end])) ++end;
+    if (Base::EqualsIgnoringAsciiCase(rel.substr(at, end - at), u"stylesheet")) return true;
     at = end;
   }
   return false;
@@ -93,11 +93,10 @@ struct TValueVisitor {
 void ForEachLinkValue(TLinkKind kind, TLinkReach reach, HtmlTree::THtmlElement& document,
                       const std::function<void(const TLinkValue&)>& take) {
   const TLinkKindInfo& info = LinkKindInfo(kind);
-  TValueVisitor visitor{info, reach, take, document.FindName(HtmlTree::UpperCaseAscii(info.Params.Selector))};
+  TValueVisitor visitor{info, reach, take, document.FindName(Base::UpperCaseAscii(info.Params.Selector))};
   if (reach == TLinkReach::Lazy)
     for (std::u16string_view element : info.Lazy.MoreElements)
-      if (const TNameId name = document.FindName(HtmlTree::UpperCaseAscii(element));
-          name != HtmlTree::kNoName)
+      if (const TNameId name = document.FindName(Base::UpperCaseAscii(element)); name != HtmlTree::kNoName)
         visitor.MoreElements.push_back(name);
   if (visitor.Main == HtmlTree::kNoName && visitor.MoreElements.empty()) return;
   std::vector<TNameId> names = visitor.MoreElements;
@@ -110,10 +109,10 @@ std::vector<std::u16string_view> SrcsetAddresses(std::u16string_view srcset) {
   size_t at = 0;
   while (at < srcset.size()) {
     // 1. Pass over blanks and commas; the address runs up to the next blank.
-    while (at < srcset.size() && (IsHtmlWhitespace(srcset[at]) || srcset[at] == u',')) ++at;
+    while (at < srcset.size() && (Base::IsHtmlWhitespace(srcset[at]) || srcset[at] == u',')) ++at;
     if (at == srcset.size()) break;
     size_t end = at;
-    while (end < srcset.size() && !IsHtmlWhitespace(srcset[end])) ++end;
+    while (end < srcset.size() && !Base::IsHtmlWhitespace(srcset[end])) ++end;
     std::u16string_view address = srcset.substr(at, end - at);
     at = end;
     // 2. Commas that end the address end the candidate too.

@@ -2,7 +2,8 @@
 
 #include "LinkRules.h"
 #include "UrlResolve.h"
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
+#include "base/Utf8.h"
 
 namespace Quorvane {
 
@@ -20,9 +21,8 @@ bool IsDroppedScheme(std::u16string_view value) {
   for (size_t i = 0; i < value.size() && head.size() < kLongest; ++i)
     if (value[i] != u'\t' && value[i] != u'\n' && value[i] != u'\r') head += value[i];
   const std::u16string_view cleaned = head;
-  return cleaned.starts_with(u'#') || HtmlTree::StartsWithLowerAscii(cleaned, u"javascript:") ||
-         HtmlTree::StartsWithLowerAscii(cleaned, u"mailto:") ||
-         HtmlTree::StartsWithLowerAscii(cleaned, u"data:");
+  return cleaned.starts_with(u'#') || Base::StartsWithLowerAscii(cleaned, u"javascript:") ||
+         Base::StartsWithLowerAscii(cleaned, u"mailto:") || Base::StartsWithLowerAscii(cleaned, u"data:");
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ TPageLinkCounts ListPageLinks(
   // The base: the page's own, itself resolved against the fallback.
   std::string base = address.FallbackBase;
   if (const std::optional<std::u16string> href = BaseHref(document)) {
-    const std::string written = HtmlTree::Utf16ToUtf8(*href);
+    const std::string written = Base::Utf16ToUtf8(*href);
     std::optional<std::string> resolved = TUrlResolver(address.FallbackBase).Resolve(written);
     base = resolved ? std::move(*resolved) : written;
   }
@@ -61,12 +61,12 @@ TPageLinkCounts ListPageLinks(
   ForEachLinkValue(options.Kind, options.Reach, document, [&](const TLinkValue& value) {
     if (!value.Present) return;  // no attribute: no link to resolve
     if (!options.KeepSchemes && IsDroppedScheme(value.Value)) return;
-    const std::optional<std::string> resolved = resolver.Resolve(HtmlTree::Utf16ToUtf8(value.Value));
+    const std::optional<std::string> resolved = resolver.Resolve(Base::Utf16ToUtf8(value.Value));
     if (!resolved) {
       ++counts.Unresolvable;
       return;
     }
-    const std::u16string link = HtmlTree::Utf8ToUtf16(*resolved);
+    const std::u16string link = Base::Utf8ToUtf16(*resolved);
     if (!value.NeedsRequiredText || HasRequiredText(params, link)) take(link, value);
   });
   return counts;

@@ -5,18 +5,18 @@
 #include <memory>
 
 #include "IcuLibrary.h"
+#include "base/AsciiCase.h"
+#include "base/Blanks.h"
+#include "base/Utf8.h"
 #include "core/platform/Platform.h"
-#include "htmlparser/AsciiCase.h"
-#include "htmlparser/Blanks.h"
-#include "htmlparser/Utf8.h"
 
 namespace Quorvane {
 
 namespace {
 
 std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && HtmlTree::IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && HtmlTree::IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && Base::IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && Base::IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -134,9 +134,9 @@ std::optional<std::string> CharsetFromContentType(std::string_view contentType) 
     // 1. The next part runs up to the next ";" or the end.
     const std::size_t end = std::min(contentType.find(';', start), contentType.size());
     std::string_view part = contentType.substr(start, end - start);
-    while (!part.empty() && HtmlTree::IsBlank(part.front())) part.remove_prefix(1);
+    while (!part.empty() && Base::IsBlank(part.front())) part.remove_prefix(1);
     // 2. The first part that begins with "charset" decides.
-    if (HtmlTree::StartsWithLowerAscii(part, "charset")) {
+    if (Base::StartsWithLowerAscii(part, "charset")) {
       // 3. Exactly one "=".
       const std::size_t equals = part.find('=');
       if (equals == std::string_view::npos || part.find('=', equals + 1) != std::string_view::npos)
@@ -156,7 +156,7 @@ std::optional<std::string> CharsetFromContentType(std::string_view contentType) 
 
 bool IsUtf8Label(const std::optional<std::string>& charset) {
   if (!charset || charset->empty()) return true;
-  const std::string label = HtmlTree::LowerCaseAscii(*charset);
+  const std::string label = Base::LowerCaseAscii(*charset);
   if (label == "utf-8") return true;
   for (const TCharsetAlias& alias : kAliases)
     if (alias.FLabel == label) return !alias.FDecoder;
@@ -165,10 +165,10 @@ bool IsUtf8Label(const std::optional<std::string>& charset) {
 
 std::u16string DecodeBody(std::string_view body, const std::optional<std::string>& charset) {
   // 1. No name, or one of UTF-8's: UTF-8.
-  if (IsUtf8Label(charset)) return HtmlTree::Utf8ToUtf16(body);
+  if (IsUtf8Label(charset)) return Base::Utf8ToUtf16(body);
   if (!IsPlainName(*charset)) throw ECharsetError("Unknown charset: " + *charset);
   // 2. A label browsers read their own way.
-  const std::string label = HtmlTree::LowerCaseAscii(*charset);
+  const std::string label = Base::LowerCaseAscii(*charset);
   for (const TCharsetAlias& alias : kAliases)
     if (alias.FLabel == label) return DecodeWithIcu(body, alias.FDecoder, *charset);
   // 3. Any other name: ICU's own.

@@ -6,9 +6,9 @@
 #include "Charset.h"
 #include "EncodingLabels.h"
 #include "IcuLibrary.h"
+#include "base/AsciiCase.h"
+#include "base/Blanks.h"
 #include "core/platform/Platform.h"
-#include "htmlparser/AsciiCase.h"
-#include "htmlparser/Blanks.h"
 
 namespace Quorvane {
 
@@ -17,8 +17,8 @@ namespace {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::string_view TrimmedLabel(std::string_view label) {
-  while (!label.empty() && HtmlTree::IsHtmlWhitespace(label.front())) label.remove_prefix(1);
-  while (!label.empty() && HtmlTree::IsHtmlWhitespace(label.back())) label.remove_suffix(1);
+  while (!label.empty() && Base::IsHtmlWhitespace(label.front())) label.remove_prefix(1);
+  while (!label.empty() && Base::IsHtmlWhitespace(label.back())) label.remove_suffix(1);
   return label;
 }
 
@@ -31,7 +31,7 @@ struct TPrescanAttribute {
 };
 
 std::optional<TPrescanAttribute> GetAttribute(std::string_view text, size_t& at) {
-  while (at < text.size() && (HtmlTree::IsHtmlWhitespace(text[at]) || text[at] == '/')) ++at;
+  while (at < text.size() && (Base::IsHtmlWhitespace(text[at]) || text[at] == '/')) ++at;
   if (at >= text.size() || text[at] == '>') return std::nullopt;
   TPrescanAttribute attribute;
   // The name: up to "=" (not as its first byte), a blank, "/" or ">".
@@ -39,29 +39,29 @@ std::optional<TPrescanAttribute> GetAttribute(std::string_view text, size_t& at)
     if (at >= text.size()) return std::nullopt;
     const char c = text[at];
     if (c == '=' && !attribute.Name.empty()) break;
-    if (HtmlTree::IsHtmlWhitespace(c)) {
-      while (at < text.size() && HtmlTree::IsHtmlWhitespace(text[at])) ++at;
+    if (Base::IsHtmlWhitespace(c)) {
+      while (at < text.size() && Base::IsHtmlWhitespace(text[at])) ++at;
       if (at >= text.size()) return std::nullopt;
       if (text[at] != '=') return attribute;  // no value
       break;
     }
     if (c == '/' || c == '>') return attribute;
-    attribute.Name += HtmlTree::ToLowerAscii(c);
+    attribute.Name += Base::ToLowerAscii(c);
   }
   ++at;  // the "="
-  while (at < text.size() && HtmlTree::IsHtmlWhitespace(text[at])) ++at;
+  while (at < text.size() && Base::IsHtmlWhitespace(text[at])) ++at;
   if (at >= text.size()) return std::nullopt;
   const char quote = text[at];
   if (quote == '"' || quote == '\'') {
     const size_t end = text.find(quote, at + 1);
     if (end == std::string_view::npos) return std::nullopt;
-    attribute.Value = HtmlTree::LowerCaseAscii(text.substr(at + 1, end - at - 1));
+    attribute.Value = Base::LowerCaseAscii(text.substr(at + 1, end - at - 1));
     at = end + 1;
     return attribute;
   }
   if (quote == '>') return attribute;
-  while (at < text.size() && !HtmlTree::IsHtmlWhitespace(text[at]) && text[at] != '>')
-    attribute.Value += HtmlTree::ToLowerAscii(text[at++]);
+  while (at < text.size() && !Base::IsHtmlWhitespace(text[at]) && text[at] != '>')
+    attribute.Value += Base::ToLowerAscii(text[at++]);
   return attribute;
 }
 
@@ -173,9 +173,9 @@ std::string_view TextForDetector(std::string_view bytes, std::string& text) {
     // The tag runs to the first ">" outside quotes; the body of a script
     // or style element to its end tag.
     std::string_view rawTextEnd;
-    if (HtmlTree::StartsWithLowerAscii(bytes.substr(at), "<script"))
+    if (Base::StartsWithLowerAscii(bytes.substr(at), "<script"))
       rawTextEnd = "</script";
-    else if (HtmlTree::StartsWithLowerAscii(bytes.substr(at), "<style"))
+    else if (Base::StartsWithLowerAscii(bytes.substr(at), "<style"))
       rawTextEnd = "</style";
     char quote = 0;     // the quote of the attribute value being passed over
     char lastSeen = 0;  // the last byte outside quotes that is no blank
@@ -188,11 +188,11 @@ std::string_view TextForDetector(std::string_view bytes, std::string& text) {
       } else if (d == '>') {
         break;
       }
-      if (quote == 0 && !HtmlTree::IsHtmlWhitespace(d)) lastSeen = d;
+      if (quote == 0 && !Base::IsHtmlWhitespace(d)) lastSeen = d;
     }
     ++at;
     if (!rawTextEnd.empty())
-      while (at < bytes.size() && !HtmlTree::StartsWithLowerAscii(bytes.substr(at), rawTextEnd)) ++at;
+      while (at < bytes.size() && !Base::StartsWithLowerAscii(bytes.substr(at), rawTextEnd)) ++at;
   }
   return high ? std::string_view(text) : bytes;
 }
@@ -263,11 +263,11 @@ std::optional<std::string> CharsetFromMetaContent(std::string_view content) {
     at = content.find("charset", at);
     if (at == std::string_view::npos) return std::nullopt;
     at += 7;
-    while (at < content.size() && HtmlTree::IsHtmlWhitespace(content[at])) ++at;
+    while (at < content.size() && Base::IsHtmlWhitespace(content[at])) ++at;
     if (at < content.size() && content[at] == '=') break;
   }
   ++at;
-  while (at < content.size() && HtmlTree::IsHtmlWhitespace(content[at])) ++at;
+  while (at < content.size() && Base::IsHtmlWhitespace(content[at])) ++at;
   if (at >= content.size()) return std::nullopt;
   const char quote = content[at];
   if (quote == '"' || quote == '\'') {
@@ -276,7 +276,7 @@ std::optional<std::string> CharsetFromMetaContent(std::string_view content) {
     return std::string(content.substr(at + 1, end - at - 1));
   }
   size_t end = at;
-  while (end < content.size() && !HtmlTree::IsHtmlWhitespace(content[end]) && content[end] != ';') ++end;
+  while (end < content.size() && !Base::IsHtmlWhitespace(content[end]) && content[end] != ';') ++end;
   if (end == at) return std::nullopt;
   return std::string(content.substr(at, end - at));
 }
@@ -289,8 +289,8 @@ std::optional<std::string> PrescanCharset(std::string_view bytes) {
       const size_t end = text.find("-->", at + 2);
       if (end == std::string_view::npos) return std::nullopt;
       at = end + 3;
-    } else if (HtmlTree::StartsWithLowerAscii(text.substr(at), "<meta") && at + 5 < text.size() &&
-               (HtmlTree::IsHtmlWhitespace(text[at + 5]) || text[at + 5] == '/')) {
+    } else if (Base::StartsWithLowerAscii(text.substr(at), "<meta") && at + 5 < text.size() &&
+               (Base::IsHtmlWhitespace(text[at + 5]) || text[at + 5] == '/')) {
       at += 6;
       if (std::optional<std::string> label = MetaCharset(text, at))
         if (std::optional<std::string> encoding = DeclaredEncoding(*label)) return encoding;
@@ -298,7 +298,7 @@ std::optional<std::string> PrescanCharset(std::string_view bytes) {
                (IsAsciiLetter(text[at + 1]) ||
                 (text[at + 1] == '/' && at + 2 < text.size() && IsAsciiLetter(text[at + 2])))) {
       // Another tag: its name, then its attributes.
-      while (at < text.size() && !HtmlTree::IsHtmlWhitespace(text[at]) && text[at] != '>') ++at;
+      while (at < text.size() && !Base::IsHtmlWhitespace(text[at]) && text[at] != '>') ++at;
       while (GetAttribute(text, at)) {
       }
       ++at;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace Quorvane {
 
@@ -81,7 +81,7 @@ std::optional<std::string_view> EncodingOfLabel(std::string_view label) {
   while (!label.empty() && IsAsciiWhitespace(label.front())) label.remove_prefix(1);
   while (!label.empty() && IsAsciiWhitespace(label.back())) label.remove_suffix(1);
   if (label.empty() || label.find(' ') != std::string_view::npos) return std::nullopt;
-  const std::string lower = HtmlTree::LowerCaseAscii(label);
+  const std::string lower = Base::LowerCaseAscii(label);
   for (const TEncodingLabels& encoding : kEncodings) {
     size_t at = 0;
     while (at <= encoding.Labels.size()) {

@@ -1,7 +1,8 @@
 #include "SniffedPage.h"
 
 #include "Charset.h"
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
+#include "base/Utf8.h"
 
 namespace Quorvane {
 
@@ -25,11 +26,11 @@ std::optional<std::string> DeclaredInTree(HtmlTree::THtmlElement& document) {
     if (found) return;
     std::optional<std::string> label;
     if (node.Attribute(u"charset", value)) {
-      label = HtmlTree::Utf16ToUtf8(value);
+      label = Base::Utf16ToUtf8(value);
     } else if (node.Attribute(u"http-equiv", value) &&
-               HtmlTree::EqualsIgnoringAsciiCase(value, u"content-type")) {
+               Base::EqualsIgnoringAsciiCase(value, u"content-type")) {
       if (node.Attribute(u"content", value))
-        label = CharsetFromMetaContent(HtmlTree::LowerCaseAscii(HtmlTree::Utf16ToUtf8(value)));
+        label = CharsetFromMetaContent(Base::LowerCaseAscii(Base::Utf16ToUtf8(value)));
     }
     if (label) found = DeclaredEncoding(*label);
   });

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/Utf8.h"
 #include "htmlparser/HtmlTree.h"
 
 int main() {
@@ -11,7 +12,7 @@ int main() {
   try {
     const auto document = HtmlTree::ParseHtmlUtf8(page);
     for (const auto& link : document->Select(u"a[href]"))
-      std::cout << HtmlTree::Utf16ToUtf8(link->GetAttribute(u"href")) << '\n';
+      std::cout << Base::Utf16ToUtf8(link->GetAttribute(u"href")) << '\n';
   } catch (const HtmlTree::Exception& e) {
     std::cerr << e.what() << '\n';
     return 1;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace HtmlTree {
 
@@ -114,7 +114,7 @@ constexpr size_t kCount = std::size(kAttributeKeyList);
 template <class TChar>
 constexpr uint32_t FoldedHash(std::basic_string_view<TChar> name) noexcept {
   uint32_t h = 2166136261u;
-  for (TChar c : name) h = (h ^ ToLowerAscii(static_cast<char16_t>(c))) * 16777619u;
+  for (TChar c : name) h = (h ^ Base::ToLowerAscii(static_cast<char16_t>(c))) * 16777619u;
   return h ^ (h >> 15);
 }
 
@@ -150,7 +150,7 @@ class TKeyIndex {
                                      std::u16string_view folded) noexcept {
     if (name.size() != folded.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
-      if (ToLowerAscii(static_cast<char16_t>(name[i])) != folded[i]) return false;
+      if (Base::ToLowerAscii(static_cast<char16_t>(name[i])) != folded[i]) return false;
     return true;
   }
 
@@ -163,7 +163,7 @@ constexpr TKeyIndex kKeys;
 // Every listed key is stored folded and is found as itself (so none is listed twice).
 static_assert([] {
   for (size_t i = 0; i < kCount; ++i) {
-    if (HasUpperAscii(kAttributeKeyList[i])) return false;
+    if (Base::HasUpperAscii(kAttributeKeyList[i])) return false;
     if (kKeys.Find(kAttributeKeyList[i]).data() != kAttributeKeyList[i].data()) return false;
   }
   return true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace HtmlTree {
 
@@ -178,7 +178,7 @@ char16_t LookupNamedReference(std::u16string_view ref) noexcept {
   char16_t folded[kLongestKey];
   bool changed = false;
   for (size_t i = 0; i < ref.size(); ++i) {
-    folded[i] = ToLowerAscii(ref[i]);
+    folded[i] = Base::ToLowerAscii(ref[i]);
     changed = changed || folded[i] != ref[i];
   }
   return changed ? LookupEntity(std::u16string_view(folded, ref.size())) : u'\0';

@@ -10,7 +10,7 @@
 #include "SystemMemory.h"
 #include "TagReader.h"
 #include "Tokenizer.h"
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "htmlparser/Entities.h"
 
 namespace HtmlTree {
@@ -24,7 +24,7 @@ constexpr char kNoBytes[1] = {'\0'};
 void AppendFoldedKey(std::string_view bytes, TSourceKind kind, std::u16string& out) {
   const size_t from = out.size();
   AppendDecodedSource(bytes, kind, out);
-  for (size_t i = from; i < out.size(); ++i) out[i] = ToLowerAscii(out[i]);
+  for (size_t i = from; i < out.size(); ++i) out[i] = Base::ToLowerAscii(out[i]);
 }
 
 // Whether the key bytes, decoded and folded to lower case, equal `key`.
@@ -35,12 +35,12 @@ bool KeyEquals(std::string_view bytes, TSourceKind kind, std::u16string_view key
     if (bytes.size() != key.size()) return false;
     for (size_t i = 0; i < bytes.size(); ++i) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
-      if (byte >= 0x80 || ToLowerAscii(static_cast<char16_t>(byte)) != key[i]) return false;
+      if (byte >= 0x80 || Base::ToLowerAscii(static_cast<char16_t>(byte)) != key[i]) return false;
     }
     return true;
   }
   std::u16string decoded = DecodeSourceText(bytes, kind);
-  for (char16_t& c : decoded) c = ToLowerAscii(c);
+  for (char16_t& c : decoded) c = Base::ToLowerAscii(c);
   return decoded == key;
 }
 

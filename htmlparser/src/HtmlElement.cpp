@@ -12,7 +12,7 @@
 #include "Serializer.h"
 #include "TagReader.h"
 #include "Tokenizer.h"
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/TreeWalker.h"
 
@@ -38,11 +38,11 @@ class TLowerName {
  public:
   explicit TLowerName(std::u16string_view name) {
     if (name.size() > std::size(FShort)) {
-      FLong = LowerCaseAscii(name);
+      FLong = Base::LowerCaseAscii(name);
       FView = FLong;
       return;
     }
-    for (size_t i = 0; i < name.size(); ++i) FShort[i] = ToLowerAscii(name[i]);
+    for (size_t i = 0; i < name.size(); ++i) FShort[i] = Base::ToLowerAscii(name[i]);
     FView = {FShort, name.size()};
   }
   std::u16string_view View() const noexcept { return FView; }

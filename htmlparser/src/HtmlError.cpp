@@ -2,11 +2,12 @@
 
 #include <utility>
 
-#include "htmlparser/Utf8.h"
+#include "base/Utf8.h"
 
 namespace HtmlTree {
 
-Exception::Exception(std::u16string message) : FMessage(std::move(message)), FUtf8(Utf16ToUtf8(FMessage)) {}
+Exception::Exception(std::u16string message)
+    : FMessage(std::move(message)), FUtf8(Base::Utf16ToUtf8(FMessage)) {}
 
 void RaiseParseError(std::u16string message) { throw Exception(std::move(message)); }
 

@@ -9,7 +9,7 @@
 #include "DocumentMemory.h"
 #include "NameKey.h"
 #include "TagClasses.h"
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace HtmlTree {
 
@@ -152,7 +152,7 @@ static_assert([] {
       kStatic.Entry(nmScriptTag).Text != u"SCRIPT" || kStatic.Entry(nmStyleTag).Text != u"STYLE")
     return false;
   for (size_t i = 0; i < kCount; ++i) {
-    if (HasLowerAscii(kStaticNames[i]) || !IsShortAscii(kStaticNames[i])) return false;
+    if (Base::HasLowerAscii(kStaticNames[i]) || !IsShortAscii(kStaticNames[i])) return false;
     if (kStatic.Find(KeyOfChars(kStaticNames[i].data(), kStaticNames[i].size())) != i) return false;
   }
   return true;
@@ -223,12 +223,12 @@ void TNameTable::Grow() const {
 // 2. Any other: by its UTF-16 text, upper-cased.
 TNameId TNameTable::Find(std::u16string_view name) const {
   if (IsShortAscii(name)) return FindShort(KeyOfChars(name.data(), name.size()), false);  // 1
-  return FindLong(UpperCaseAscii(name));                                                  // 2
+  return FindLong(Base::UpperCaseAscii(name));                                            // 2
 }
 
 TNameId TNameTable::Intern(std::u16string_view name) {
   if (const TNameId id = Find(name); id != kNoName) return id;
-  return Add(UpperCaseAscii(name));
+  return Add(Base::UpperCaseAscii(name));
 }
 
 TNameId TNameTable::Find(const char* name, size_t size, const char* readable, TSourceKind kind) const {
@@ -247,7 +247,7 @@ TNameId TNameTable::InternOther(const char* name, size_t size, const char* reada
     TNameId id = FindShort(key, true);
     if (id == kNoName) {
       std::u16string upper(size, u'\0');
-      for (size_t i = 0; i < size; ++i) upper[i] = ToUpperAscii(static_cast<char16_t>(name[i]));
+      for (size_t i = 0; i < size; ++i) upper[i] = Base::ToUpperAscii(static_cast<char16_t>(name[i]));
       id = Add(upper);
     }
     if (written != key) Enter(written, id);

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "SourceContext.h"
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
+#include "base/Blanks.h"
 #include "htmlparser/Entities.h"
 #include "htmlparser/HtmlError.h"
 
@@ -91,7 +92,7 @@ TAttrSelectorItem ParseAttrSelector(TSourceContext& src) {
   src.SkipBlank();  // 2
   const int32_t keyStart = src.CodeIndex;
   while (!kKeyStop.Contains(src.CurrentChar)) src.IncSrc();
-  item.Key = LowerCaseAscii(src.subStr(keyStart, src.CodeIndex - keyStart));
+  item.Key = Base::LowerCaseAscii(src.subStr(keyStart, src.CodeIndex - keyStart));
   src.SkipBlank();  // 3
   if (src.CurrentChar == u']') {
     item.AttrOperator = aoExist;
@@ -124,7 +125,7 @@ void ParseSelectorItem(TSourceContext& src, TCSSSelectorItem& item) {
   src.SkipBlank();
   for (;;) {
     const char16_t c = src.CurrentChar;
-    if (c == u'\0' || IsBlank(c) || c == u',') return;
+    if (c == u'\0' || Base::IsBlank(c) || c == u',') return;
     switch (c) {
       case u'#':
       case u'.': {
@@ -143,7 +144,7 @@ void ParseSelectorItem(TSourceContext& src, TCSSSelectorItem& item) {
         item.Attributes.push_back(ParseAttrSelector(src));
         break;
       default:
-        item.szTag = UpperCaseAscii(src.ReadStr(kTypeStop));
+        item.szTag = Base::UpperCaseAscii(src.ReadStr(kTypeStop));
         break;
     }
   }

@@ -6,14 +6,14 @@
 #include "HtmlDocument.h"
 #include "NodeWalk.h"
 #include "NodeWriter.h"
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace HtmlTree {
 
 namespace {
 
 void AppendLowerAscii(std::u16string& builder, std::u16string_view name) {
-  for (char16_t c : name) builder += ToLowerAscii(c);
+  for (char16_t c : name) builder += Base::ToLowerAscii(c);
 }
 
 // Whether a node of this name renders as its own text alone.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TextScan.h"
+#include "base/Blanks.h"
 
 namespace HtmlTree {
 
@@ -71,7 +72,7 @@ int32_t TSourceContext::FindAny(int32_t From, std::u16string_view Chars) const n
 }
 
 void TSourceContext::SkipBlank() noexcept {
-  while (IsBlank(CurrentChar)) IncSrc();
+  while (Base::IsBlank(CurrentChar)) IncSrc();
 }
 
 std::u16string_view TSourceContext::ReadStr(const TCharSet& UntilChars) noexcept {
@@ -117,7 +118,7 @@ std::u16string_view TSourceContext::PeekStr(int32_t Index) const noexcept {
   const size_t start = i;
   while (i < Code.size()) {
     const char16_t c = Code[i];
-    if (IsBlank(c) || c == u'/' || c == u'>') break;
+    if (Base::IsBlank(c) || c == u'/' || c == u'>') break;
     ++i;
   }
   return Code.substr(start, i - start);

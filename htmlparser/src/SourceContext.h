@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "htmlparser/Blanks.h"
+#include "base/Blanks.h"
 
 namespace HtmlTree {
 

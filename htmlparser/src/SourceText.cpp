@@ -1,15 +1,15 @@
 #include "SourceText.h"
 
-#include "Utf8Decoder.h"
+#include "base/Utf8Decoder.h"
 
 namespace HtmlTree {
 
 size_t DecodeSource(std::string_view bytes, TSourceKind kind, char16_t* out) noexcept {
-  TWriteUnits sink{out};
+  Base::TWriteUnits sink{out};
   if (kind == TSourceKind::Utf8)
-    DecodeUtf8Into<false>(bytes.data(), bytes.size(), sink);
+    Base::DecodeUtf8Into<false>(bytes.data(), bytes.size(), sink);
   else
-    DecodeUtf8Into<true>(bytes.data(), bytes.size(), sink);
+    Base::DecodeUtf8Into<true>(bytes.data(), bytes.size(), sink);
   return static_cast<size_t>(sink.Out - out);
 }
 
@@ -26,11 +26,11 @@ std::u16string DecodeSourceText(std::string_view bytes, TSourceKind kind) {
 }
 
 size_t CountSourceUnits(std::string_view bytes, TSourceKind kind) noexcept {
-  TCountUnits sink;
+  Base::TCountUnits sink;
   if (kind == TSourceKind::Utf8)
-    DecodeUtf8Into<false>(bytes.data(), bytes.size(), sink);
+    Base::DecodeUtf8Into<false>(bytes.data(), bytes.size(), sink);
   else
-    DecodeUtf8Into<true>(bytes.data(), bytes.size(), sink);
+    Base::DecodeUtf8Into<true>(bytes.data(), bytes.size(), sink);
   return sink.Count;
 }
 

@@ -1,6 +1,6 @@
 #include "TagClasses.h"
 
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace HtmlTree {
 
@@ -24,7 +24,7 @@ static_assert([] {
 uint16_t GetTagClass(std::u16string_view Name) noexcept {
   if (Name.size() > kLongestName || Name.size() < 2) return 0;  // every void name has 2 to 7 letters
   for (const TTagClassEntry& entry : TagClassTable)
-    if (EqualsUpperAscii(Name, entry.Name)) return entry.Flags;
+    if (Base::EqualsUpperAscii(Name, entry.Name)) return entry.Flags;
   return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "ByteScan.h"
 #include "SourceContext.h"
 #include "TextScan.h"
-#include "htmlparser/Blanks.h"
+#include "base/Blanks.h"
 
 namespace HtmlTree {
 
@@ -42,7 +42,7 @@ class TTagText {
   TChar Current() const noexcept { return FAt < FSize ? FText[FAt] : TChar(0); }
 
   void SkipBlank() noexcept {
-    while (FAt < FSize && IsBlank(FText[FAt])) ++FAt;
+    while (FAt < FSize && Base::IsBlank(FText[FAt])) ++FAt;
   }
 
   // TSourceContext::ReadStr on the bare characters; answers the range read,

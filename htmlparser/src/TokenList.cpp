@@ -5,7 +5,7 @@
 #include "NodeWriter.h"
 #include "TagReader.h"
 #include "Tokenizer.h"
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "htmlparser/HtmlError.h"
 
 namespace HtmlTree {
@@ -105,7 +105,8 @@ bool SkipToChar(TSourceContext& Ctx, char16_t C) {
 bool IsEndTagAhead(const TSourceContext& Ctx, std::u16string_view Name) {
   if (Ctx.PeekChar(1) != u'/') return false;
   for (size_t i = 0; i < Name.size(); ++i)
-    if (ToUpperAscii(Ctx.PeekChar(2 + static_cast<int32_t>(i))) != ToUpperAscii(Name[i])) return false;
+    if (Base::ToUpperAscii(Ctx.PeekChar(2 + static_cast<int32_t>(i))) != Base::ToUpperAscii(Name[i]))
+      return false;
   return true;
 }
 

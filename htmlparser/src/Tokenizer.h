@@ -22,8 +22,8 @@
 #include "ByteScan.h"
 #include "HtmlDocument.h"
 #include "TextScan.h"
-#include "htmlparser/AsciiCase.h"
-#include "htmlparser/Blanks.h"
+#include "base/AsciiCase.h"
+#include "base/Blanks.h"
 #include "htmlparser/HtmlParse.h"
 
 namespace HtmlTree {
@@ -52,7 +52,7 @@ struct TScanText {
       return static_cast<size_t>(FindFirst(S + p, S + N, chars...) - S);
   }
   void SkipBlank(size_t& p) const noexcept {
-    while (p < N && IsBlank(S[p])) ++p;
+    while (p < N && Base::IsBlank(S[p])) ++p;
   }
   bool StartsWith(size_t p, std::string_view ascii) const noexcept {
     if (p > N || N - p < ascii.size()) return false;
@@ -64,7 +64,8 @@ struct TScanText {
   bool EndTagAt(size_t p, std::string_view upper) const noexcept {
     if (At(p + 1) != TChar('/')) return false;
     for (size_t i = 0; i < upper.size(); ++i)
-      if (ToUpperAscii(static_cast<char16_t>(At(p + 2 + i))) != static_cast<char16_t>(upper[i])) return false;
+      if (Base::ToUpperAscii(static_cast<char16_t>(At(p + 2 + i))) != static_cast<char16_t>(upper[i]))
+        return false;
     return true;
   }
   // The same test as a browser makes it: the name must end there, at HTML
@@ -72,12 +73,12 @@ struct TScanText {
   bool WholeEndTagAt(size_t p, std::string_view upper) const noexcept {
     if (!EndTagAt(p, upper)) return false;
     const TChar after = At(p + 2 + upper.size());
-    return IsHtmlWhitespace(after) || after == TChar('/') || after == TChar('>');
+    return Base::IsHtmlWhitespace(after) || after == TChar('/') || after == TChar('>');
   }
   // The characters from p up to a blank, "/" or ">" (TSourceContext::PeekStr).
   size_t WordEnd(size_t p) const noexcept {
     size_t end = p;
-    while (end < N && !IsBlank(S[end]) && S[end] != TChar('/') && S[end] != TChar('>')) ++end;
+    while (end < N && !Base::IsBlank(S[end]) && S[end] != TChar('/') && S[end] != TChar('>')) ++end;
     return end;
   }
 
@@ -147,7 +148,7 @@ TMarkupRead ReadMarkup(const TScanText<TChar>& t, size_t p) noexcept {
     const size_t wordEnd = t.WordEnd(p);  // 3
     bool docType = wordEnd - p == 7;
     for (size_t i = 0; docType && i < 7; ++i)
-      docType = ToUpperAscii(static_cast<char16_t>(t.S[p + i])) == static_cast<char16_t>("DOCTYPE"[i]);
+      docType = Base::ToUpperAscii(static_cast<char16_t>(t.S[p + i])) == static_cast<char16_t>("DOCTYPE"[i]);
     t.Step(p);
     if (!t.SkipTo(p, TChar('>'))) return fail();
     t.Step(p);
@@ -366,7 +367,7 @@ void TokenizeSource(THtmlDocument& Document, TSink& Sink, bool Lenient) {
     const size_t insideEnd = gt - (closed ? 1 : 0) > insideBegin ? gt - (closed ? 1 : 0) : insideBegin;
     // The name: a ReadStr from the inside's first character (after blanks).
     size_t nameBegin = insideBegin;
-    while (nameBegin < insideEnd && IsBlank(S[nameBegin])) ++nameBegin;
+    while (nameBegin < insideEnd && Base::IsBlank(S[nameBegin])) ++nameBegin;
     size_t nameEnd = nameBegin;
     if (nameBegin < insideEnd) {
       if (S[nameBegin] == '"' || S[nameBegin] == '\'') {

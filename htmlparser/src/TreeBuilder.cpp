@@ -15,6 +15,7 @@
 #include "TagReader.h"
 #include "TokenList.h"
 #include "Tokenizer.h"
+#include "base/Blanks.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
 
@@ -130,7 +131,8 @@ class TTreeBuilder {
   bool ClosesTheOpenElement(const char* name, size_t size) const noexcept {
     if (FOpen == 0 || size == 0) return false;
     const char* const start = FSource + FNodes[FOpen].Offset + 1;
-    if (static_cast<size_t>(FSourceEnd - start) <= size || IsBlank(*start) || *start == '"' || *start == '\'')
+    if (static_cast<size_t>(FSourceEnd - start) <= size || Base::IsBlank(*start) || *start == '"' ||
+        *start == '\'')
       return false;
     if (!kTagNameStop[static_cast<unsigned char>(start[size])]) return false;
     for (size_t i = 0; i < size; ++i) {

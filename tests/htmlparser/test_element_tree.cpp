@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "htmlparser/HtmlElement.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
 #include "htmlparser/TreeWalker.h"
-#include "htmlparser/Utf8.h"
 
 using namespace HtmlTree;
 
@@ -385,7 +385,7 @@ TEST(ElementTree, PositionsCountUtf16UnitsInEveryLineLength) {
     }
   }
   const Ref<IHtmlElement> fromUtf16 = ParseHtml(text);
-  const Ref<IHtmlElement> fromUtf8 = ParseHtmlUtf8(Utf16ToUtf8(text));
+  const Ref<IHtmlElement> fromUtf8 = ParseHtmlUtf8(Base::Utf16ToUtf8(text));
   for (const Ref<IHtmlElement>& document : {fromUtf16, fromUtf8}) {
     struct TCollector {
       std::vector<TSourcePosition> Positions;

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/AsciiCase.h"
+#include "base/Blanks.h"
+#include "base/Utf8.h"
 #include "htmlparser/HtmlTree.h"
 
 using namespace HtmlTree;
@@ -25,7 +28,7 @@ std::u16string ReadPage(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  return Utf8ToUtf16(bytes.str());
+  return Base::Utf8ToUtf16(bytes.str());
 }
 
 std::vector<std::filesystem::path> SamplePages() {
@@ -36,7 +39,7 @@ std::vector<std::filesystem::path> SamplePages() {
   return pages;
 }
 
-std::string Narrow(std::u16string_view text) { return Utf16ToUtf8(text); }
+std::string Narrow(std::u16string_view text) { return Base::Utf16ToUtf8(text); }
 
 // The href of every A element, in document order.
 std::vector<std::u16string> Links(const Ref<IHtmlElement>& document) {
@@ -80,9 +83,9 @@ TDump Dump(const Ref<IHtmlElement>& document, bool flags) {
 bool HoldsWholeEndTag(std::u16string_view body, std::u16string_view upper) {
   for (size_t i = 0; i + 2 + upper.size() < body.size(); ++i) {
     if (body[i] != u'<' || body[i + 1] != u'/') continue;
-    if (!EqualsUpperAscii(body.substr(i + 2, upper.size()), upper)) continue;
+    if (!Base::EqualsUpperAscii(body.substr(i + 2, upper.size()), upper)) continue;
     const char16_t after = body[i + 2 + upper.size()];
-    if (IsHtmlWhitespace(after) || after == u'/' || after == u'>') return true;
+    if (Base::IsHtmlWhitespace(after) || after == u'/' || after == u'>') return true;
   }
   return false;
 }
@@ -100,8 +103,8 @@ TEST(LenientParse, EveryEntryReadsAScriptAsABrowserDoes) {
       {"ParseHtml", [](const std::u16string& s, const TParseOptions& o) { return ParseHtml(s, o); }},
       {"ParseOwnedHtml",
        [](const std::u16string& s, const TParseOptions& o) { return ParseHtml(std::u16string(s), o); }},
-      {"ParseHtmlUtf8",
-       [](const std::u16string& s, const TParseOptions& o) { return ParseHtmlUtf8(Utf16ToUtf8(s), o); }},
+      {"ParseHtmlUtf8", [](const std::u16string& s,
+                           const TParseOptions& o) { return ParseHtmlUtf8(Base::Utf16ToUtf8(s), o); }},
   };
   for (const auto& [name, parse] : entries) {
     EXPECT_EQ(Links(parse(page, {})), std::vector<std::u16string>{}) << name;
@@ -200,11 +203,11 @@ TEST(LenientParse, CutPagesGiveTheLinksBeforeTheCut) {
       for (const TLink& link : links)
         if (link.TagEnd <= cut)
           expected.push_back(link.Href + u" " +
-                             Utf8ToUtf16(std::to_string(link.Line) + ":" + std::to_string(link.Col)));
+                             Base::Utf8ToUtf16(std::to_string(link.Line) + ":" + std::to_string(link.Col)));
       for (const Ref<IHtmlElement>& a : document->Select(u"a"))
         found.push_back(
             a->GetAttribute(u"href") + u" " +
-            Utf8ToUtf16(std::to_string(a->GetSourceLine()) + ":" + std::to_string(a->GetSourceCol())));
+            Base::Utf8ToUtf16(std::to_string(a->GetSourceLine()) + ":" + std::to_string(a->GetSourceCol())));
       EXPECT_EQ(found, expected) << path << " cut at " << cut;
     }
   }

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
-#include "htmlparser/Utf8.h"
 #include "htmlparser/src/SelectorMatcher.h"
 
 using namespace HtmlTree;
@@ -455,7 +455,7 @@ TEST(SelectorMatcher, CorpusPagesListEveryLinkOnceInDocumentOrder) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Ref<IHtmlElement> doc;
     try {
-      doc = ParseHtml(Utf8ToUtf16(bytes));
+      doc = ParseHtml(Base::Utf8ToUtf16(bytes));
     } catch (const Exception&) {
       continue;  // a page the lenient parser still refuses
     }

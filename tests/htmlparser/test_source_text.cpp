@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "htmlparser/HtmlTree.h"
-#include "htmlparser/Utf8.h"
 #include "htmlparser/src/SourceText.h"
 
 using namespace HtmlTree;
@@ -66,9 +66,9 @@ TEST(SourceText, Utf16TextsComeBackExactly) {
 
 TEST(SourceText, Utf8DecodesAsTheWholeDecodes) {
   const std::string bytes = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xFF\xE4\xB8<\xED\xA0\x80\xF4\x90\x80\x80z";
-  EXPECT_EQ(DecodeSourceText(bytes, TSourceKind::Utf8), Utf8ToUtf16(bytes));
-  EXPECT_EQ(CountSourceUnits(bytes, TSourceKind::Utf8), Utf8ToUtf16(bytes).size());
-  EXPECT_TRUE(SourceEquals(bytes, TSourceKind::Utf8, Utf8ToUtf16(bytes)));
+  EXPECT_EQ(DecodeSourceText(bytes, TSourceKind::Utf8), Base::Utf8ToUtf16(bytes));
+  EXPECT_EQ(CountSourceUnits(bytes, TSourceKind::Utf8), Base::Utf8ToUtf16(bytes).size());
+  EXPECT_TRUE(SourceEquals(bytes, TSourceKind::Utf8, Base::Utf8ToUtf16(bytes)));
 }
 
 TEST(SourceText, PositionsFarIntoTextsOutsideAscii) {
@@ -106,10 +106,11 @@ TEST(SourceText, PositionsFarIntoTextsOutsideAscii) {
 
   // The UTF-8 parse: offsets of the tags in the decoded text.
   std::vector<size_t> decodedTags;
-  for (size_t at : tags8) decodedTags.push_back(Utf8ToUtf16(std::string_view(bytes).substr(0, at)).size());
-  ExpectPositions(ParseHtmlUtf8(bytes), Utf8ToUtf16(bytes), decodedTags);
+  for (size_t at : tags8)
+    decodedTags.push_back(Base::Utf8ToUtf16(std::string_view(bytes).substr(0, at)).size());
+  ExpectPositions(ParseHtmlUtf8(bytes), Base::Utf8ToUtf16(bytes), decodedTags);
   ExpectPositions(ParseHtml(text), text, tags16);
   // Bytes handed over with a message's headers before them: the page starts after those.
   const std::string headers = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>";
-  ExpectPositions(ParseOwnedHtmlUtf8(headers + bytes, headers.size()), Utf8ToUtf16(bytes), decodedTags);
+  ExpectPositions(ParseOwnedHtmlUtf8(headers + bytes, headers.size()), Base::Utf8ToUtf16(bytes), decodedTags);
 }

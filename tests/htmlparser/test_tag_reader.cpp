@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "htmlparser/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "htmlparser/src/TagClasses.h"
 #include "htmlparser/src/TagReader.h"
 
@@ -129,7 +129,7 @@ TEST(TagClasses, ExactlyTheFourteenVoidNamesInAnyAsciiCase) {
   for (const TTagClassEntry& entry : TagClassTable) {
     EXPECT_EQ(entry.Flags, tcVoid);
     EXPECT_EQ(GetTagClass(entry.Name), tcVoid);
-    EXPECT_EQ(GetTagClass(LowerCaseAscii(entry.Name)), tcVoid);
+    EXPECT_EQ(GetTagClass(Base::LowerCaseAscii(entry.Name)), tcVoid);
   }
   for (std::u16string_view name : {u"br", u"Br", u"BR", u"wbr", u"Command", u"device", u"keygen"})
     EXPECT_EQ(GetTagClass(name), tcVoid) << Narrow(name);

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
 #include "htmlparser/TreeWalker.h"
-#include "htmlparser/Utf8.h"
 #include "htmlparser/src/TagClasses.h"
 #include "htmlparser/src/TokenList.h"
 
@@ -176,7 +176,7 @@ std::u16string ReadCorpusFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  return Utf8ToUtf16(bytes.str());
+  return Base::Utf8ToUtf16(bytes.str());
 }
 
 }  // namespace

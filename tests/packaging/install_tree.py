@@ -63,10 +63,10 @@ expected = [
     r"share/man/man1/quorvane\.1\.gz", r"share/man/man1/quorvane-cli\.1\.gz",
     r"share/bash-completion/completions/quorvane-cli", r"share/zsh/[a-z-]+/_quorvane-cli",
     r"share/doc/quorvane/LICENSE",
-    r"lib[^/]*(/[^/]+)?/libquorvane-html\.a",
+    r"lib[^/]*(/[^/]+)?/libquorvane-html\.a", r"lib[^/]*(/[^/]+)?/libquorvane-base\.a",
     r"lib[^/]*(/[^/]+)?/cmake/QuorvaneHtml/QuorvaneHtmlConfig\.cmake",
     r"lib[^/]*(/[^/]+)?/pkgconfig/quorvane-html\.pc",
-    r"include/quorvane/htmlparser/HtmlTree\.h",
+    r"include/quorvane/htmlparser/HtmlTree\.h", r"include/quorvane/base/Utf8\.h",
 ]
 for pattern in expected:
     check(any(re.fullmatch(pattern, f) for f in installed), f"nothing installed matches {pattern}")
@@ -76,12 +76,15 @@ check((prefix / "share/doc/quorvane/LICENSE").read_bytes() == (source / "LICENSE
       "the installed LICENSE differs from the repository's")
 
 # 3.
-public = sorted(p.name for p in (source / "htmlparser/include/htmlparser").glob("*.h"))
-headers = sorted(f.split("/")[-1] for f in installed if f.startswith("include/"))
+# The parser's headers include each other by bare name, base's by "base/NAME".
+public = sorted(f"{library}/{p.name}" for library in ("htmlparser", "base")
+                for p in (source / library / "include" / library).glob("*.h"))
+headers = sorted(f.removeprefix("include/quorvane/") for f in installed if f.startswith("include/"))
 check(headers == public, f"installed headers {headers} are not the public headers {public}")
-for header in (prefix / "include/quorvane/htmlparser").glob("*.h"):
+for header in (prefix / "include/quorvane").rglob("*.h"):
     for name in re.findall(r'^#include "([^"]+)"', header.read_text(), re.M):
-        check(name in public, f"{header.name} includes \"{name}\", which is not installed")
+        whole = name if "/" in name else f"{header.parent.name}/{name}"
+        check(whole in public, f"{header.name} includes \"{name}\", which is not installed")
 
 # 4.
 pc = next(prefix.rglob("quorvane-html.pc")).read_text()

@@ -21,12 +21,10 @@
 // entry. Nothing here is thread-safe: a document and its lists belong to one
 // thread at a time.
 
-#include "AsciiCase.h"      // ASCII folding, the parser's only folding
-#include "Blanks.h"         // IsBlank, IsHtmlWhitespace
 #include "Entities.h"       // DecodeEntities, EntityTable
 #include "HtmlElement.h"    // IHtmlElement, IHtmlElementList, THtmlElement's read-only view
 #include "HtmlError.h"      // Exception, EArgumentOutOfRangeException
 #include "HtmlParse.h"      // ParseHtml, ParseHtmlUtf8, TParseOptions
 #include "TagAttributes.h"  // ReadAttributesAsWritten
 #include "TreeWalker.h"     // WalkTree: the pre-order walk; ForEachNodeNamed: a search by name
-#include "Utf8.h"           // Utf8ToUtf16, Utf16ToUtf8, AppendUtf8
+#include "base/Utf8.h"      // Utf8ToUtf16, Utf16ToUtf8: the texts in UTF-8 and back

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "core/links/LinkCommand.h"
 #include "core/links/LinkRules.h"
 #include "htmlparser/HtmlTree.h"
@@ -18,7 +19,7 @@ using Quorvane::TLinkKind;
 using Quorvane::TLinkList;
 using Lines = std::vector<std::u16string>;
 
-std::string Utf8(std::u16string_view text) { return HtmlTree::Utf16ToUtf8(text); }
+std::string Utf8(std::u16string_view text) { return Base::Utf16ToUtf8(text); }
 
 std::vector<std::string> Utf8(const Lines& lines) {
   std::vector<std::string> out;
@@ -325,7 +326,7 @@ TEST(ExtractLinks, DeepNestingAndManyLinks) {
   constexpr int kDepth = 200000;
   std::u16string page;
   for (int i = 0; i < kDepth; ++i)
-    page += u"<a href=\"/p" + HtmlTree::Utf8ToUtf16(std::to_string(i % (kDepth / 2))) + u"\">";
+    page += u"<a href=\"/p" + Base::Utf8ToUtf16(std::to_string(i % (kDepth / 2))) + u"\">";
   const Lines lines = Quorvane::ExtractLinks(TLinkKind::Page, page, u"http://x.de");
   ASSERT_EQ(lines.size(), static_cast<size_t>(kDepth / 2));
   EXPECT_EQ(Utf8(lines.front()), "http://x.de/p0");

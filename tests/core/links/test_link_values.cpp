@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "core/links/LinkValues.h"
 #include "core/links/PageLinks.h"
 #include "htmlparser/HtmlTree.h"
@@ -34,7 +35,7 @@ std::vector<std::string> Values(TLinkKind kind, TLinkReach reach) {
   std::vector<std::string> values;
   Quorvane::ForEachLinkValue(
       kind, reach, *HtmlTree::THtmlElement::From(document.Get()), [&](const Quorvane::TLinkValue& value) {
-        values.push_back(HtmlTree::Utf16ToUtf8(value.Attribute) + "=" + HtmlTree::Utf16ToUtf8(value.Value) +
+        values.push_back(Base::Utf16ToUtf8(value.Attribute) + "=" + Base::Utf16ToUtf8(value.Value) +
                          (value.NeedsRequiredText ? "" : " (any)"));
       });
   return values;
@@ -67,7 +68,7 @@ TEST(LinkValues, SrcsetCandidates) {
       {u" , ,", {}},
   };
   for (const TRow& row : rows) {
-    SCOPED_TRACE(HtmlTree::Utf16ToUtf8(row.Srcset));
+    SCOPED_TRACE(Base::Utf16ToUtf8(row.Srcset));
     EXPECT_EQ(Quorvane::SrcsetAddresses(row.Srcset), row.Addresses);
   }
 }
@@ -84,7 +85,7 @@ TEST(LinkValues, LinksByTheRulesAndByResolution) {
     const Quorvane::TPageLinkCounts counts =
         Quorvane::ListPageLinks(root, options, {u"http://w.de/", "http://w.de/dir/"},
                                 [&](std::u16string_view link, const Quorvane::TLinkValue&) {
-                                  found.push_back(HtmlTree::Utf16ToUtf8(link));
+                                  found.push_back(Base::Utf16ToUtf8(link));
                                 });
     if (unresolvable) *unresolvable = counts.Unresolvable;
     return found;
@@ -114,7 +115,7 @@ std::vector<std::string> ResolvedLinks(std::u16string_view page, TLinkKind kind,
   Quorvane::ListPageLinks(*HtmlTree::THtmlElement::From(document.Get()), {kind, reach, true, keepSchemes},
                           {u"", "http://w.de/dir/"},
                           [&](std::u16string_view link, const Quorvane::TLinkValue&) {
-                            found.push_back(HtmlTree::Utf16ToUtf8(link));
+                            found.push_back(Base::Utf16ToUtf8(link));
                           });
   return found;
 }
@@ -133,7 +134,7 @@ TEST(LinkValues, DroppedSchemesAreJudgedAsTheValueIsResolved) {
                                         u"&#1;&#10;#top"};
   for (std::u16string_view value : values) {
     const std::u16string page = u"<a href=\"" + std::u16string(value) + u"\">x</a>";
-    SCOPED_TRACE(HtmlTree::Utf16ToUtf8(value));
+    SCOPED_TRACE(Base::Utf16ToUtf8(value));
     EXPECT_EQ(ResolvedLinks(page, TLinkKind::Page, TLinkReach::Window), std::vector<std::string>{});
     EXPECT_EQ(ResolvedLinks(page, TLinkKind::Page, TLinkReach::Window, true).size(), 1u);
   }
@@ -160,13 +161,13 @@ TEST(LinkValues, EmptyLazyValuesGiveNothing) {
       {TLinkKind::Script, u"<script src=\"\"></script><script src=\"&#9;\"></script>", {}},
   };
   for (const TRow& row : rows) {
-    SCOPED_TRACE(HtmlTree::Utf16ToUtf8(row.Page));
+    SCOPED_TRACE(Base::Utf16ToUtf8(row.Page));
     HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(row.Page);
     V values;
     Quorvane::ForEachLinkValue(
         row.Kind, TLinkReach::Lazy, *HtmlTree::THtmlElement::From(document.Get()),
         [&](const Quorvane::TLinkValue& value) {
-          values.push_back(HtmlTree::Utf16ToUtf8(value.Attribute) + "=" + HtmlTree::Utf16ToUtf8(value.Value));
+          values.push_back(Base::Utf16ToUtf8(value.Attribute) + "=" + Base::Utf16ToUtf8(value.Value));
         });
     EXPECT_EQ(values, row.Values);
     const V resolved = ResolvedLinks(row.Page, row.Kind, TLinkReach::Lazy);

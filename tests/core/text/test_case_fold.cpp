@@ -7,13 +7,14 @@
 
 #include <string>
 
+#include "base/Utf8.h"
 #include "core/text/CaseFold.h"
 #include "core/text/IcuLibrary.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace {
 
-std::string Utf8(std::u16string_view text) { return HtmlTree::Utf16ToUtf8(text); }
+std::string Utf8(std::u16string_view text) { return Base::Utf16ToUtf8(text); }
 
 // ICU's full folding of `text`, whole.
 std::u16string IcuFold(std::u16string_view text) {

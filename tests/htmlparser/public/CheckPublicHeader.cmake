@@ -1,8 +1,9 @@
-# Lists the files the compiler reads for SOURCE with only the parser's public
-# include folder (INCLUDE) and fails when one of them lies in the library's
-# private folder (PRIVATE).
+# Lists the files the compiler reads for SOURCE with only the public include
+# folders of the parser (INCLUDE) and of the text helpers beneath it
+# (BASE_INCLUDE), and fails when one of them lies in the parser's private
+# folder (PRIVATE).
 execute_process(
-  COMMAND ${COMPILER} -std=c++20 -I${INCLUDE} -M ${SOURCE}
+  COMMAND ${COMPILER} -std=c++20 -I${INCLUDE} -I${BASE_INCLUDE} -M ${SOURCE}
   OUTPUT_VARIABLE dependencies
   ERROR_VARIABLE errors
   RESULT_VARIABLE status)

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "base/Utf8.h"
 #include "htmlparser/HtmlTree.h"
 
 int main() {
@@ -28,6 +29,6 @@ int main() {
   } counter{root.FindName(u"A")};
   WalkTree(root, counter);
   std::printf("%d anchors walked, second href %s\n", counter.Found,
-              Utf16ToUtf8(links->GetItems(1)->GetAttribute(u"href")).c_str());
+              Base::Utf16ToUtf8(links->GetItems(1)->GetAttribute(u"href")).c_str());
   return links->GetCount() == 2 && counter.Found == 2 ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// ASCII case folding, the only folding the parser does: node names fold a-z
-// to A-Z, attribute and entity names fold A-Z to a-z, and every other
+// ASCII case folding, the only folding of names: the parser folds node names
+// a-z to A-Z, attribute and entity names A-Z to a-z, and every other
 // character stays as it is. (A locale's folding would, for instance, turn "I"
 // into a dotless i under a Turkish locale and corrupt names.) The byte
 // versions serve protocol texts: header names, charset labels, file endings.
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace HtmlTree {
+namespace Base {
 
 constexpr char16_t ToUpperAscii(char16_t c) noexcept {
   return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
@@ -87,4 +87,4 @@ inline std::string LowerCaseAscii(std::string_view text) {
   return result;
 }
 
-}  // namespace HtmlTree
+}  // namespace Base

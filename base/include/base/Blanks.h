@@ -9,7 +9,7 @@
 
 #include <type_traits>
 
-namespace HtmlTree {
+namespace Base {
 
 template <class TChar>
 constexpr bool IsBlank(TChar c) noexcept {
@@ -24,4 +24,4 @@ constexpr bool IsHtmlWhitespace(TChar c) noexcept {
   return IsBlank(c) || c == TChar('\f');
 }
 
-}  // namespace HtmlTree
+}  // namespace Base

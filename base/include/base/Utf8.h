@@ -1,11 +1,11 @@
 #pragma once
-// Conversions between the parser's UTF-16 texts and UTF-8 bytes.
+// Conversions between UTF-16 texts (the parser's and the tool's) and UTF-8 bytes.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace HtmlTree {
+namespace Base {
 
 // Decodes UTF-8. Each ill-formed sequence becomes U+FFFD, one per maximal
 // ill-formed subpart (the Unicode standard's recommended practice). A leading
@@ -23,4 +23,4 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // The same encoding, appended to `out`.
 void AppendUtf8(std::string& out, std::u16string_view text);
 
-}  // namespace HtmlTree
+}  // namespace Base

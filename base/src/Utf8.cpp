@@ -1,15 +1,15 @@
-#include "htmlparser/Utf8.h"
+#include "base/Utf8.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "Utf8Decoder.h"
+#include "base/Utf8Decoder.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace HtmlTree {
+namespace Base {
 
 size_t DecodeUtf8(std::string_view bytes, char16_t* const out) noexcept {
   TWriteUnits sink{out};
@@ -111,4 +111,4 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
   out.resize(static_cast<size_t>(o - out.data()));
 }
 
-}  // namespace HtmlTree
+}  // namespace Base

@@ -1,6 +1,7 @@
 #pragma once
-// The one UTF-8 decoding loop, shared by the public decoder (Utf8.h) and the
-// document's source texts (SourceText.h), in two readings and two uses:
+// The one UTF-8 decoding loop, shared by the decoder of Utf8.h and the
+// parser's source texts (htmlparser/src/SourceText.h), in two readings and
+// two uses:
 // - Surrogates = false: UTF-8 as the standard defines it; each ill-formed
 //   sequence becomes U+FFFD, one per maximal ill-formed subpart.
 // - Surrogates = true: the same, except that a three-byte sequence may also
@@ -16,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace HtmlTree {
+namespace Base {
 
 struct TWriteUnits {
   char16_t* Out;
@@ -135,4 +136,4 @@ void DecodeUtf8Into(const char* bytes, size_t n, TSink& sink) noexcept {
   }
 }
 
-}  // namespace HtmlTree
+}  // namespace Base

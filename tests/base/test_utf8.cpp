@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "htmlparser/Utf8.h"
+#include "base/Utf8.h"
 
-using namespace HtmlTree;
+using namespace Base;
 
 namespace {
 
