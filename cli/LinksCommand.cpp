@@ -137,8 +137,9 @@ const TOption<TLinksArgs> kLinksOptions[] = {
     {{"--all", "", "", "every occurrence, instead of each link once (letter case ignored)"},
      [](TLinksArgs& a, const std::string&) { a.All = true; }},
     {{"--resolve", "", "",
-      "resolve each value after RFC 3986 against the page's <base href>, else --base, else the fetched "
-      "address; values that cannot be resolved are left out and counted on standard error"},
+      "resolve each value as browsers do (the WHATWG URL Standard) against the page's <base href>, else "
+      "--base, else the fetched address; values that cannot be resolved are left out and counted on standard "
+      "error"},
      [](TLinksArgs& a, const std::string&) { a.Links.Resolve = true; }},
     {{"--keep-schemes", "", "", "with --resolve, keep javascript:, mailto:, data: and #fragment values"},
      [](TLinksArgs& a, const std::string&) { a.Links.KeepSchemes = true; }},

@@ -12,7 +12,6 @@
 #              with zlib; LDAP, SSH, IDN, HTTP/2, brotli and zstd left out
 #   ICU        cross-built (a native build of its tools first), full data
 #   PCRE2      16-bit only, static, with JIT
-#   uriparser  with the libtool DLL name liburiparser-1.dll
 #   zlib       static
 #   libdeflate static
 #
@@ -27,13 +26,13 @@
 # Layout: one prefix, CACHE/<key>/prefix, in the shape of an installed
 # Windows program with its DLLs beside it (windeployqt style):
 #   bin/        Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll, libcurl.dll,
-#               icuuc72.dll icuin72.dll icudt72.dll, liburiparser-1.dll and
-#               the compiler's libstdc++-6.dll libgcc_s_seh-1.dll
+#               icuuc72.dll icuin72.dll icudt72.dll, and the
+#               compiler's libstdc++-6.dll libgcc_s_seh-1.dll
 #               libwinpthread-1.dll, which the other DLLs share
 #   plugins/    platforms/qwindows.dll, styles/qwindowsvistastyle.dll,
 #               imageformats/
 #   lib/        import libraries (*.dll.a), static libz.a libpcre2-16.a
-#               libdeflate.a, lib/cmake (Qt6, CURL, pcre2, uriparser),
+#               libdeflate.a, lib/cmake (Qt6, CURL, pcre2),
 #               lib/pkgconfig
 #   include/
 # A program ships bin/'s DLLs it uses beside its .exe, with platforms/ and
@@ -53,8 +52,7 @@
 # progress goes to standard error. Compilers run under nice at -j2.
 #
 # A source package the Debian mirror cannot serve is left out with a
-# warning, listed in PREFIX/MISSING.txt (the run still succeeds). Here the
-# mirror serves no uriparser source at all, so uriparser is missing today.
+# warning, listed in PREFIX/MISSING.txt (the run still succeeds).
 #
 # Measured cold build on 2 cores shared with other builds (load 8 to 21,
 # this script at nice 15, -j2): zlib 8 s, libdeflate 7 s, PCRE2 18 s,
@@ -89,7 +87,7 @@ die() {
 # --- 1. Debian packages ----------------------------------------------------
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  qt6-base-dev qt6-base-dev-tools liburiparser-dev
+  qt6-base-dev qt6-base-dev-tools libidn2-dev
   cmake ninja-build make pkg-config g++ perl python3 dpkg-dev xz-utils bzip2 patch
 )
 missing=()
@@ -181,7 +179,7 @@ fetch_source() {
   return 0
 }
 
-source_packages=(zlib libdeflate pcre2 uriparser curl icu qt6-base)
+source_packages=(zlib libdeflate pcre2 curl icu qt6-base)
 for p in "${source_packages[@]}"; do fetch_source "$p"; done
 
 # --- 4. Key, prefix, steps --------------------------------------------------
@@ -318,17 +316,6 @@ build_pcre2() {
   rm -f "$prefix/include/pcre2posix.h" "$prefix/lib/pkgconfig/libpcre2-posix.pc"
 }
 
-build_uriparser() {
-  unpack "$1" uriparser src
-  run "$1" "${heavy[@]}" cmake -S src -B build "${cmake_common[@]}" \
-    -DBUILD_SHARED_LIBS=ON -DURIPARSER_BUILD_DOCS=OFF -DURIPARSER_BUILD_TESTS=OFF \
-    -DURIPARSER_BUILD_TOOLS=OFF -DURIPARSER_BUILD_WCHAR_T=ON \
-    -DCMAKE_PROJECT_uriparser_INCLUDE="$extras/uriparser-dll-name.cmake"
-  run "$1" "${heavy[@]}" cmake --build build --parallel $jobs
-  run "$1" cmake --install build
-  [ -e "$prefix/bin/liburiparser-1.dll" ] || die "uriparser: no bin/liburiparser-1.dll"
-}
-
 build_curl() {
   unpack "$1" curl src
   local zlib=(-DCURL_ZLIB=OFF)
@@ -437,17 +424,14 @@ configure_qt() {
 # 3. The pkg-config files name the prefix relative to themselves, so the
 #    prefix still serves when the cache is moved or restored elsewhere (the
 #    CMake packages are relative already).
-# 4. When uriparser's source could not be had, its headers come from the
-#    host's liburiparser-dev (the same version; the headers are the same for
-#    every system), so that the programs build: they load the library only
-#    when an address is resolved, and then say that liburiparser-1.dll is
-#    missing.
+# 4. libidn2 is not built: its header comes from the host's libidn2-dev
+#    (the same for every system), so that the programs build; they load the
+#    library only for a host outside ASCII, and then say that libidn2-0.dll
+#    is missing.
 build_finish() {
   local f path major=${version[icu]%%.*}
-  if [ ! -e "$prefix/include/uriparser/Uri.h" ]; then
-    [ -e /usr/include/uriparser/Uri.h ] || die "finish: no uriparser headers (liburiparser-dev)"
-    cp -r /usr/include/uriparser "$prefix/include/"
-  fi
+  [ -e /usr/include/idn2.h ] || die "finish: no idn2.h (libidn2-dev)"
+  install -m644 /usr/include/idn2.h "$prefix/include/"
   for f in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     path=$($cxx -print-file-name=$f)
     [ -e "$path" ] || die "finish: $cxx has no $f"
@@ -467,7 +451,6 @@ build_finish() {
 step zlib zlib build_zlib
 step libdeflate libdeflate build_libdeflate
 step pcre2 pcre2 build_pcre2
-step uriparser uriparser build_uriparser
 step curl curl build_curl
 # A native build whose folder went away (the cross build was interrupted
 # after removing it) is built again.

@@ -10,8 +10,8 @@ namespace Quorvane {
 namespace {
 
 // Whether resolution drops `value` unless told to keep it: a script, mail or
-// data address, or a bare fragment. Judged on the value as resolution reads
-// it (ReferenceText, UrlResolve.h): blanks and control characters before it
+// data address, or a bare fragment. Judged on the value as the address
+// parser reads it (WhatwgUrl.h): blanks and control characters before it
 // passed over, TAB, LF and CR inside removed, so "java<TAB>script:" is
 // "javascript:".
 bool IsDroppedScheme(std::u16string_view value) {
@@ -54,19 +54,19 @@ TPageLinkCounts ListPageLinks(
   std::string base = address.FallbackBase;
   if (const std::optional<std::u16string> href = BaseHref(document)) {
     const std::string written = Base::Utf16ToUtf8(*href);
-    std::optional<std::string> resolved = TUrlResolver(address.FallbackBase).Resolve(written);
-    base = resolved ? std::move(*resolved) : written;
+    const std::optional<TUrl> resolved = TUrlResolver(address.FallbackBase).Resolve(written);
+    base = resolved ? resolved->Href() : written;
   }
   const TUrlResolver resolver(base);
   ForEachLinkValue(options.Kind, options.Reach, document, [&](const TLinkValue& value) {
     if (!value.Present) return;  // no attribute: no link to resolve
     if (!options.KeepSchemes && IsDroppedScheme(value.Value)) return;
-    const std::optional<std::string> resolved = resolver.Resolve(Base::Utf16ToUtf8(value.Value));
+    const std::optional<TUrl> resolved = resolver.Resolve(Base::Utf16ToUtf8(value.Value));
     if (!resolved) {
       ++counts.Unresolvable;
       return;
     }
-    const std::u16string link = Base::Utf8ToUtf16(*resolved);
+    const std::u16string link = Base::Utf8ToUtf16(resolved->Href());
     if (!value.NeedsRequiredText || HasRequiredText(params, link)) take(link, value);
   });
   return counts;

@@ -1,8 +1,8 @@
 #pragma once
 // The links of one parsed page as a batch run lists them: the kind's values
 // (LinkValues.h), each turned into a link either by the window's rules
-// (joined to the address text, LinkRules.h) or by RFC 3986 resolution
-// against the page's base (UrlResolve.h), then filtered by the kind's
+// (joined to the address text, LinkRules.h) or resolved as a browser
+// resolves it against the page's base (UrlResolve.h), then filtered by the kind's
 // required text. Every occurrence is handed on, in document order; listing
 // each link once is the output's business (TLinkList).
 
@@ -22,7 +22,7 @@ struct TPageLinkOptions {
   TLinkKind Kind = TLinkKind::Page;
   TLinkReach Reach = TLinkReach::Window;
   // False: the window's rules, with the address text below.
-  // True: each value is resolved (after RFC 3986) against the page's base:
+  // True: each value is resolved as a browser resolves it against the page's base:
   //   its first <base href> (itself resolved against the fallback), else the fallback.
   bool Resolve = false;
   // With Resolve: also list values beginning with "javascript:", "mailto:"
@@ -44,8 +44,8 @@ struct TPageLinkCounts {
 };
 
 // Calls `take(link, value)` for each link of `document` in document order.
-// Raises ELibraryError when resolution needs uriparser and it cannot be
-// loaded, or when the rules need ICU (for the folding of a line) and it cannot be.
+// Raises ELibraryError when resolution needs libidn2 (for a host outside
+// ASCII) and it cannot be loaded, or when the rules need ICU (for the folding of a line) and it cannot be.
 TPageLinkCounts ListPageLinks(
     HtmlTree::THtmlElement& document, const TPageLinkOptions& options, const TPageAddress& address,
     const std::function<void(std::u16string_view link, const TLinkValue& value)>& take);

@@ -58,14 +58,14 @@ TEST(LinksBatch, EachFormatOnASmallFixture) {
            file +
            "\",\"kind\":\"page\",\"link\":\"http://x.de?a=1&b=2\",\"text\":\"Q\",\"line\":5,\"col\":3,"
            "\"raw\":\"?a=1&amp;b=2\"}\n"},
-      // Resolved: the base has an empty path, which a query-only reference keeps (RFC 3986 5.2.2).
+      // Resolved: the base's empty path is "/", and a query-only value keeps it.
       {{"page", "--resolve", "--format", "jsonl"},
        "{\"input\":\"" + file +
            "\",\"kind\":\"page\",\"link\":\"http://x.de/one\",\"text\":\"One link\",\"line\":2,\"col\":1,"
            "\"raw\":\"/one\"}\n"
            "{\"input\":\"" +
            file +
-           "\",\"kind\":\"page\",\"link\":\"http://x.de?a=1&b=2\",\"text\":\"Q\",\"line\":5,\"col\":3,"
+           "\",\"kind\":\"page\",\"link\":\"http://x.de/?a=1&b=2\",\"text\":\"Q\",\"line\":5,\"col\":3,"
            "\"raw\":\"?a=1&amp;b=2\"}\n"},
   };
   for (const TRow& row : rows) {

@@ -110,7 +110,7 @@ TEST(LinksMapper, ABasePerListedInput) {
   EXPECT_EQ(resolved.ExitCode, 0) << resolved.Err;
   EXPECT_EQ(resolved.Out,
             "http://one.de/d/x.html\nhttp://one.de/y\nhttp://all.de/x.html\nhttp://all.de/y\n"
-            "HTTPS://two.de/e/x.html\nHTTPS://two.de/y\n");
+            "https://two.de/e/x.html\nhttps://two.de/y\n");
   const TCliRun joined = RunCli({"links", "page", "--inputs-from", "-"}, list);
   EXPECT_EQ(joined.Out,
             "http://one.de/d/x.html\nhttp://one.de/d//y\nx.html\n/y\nHTTPS://two.de/e/fx.html\nHTTPS://"

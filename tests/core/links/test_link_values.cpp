@@ -101,7 +101,7 @@ TEST(LinkValues, LinksByTheRulesAndByResolution) {
   EXPECT_EQ(unresolvable, 1u);
   EXPECT_EQ(links({TLinkKind::Page, TLinkReach::Window, true, true}),
             (V{"http://w.de/root/sub/page.html", "http://w.de/root/sub/#top", "mailto:x@y.z",
-               "JavaScript:go()", "data:text/plain,x"}));
+               "javascript:go()", "data:text/plain,x"}));  // a scheme is lower-cased
   // The lazy style sheets, resolved: the required ".css" is waived only where rel says stylesheet.
   EXPECT_EQ(links({TLinkKind::Css, TLinkReach::Lazy, true, false}),
             (V{"http://w.de/load.php?only=styles", "http://w.de/a.css"}));
