@@ -308,8 +308,9 @@ const TCommand kSelectCommand{
     {"select", "SELECTOR [--attr NAME | --text] [--format FORMAT] [FILE...]",
      "the nodes a CSS-style selector finds: as JSON, or one attribute or text per line",
      "Parses the page (FILE, or standard input) and prints the nodes SELECTOR finds (type, #id, .class and "
-     "[attribute] selectors, the combinators ' ', '>', '+' and '~', lists joined by ','), one JSON object "
-     "per line: the node's pre-order number, its name and its plain text.\n\n"
+     "[attribute] selectors, the combinators ' ', '>', '+' and '~', lists joined by ','; an attribute's "
+     "value is compared with letter case ignored where 'i' follows it, as in [href$=\".pdf\" i]), one JSON "
+     "object per line: the node's pre-order number, its name and its plain text.\n\n"
      "With --attr NAME or --text it prints instead one attribute's value or the plain text of each match, "
      "for any number of FILEs (none: standard input), in input order and within an input in the order the "
      "selector lists them. An input that cannot be read or parsed gets one line on standard error (with "

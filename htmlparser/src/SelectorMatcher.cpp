@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "HtmlDocument.h"
+#include "base/AsciiCase.h"
 #include "htmlparser/TreeWalker.h"
 
 namespace HtmlTree {
@@ -51,24 +52,30 @@ std::optional<std::u16string_view> ValueOf(const TAttrSelectorItem& item, const 
   return attribute->Value();
 }
 
+// Whether `text` equals the test's value: exactly, or with the flag "i"
+// ASCII case ignored.
+bool IsValue(const TAttrSelectorItem& item, std::u16string_view text) noexcept {
+  return item.IgnoreCase ? Base::EqualsIgnoringAsciiCase(text, item.Value) : text == item.Value;
+}
+
 // The tests on the value of the attribute (none when the node lacks it).
 using TValueTest = bool (*)(const TAttrSelectorItem& item, std::optional<std::u16string_view> a);
 
 bool TestExist(const TAttrSelectorItem&, std::optional<std::u16string_view> a) { return a.has_value(); }
 
 bool TestEqual(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
-  return a && *a == item.Value;
+  return a && IsValue(item, *a);
 }
 
 bool TestNotEqual(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
-  return a && *a != item.Value;
+  return a && !IsValue(item, *a);
 }
 
 bool TestIncludeWord(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
   if (!a) return false;
   bool found = false;
   ForEachWord(kWordSeparators, *a, [&](std::u16string_view word) {
-    found = word == item.Value;
+    found = IsValue(item, word);
     return !found;
   });
   return found;
@@ -78,22 +85,26 @@ bool TestBeginWord(const TAttrSelectorItem& item, std::optional<std::u16string_v
   if (!a) return false;
   bool found = false;
   ForEachWord(kFirstWordSeparators, *a, [&](std::u16string_view word) {
-    found = word == item.Value;
+    found = IsValue(item, word);
     return false;  // the first word decides
   });
   return found;
 }
 
 bool TestBegin(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
-  return a && item.Value.size() < a->size() && a->substr(0, item.Value.size()) == item.Value;
+  return a && item.Value.size() < a->size() && IsValue(item, a->substr(0, item.Value.size()));
 }
 
 bool TestEnd(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
-  return a && item.Value.size() < a->size() && a->substr(a->size() - item.Value.size()) == item.Value;
+  return a && item.Value.size() < a->size() && IsValue(item, a->substr(a->size() - item.Value.size()));
 }
 
 bool TestContain(const TAttrSelectorItem& item, std::optional<std::u16string_view> a) {
-  return a && !item.Value.empty() && a->find(item.Value) != std::u16string_view::npos;
+  if (!a || item.Value.empty()) return false;
+  if (!item.IgnoreCase) return a->find(item.Value) != std::u16string_view::npos;
+  for (size_t at = 0; at + item.Value.size() <= a->size(); ++at)
+    if (IsValue(item, a->substr(at, item.Value.size()))) return true;
+  return false;
 }
 
 constexpr TValueTest kValueTests[8] = {TestExist,     TestEqual, TestNotEqual, TestIncludeWord,
@@ -575,6 +586,7 @@ std::u16string SelectorKey(const TCSSSelectorItems& items) {
     for (const TAttrSelectorItem& attr : item.Attributes) {
       text(attr.Key);
       key += static_cast<char16_t>(attr.AttrOperator);
+      key += static_cast<char16_t>(attr.IgnoreCase);
       text(attr.Value);
     }
   }

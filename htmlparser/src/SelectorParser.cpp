@@ -84,7 +84,11 @@ void SkipComment(TSourceContext& src) {
 //     raises the operator error at the current position.
 //  4. Pass over blanks; read the value, quoted or up to a blank or "]".
 //  5. Decode its character references.
-//  6. Pass over blanks; "]" ends the item; anything else raises the value error.
+//  6. Pass over blanks. A flag may come before the "]": "i" (or "I") compares
+//     the value with ASCII case ignored, "s" (or "S") exactly, as without a
+//     flag; blanks may follow it. Then "]" ends the item; anything else (a
+//     flag followed by more than blanks included) raises the value error at
+//     the first character after the value and its blanks.
 TAttrSelectorItem ParseAttrSelector(TSourceContext& src) {
   TAttrSelectorItem item;
   item.AttrOperator = aoEqual;
@@ -106,7 +110,14 @@ TAttrSelectorItem ParseAttrSelector(TSourceContext& src) {
   const std::u16string_view value = src.ReadStr(kValueStop);
   item.Value = DecodeEntities(value);  // 5
   src.SkipBlank();                     // 6
-  if (src.CurrentChar != u']') RaiseAt(src, u"无法解析Attribute值");
+  const TSourceContext afterValue = src;
+  const char16_t flag = src.CurrentChar;
+  if (flag == u'i' || flag == u'I' || flag == u's' || flag == u'S') {
+    src.IncSrc();
+    src.SkipBlank();
+    item.IgnoreCase = flag == u'i' || flag == u'I';
+  }
+  if (src.CurrentChar != u']') RaiseAt(afterValue, u"无法解析Attribute值");
   src.IncSrc();
   return item;
 }

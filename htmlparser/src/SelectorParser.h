@@ -14,7 +14,8 @@ enum TAttrOperator { aoExist, aoEqual, aoNotEqual, aoIncludeWord, aoBeginWord, a
 struct TAttrSelectorItem {
   std::u16string Key;  // attribute name, lower case
   TAttrOperator AttrOperator = aoEqual;
-  std::u16string Value;  // comparison value; empty for aoExist
+  std::u16string Value;     // comparison value; empty for aoExist
+  bool IgnoreCase = false;  // the value is compared ASCII case ignored (flag "i")
 };
 
 // How a compound relates to the compound before it.

@@ -168,6 +168,7 @@ TEST(SelectorMatcher, AttributeTests) {
     TAttrOperator Operator;
     std::u16string Value;
     bool Expected;
+    bool IgnoreCase = false;  // the flag "i"
   };
   const std::vector<TCase> cases = {
       {"exist: present and empty", true, u"", aoExist, u"", true},
@@ -206,11 +207,27 @@ TEST(SelectorMatcher, AttributeTests) {
       {"contains: whole", true, u"abc", aoContain, u"abc", true},
       {"contains: empty value never matches", true, u"abc", aoContain, u"", false},
       {"contains: absent", false, u"", aoContain, u"a", false},
+      // The flag "i": ASCII letters compare with case ignored, others exactly.
+      {"i: equal", true, u"Text/HTML", aoEqual, u"text/html", true, true},
+      {"i: equal, other letters differ", true, u"abd", aoEqual, u"ABC", false, true},
+      {"i: non-ASCII letters keep their case", true, u"\u00c4", aoEqual, u"\u00e4", false, true},
+      {"i: not equal", true, u"ABC", aoNotEqual, u"abc", false, true},
+      {"i: not equal, absent", false, u"", aoNotEqual, u"abc", false, true},
+      {"i: word", true, u"x NoFollow", aoIncludeWord, u"nofollow", true, true},
+      {"i: first word", true, u"EN-us", aoBeginWord, u"en", true, true},
+      {"i: begins", true, u"HTTPS://x", aoBegin, u"https:", true, true},
+      {"i: begins, equal value", true, u"AB", aoBegin, u"ab", false, true},
+      {"i: ends", true, u"/Report.PDF", aoEnd, u".pdf", true, true},
+      {"i: ends elsewhere", true, u"/Report.PDF.html", aoEnd, u".pdf", false, true},
+      {"i: contains", true, u"xxLOGINyy", aoContain, u"login", true, true},
+      {"i: contains at the end", true, u"xxLOGIN", aoContain, u"login", true, true},
+      {"i: contains, no match", true, u"xxLOGyy", aoContain, u"login", false, true},
+      {"i: contains, empty value", true, u"abc", aoContain, u"", false, true},
   };
   for (const TCase& c : cases) {
     Ref<THtmlElement> node = Build(El(u"A"));
     if (c.Present) node->SetAttribute(u"k", c.Attribute);
-    const TAttrSelectorItem item{u"k", c.Operator, c.Value};
+    const TAttrSelectorItem item{u"k", c.Operator, c.Value, c.IgnoreCase};
     EXPECT_EQ(AttrTests[c.Operator](item, *node), c.Expected) << c.Shows;
   }
 }
@@ -304,6 +321,25 @@ TEST(SelectorMatcher, AnAttributeWithAnEmptyKeyIsTestedLikeAnyOther) {
   EXPECT_EQ(Ids(doc->Select(u"[=v] b")), "b");
   EXPECT_EQ(Ids(doc->Select(u"[!=f] > [x]")), "b");
   EXPECT_EQ(Ids(doc->Select(u"[=w] b")), "");
+}
+
+// The flag "i" through a query: one compound (read from the tags in place),
+// compounds joined by a combinator, and a list that holds the selector with
+// and without the flag, which are two selectors.
+TEST(SelectorMatcher, CaseFlagInQueries) {
+  Ref<IHtmlElement> doc = ParseHtml(
+      u"<div id=d CLASS=Box><a id=a href=/A.PDF></a><a id=b href=/b.pdf></a><a id=c href=/c.pdfx></a></div>");
+  const std::pair<std::u16string_view, std::string> cases[] = {
+      {u"a[href$=\".pdf\" i]", "a b"},
+      {u"a[href$=\".PDF\" I]", "a b"},
+      {u"a[href$=\".pdf\" s]", "b"},
+      {u"a[href$=\".pdf\"]", "b"},
+      {u"[class=box i] > a[href$=.pdf i]", "a b"},
+      {u"[class=box] > a", ""},
+      {u"a[href$=\".pdf\"], a[href$=\".pdf\" i]", "b a"},
+  };
+  for (const auto& [selector, expected] : cases)
+    EXPECT_EQ(Ids(doc->Select(selector)), expected) << Base::Utf16ToUtf8(selector);
 }
 
 TEST(SelectorMatcher, SiblingCombinatorsLeaveTheSubtree) {

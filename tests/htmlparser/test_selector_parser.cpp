@@ -32,7 +32,8 @@ std::string Show(std::u16string_view text) {
 // A compact picture of a group: complex selectors joined by " , ", compounds
 // by a blank, each compound as its relation mark ("" first, "_" descendant,
 // ">" child, "+" next sibling, "~" following siblings), its type in braces
-// and its attribute items as [key op value] ("?" for aoExist).
+// and its attribute items as [key op value] ("?" for aoExist; " i" after a
+// value compared with case ignored).
 std::string Describe(const TCSSSelectorItemGroup& group) {
   static const char* const kRelation[] = {"", "_", ">", "+", "~"};
   static const char* const kOperator[] = {"?", "=", "!=", "~=", "|=", "^=", "$=", "*="};
@@ -47,6 +48,7 @@ std::string Describe(const TCSSSelectorItemGroup& group) {
       for (const TAttrSelectorItem& attr : item.Attributes) {
         out += "[" + Show(attr.Key) + kOperator[attr.AttrOperator];
         if (attr.AttrOperator != aoExist) out += Show(attr.Value);
+        if (attr.IgnoreCase) out += " i";
         out += "]";
       }
     }
@@ -157,6 +159,25 @@ TEST(SelectorParser, IdClassAndAttributes) {
   });
 }
 
+// The flag after a value: "i" (either case) compares the value with ASCII
+// case ignored, "s" exactly; blanks may stand around it, and after a quoted
+// value none is needed before it.
+TEST(SelectorParser, CaseFlagAfterAValue) {
+  RunTable({
+      {"i after a quoted value", u"a[href$=\".pdf\" i]", "{A}[href$=.pdf i]"},
+      {"I in capitals", u"[a=b I]", "{}[a=b i]"},
+      {"s compares exactly", u"[a=b s]", "{}[a=b]"},
+      {"S in capitals", u"[a=b S]", "{}[a=b]"},
+      {"no blank after a quoted value", u"[a='B'i]", "{}[a=B i]"},
+      {"blanks after the flag", u"[a=b i ]", "{}[a=b i]"},
+      {"line feed before the flag", u"[a=b\ni]", "{}[a=b i]"},
+      {"an unquoted value takes the letter", u"[a=bi]", "{}[a=bi]"},
+      {"every operator takes it", u"[a~=b i][a|=b i][a^=b i][a*=b i][a!=b i]",
+       "{}[a~=b i][a|=b i][a^=b i][a*=b i][a!=b i]"},
+      {"one item's flag only", u"[a=b i][c=d]", "{}[a=b i][c=d]"},
+  });
+}
+
 TEST(SelectorParser, Comments) {
   RunTable({
       {"comment before a name", u"/*x*/a", "{A}"},
@@ -189,6 +210,13 @@ TEST(SelectorParser, ErrorsCarryLineAndColumn) {
       {"quoted value without closing quote", u"[a='x]", u"无法解析Attribute值[1,7]"},
       {"text after the closing quote", u"[a='x'y]", u"无法解析Attribute值[1,7]"},
       {"CR counts as a column", u"\r[a b]", u"无法解析CSS Attribute操作符[1,5]"},
+      // A flag is one letter, i or s, after a value, alone before the "]".
+      {"a flag without a value", u"[a i]", u"无法解析CSS Attribute操作符[1,4]"},
+      {"another letter", u"[a=b x]", u"无法解析Attribute值[1,6]"},
+      {"a word beginning with i", u"[a=b ix]", u"无法解析Attribute值[1,6]"},
+      {"two flags", u"[a=b i s]", u"无法解析Attribute值[1,6]"},
+      {"a flag and the end of the text", u"[a=b i", u"无法解析Attribute值[1,6]"},
+      {"a flag on a second line", u"[a=b\n i x]", u"无法解析Attribute值[2,2]"},
   };
   for (const TErrorCase& c : cases) {
     TCSSSelectorItemGroup group;
