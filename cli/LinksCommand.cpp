@@ -26,6 +26,7 @@
 #include "core/batch/InputStream.h"
 #include "core/batch/NameText.h"
 #include "core/batch/OrderedPool.h"
+#include "core/fetch/RequestFields.h"
 #include "core/links/LinkKinds.h"
 #include "core/links/PageLinks.h"
 #include "core/platform/Platform.h"
@@ -52,6 +53,7 @@ struct TLinksArgs {
   Quorvane::TPageLinkOptions Links;
   Quorvane::TCharsetChoice Charset;
   Quorvane::TFetchOptions Fetch = CliFetchOptions();
+  std::optional<std::string> PasswordFile;
   unsigned Jobs = 0;
   // The INPUTs and --inputs-from lists in command-line order; a list is
   // marked by its name in ListFile.
@@ -160,6 +162,12 @@ const TOption<TLinksArgs> kLinksOptions[] = {
        a.Charset.Name = value;
      }},
     {kMaxTimeOption, [](TLinksArgs& a, const std::string& value) { SetMaxTime(a.Fetch, "links", value); }},
+    {kMaxRedirsOption,
+     [](TLinksArgs& a, const std::string& value) { SetMaxRedirects(a.Fetch, "links", value); }},
+    {kHeaderOption, [](TLinksArgs& a, const std::string& value) { AddHeader(a.Fetch, "links", value); }},
+    {kCookieOption, [](TLinksArgs& a, const std::string& value) { AddCookies(a.Fetch, "links", value); }},
+    {kUserOption, [](TLinksArgs& a, const std::string& value) { SetUser(a.Fetch, "links", value); }},
+    {kPasswordFileOption, [](TLinksArgs& a, const std::string& value) { a.PasswordFile = value; }},
     {{"--jobs", "-j", "N", "work on N inputs at once (default: the number of cores)"},
      [](TLinksArgs& a, const std::string& value) { a.Jobs = ParseJobs(value); }},
     {{"--inputs-from", "", "FILE",
@@ -225,9 +233,11 @@ std::optional<TLinksArgs> ReadArgs(const TArgs& args) {
   read.Kind = *kind;
   read.Links.Kind = *kind;
   size_t standardInputs = 0;
-  for (const TLinksArgs::TSource& source : read.Sources) standardInputs += source.Name == "-" ? 1 : 0;
-  if (standardInputs > 1) throw EUsageError("links: standard input can be read only once");
   if (read.Sources.empty()) read.Sources.push_back({"-", false});
+  for (const TLinksArgs::TSource& source : read.Sources) standardInputs += source.Name == "-" ? 1 : 0;
+  if (read.PasswordFile == "-") ++standardInputs;
+  if (standardInputs > 1) throw EUsageError("links: standard input can be read only once");
+  if (read.PasswordFile) ReadPasswordFile(read.Fetch, "links", *read.PasswordFile);
   if (read.Jobs == 0) read.Jobs = DefaultJobs();
   return read;
 }
@@ -247,7 +257,8 @@ struct TItemResult {
 // The address a page's links are joined to or resolved against: its list
 // line's base, else --base, else a fetched page's address (the window's
 // rules join to the address as given, resolution takes the address after
-// redirects), else a web archive page's target address.
+// redirects) without its user name and password, which no link repeats,
+// else a web archive page's target address.
 Quorvane::TPageAddress PageAddress(const TLinksArgs& args, const Quorvane::TBatchItem& item,
                                    const std::optional<std::string>& fetchedFrom) {
   Quorvane::TPageAddress address;
@@ -259,8 +270,8 @@ Quorvane::TPageAddress PageAddress(const TLinksArgs& args, const Quorvane::TBatc
     address.JoinText = Base::Utf8ToUtf16(item.Entry.TargetUri);
     address.FallbackBase = item.Entry.TargetUri;
   } else if (item.Input.Kind == Quorvane::TInputKind::Address) {
-    address.JoinText = Base::Utf8ToUtf16(item.Input.Name);
-    address.FallbackBase = fetchedFrom.value_or(item.Input.Name);
+    address.JoinText = Base::Utf8ToUtf16(Quorvane::WithoutCredentials(item.Input.Name));
+    address.FallbackBase = Quorvane::WithoutCredentials(fetchedFrom.value_or(item.Input.Name));
   }
   return address;
 }
@@ -517,7 +528,8 @@ const TCommand kLinksCommand{
      "in document order. An INPUT is a file; a folder (its *.html, *.htm and *.xhtml files and web "
      "archives, at any depth); a web archive (*.warc, *.warc.gz: each HTML response record is a page, named "
      "by its WARC-Target-URI); - for standard input; or an address beginning with http:// or https://, "
-     "which is fetched as the window fetches it. No INPUT: standard input.\n\n"
+     "which is fetched as the window fetches it (as fetch does, with the same options and proxy variables: "
+     "see quorvane-cli fetch --help). No INPUT: standard input.\n\n"
      "An input that fails gets one line on standard error (with its name when there are several; names "
      "escaped as ls --quoting-style=escape does) and the others go on; the exit code is then 1 "
      "(--keep-going: 0). An input that is evidently no page, and a folder without pages, are passed over "

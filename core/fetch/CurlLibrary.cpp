@@ -33,6 +33,8 @@ TCurlLibrary LoadCurl() {
     library.Find(curl.UrlCleanup, "curl_url_cleanup");
     library.Find(curl.UrlStrerror, "curl_url_strerror");
     library.Find(curl.Free, "curl_free");
+    library.Find(curl.SlistAppend, "curl_slist_append");
+    library.Find(curl.SlistFreeAll, "curl_slist_free_all");
     library.Find(curl.MultiInit, "curl_multi_init");
     library.Find(curl.MultiAddHandle, "curl_multi_add_handle");
     library.Find(curl.MultiRemoveHandle, "curl_multi_remove_handle");

@@ -26,6 +26,8 @@ struct TCurlLibrary {
   decltype(&curl_url_cleanup) UrlCleanup;
   decltype(&curl_url_strerror) UrlStrerror;
   decltype(&curl_free) Free;
+  decltype(&curl_slist_append) SlistAppend;
+  decltype(&curl_slist_free_all) SlistFreeAll;
   decltype(&curl_multi_init) MultiInit;
   decltype(&curl_multi_add_handle) MultiAddHandle;
   decltype(&curl_multi_remove_handle) MultiRemoveHandle;

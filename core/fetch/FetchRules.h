@@ -21,7 +21,8 @@ inline constexpr int kMaxRedirects = 2;
 // A refused address is not fetched; the message goes to the user as it is.
 std::optional<std::u16string> AddressRefusal(std::u16string_view address);
 
-// The command's fetch of `address`: FetchPage with the limit kMaxRedirects.
+// The command's fetch of `address`: FetchPage with the limit kMaxRedirects
+// (or the options' MaxRedirects).
 // It does not check the address (AddressRefusal does). Raises EFetchError.
 std::u16string FetchAddress(std::u16string_view address, const TFetchOptions& options = {});
 

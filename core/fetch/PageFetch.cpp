@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "CurlLibrary.h"
+#include "RequestFields.h"
 #include "UserAgent.h"
 #include "base/AsciiCase.h"
 #include "base/Utf8.h"
@@ -248,6 +249,41 @@ std::string NormalizedUrl(const std::string& url) {
   return normalized;
 }
 
+struct TSlistFree {
+  void operator()(curl_slist* list) const { Curl().SlistFreeAll(list); }
+};
+
+// The header lines of the user's own (TFetchOptions::Headers, Cookies,
+// Credentials) as curl takes them. Raises EFetchError for one that
+// RequestFields.h refuses.
+std::unique_ptr<curl_slist, TSlistFree> UserHeaders(const TFetchOptions& options) {
+  const TCurlLibrary& curl = Curl();
+  std::unique_ptr<curl_slist, TSlistFree> list;
+  auto add = [&](const std::string& line) {
+    curl_slist* const longer = curl.SlistAppend(list.get(), line.c_str());
+    if (!longer) throw EFetchError(curl.EasyStrerror(CURLE_OUT_OF_MEMORY));
+    list.release();
+    list.reset(longer);
+  };
+  const std::string prefix = "Cannot send the request: ";
+  for (const std::string& line : options.Headers) {
+    if (const auto fault = HeaderLineFault(line)) throw EFetchError(prefix + *fault);
+    // curl reads "Name:" as "leave the header out"; a line with a value is sent.
+    add(line);
+  }
+  // The cookies as a header line of their own, not curl's cookie option:
+  // curl leaves a header line named Cookie (or Authorization) out of the
+  // requests a redirect sends to another host, which its cookie option
+  // would reach.
+  if (!options.Cookies.empty()) {
+    if (const auto fault = CookieFault(options.Cookies)) throw EFetchError(prefix + *fault);
+    add("Cookie: " + options.Cookies);
+  }
+  if (options.Credentials)
+    if (const auto fault = CredentialsFault(*options.Credentials)) throw EFetchError(prefix + *fault);
+  return list;
+}
+
 struct TEasyCleanup {
   void operator()(CURL* handle) const { Curl().EasyCleanup(handle); }
 };
@@ -320,6 +356,9 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
                       ": the address holds a NUL character");
   const std::string url8 = NormalizedUrl(Base::Utf16ToUtf8(url));
 
+  // The user's own header lines, checked before anything is sent.
+  const std::unique_ptr<curl_slist, TSlistFree> userHeaders = UserHeaders(options);
+
   // 1. Make a new client (freed on every path by the guard).
   std::unique_ptr<CURL, TEasyCleanup> handle(curl.EasyInit());
   if (!handle) throw EFetchError(curl.EasyStrerror(CURLE_FAILED_INIT));
@@ -375,6 +414,15 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
   Require(curl.EasySetopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects < 0 ? 0 : maxRedirects)),
           "the redirect limit");
 
+  // The user's own header lines, cookies and credentials (curl sends the
+  // credentials to the address's host only, and Basic authentication unless
+  // told otherwise).
+  if (userHeaders) Require(curl.EasySetopt(easy, CURLOPT_HTTPHEADER, userHeaders.get()), "the header lines");
+  if (options.Credentials) {
+    Require(curl.EasySetopt(easy, CURLOPT_USERNAME, options.Credentials->User.c_str()), "the user name");
+    Require(curl.EasySetopt(easy, CURLOPT_PASSWORD, options.Credentials->Password.c_str()), "the password");
+  }
+
   // Servers may pack the body with gzip; curl hands it over packed, and step
   // 6 unpacks it (a damaged or cut one is an error, which curl would miss).
   Require(curl.EasySetopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip"), "gzip");
@@ -396,7 +444,7 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
           "the body callback");
   Require(curl.EasySetopt(easy, CURLOPT_WRITEDATA, &transfer), "the body callback");
 
-  // 5. GET, no body, no extra headers.
+  // 5. GET, no body, no headers but those above.
   const CURLcode code = Perform(easy);
   if (transfer.FCancelled)
     throw EFetchError(std::string(curl.EasyStrerror(CURLE_ABORTED_BY_CALLBACK)) +

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FetchError.h"
+#include "RequestFields.h"
 
 namespace Quorvane {
 
@@ -44,6 +46,21 @@ struct TFetchOptions {
   // fetch did not end within 60 s; ..."). Zero: no deadline. The window
   // never sets it (its waits are the two time-outs above); the command line does.
   std::chrono::milliseconds MaxTime{0};
+  // What the request sends of the user's own (the command line's --header,
+  // --cookie and --user; the window sends none of them): header lines "Name:
+  // value", each sent in place of the fetch's own line of that name ("Name:"
+  // alone leaves the fetch's own out); the Cookie header's value ("a=b; c=d");
+  // a user name and password for HTTP Basic authentication. The Cookie and
+  // Authorization they make reach only the address's own host, not a host a
+  // redirect leads to. A line, cookie or credentials that RequestFields.h
+  // refuses makes the fetch raise EFetchError before anything is sent.
+  std::vector<std::string> Headers{};
+  std::string Cookies{};
+  std::optional<TCredentials> Credentials{};
+  // The redirect limit in place of the fetch command's two (the command
+  // line's --max-redirs): read by FetchAddress and FetchAddressBody
+  // (FetchRules.h); FetchPage and FetchBody take theirs as an argument.
+  std::optional<int> MaxRedirects{};
 };
 
 // The longest a fetch goes on after its cancel flag is set.
