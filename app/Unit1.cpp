@@ -28,13 +28,13 @@
 #include <utility>
 
 #include "FetchedText.h"
-#include "LinksInPieces.h"
 #include "Memo.h"
 #include "QtText.h"
 #include "UserDialogs.h"
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "core/fetch/FetchRules.h"
+#include "core/links/LinkCommand.h"
 #include "core/platform/Platform.h"
 
 namespace Quorvane {
@@ -526,7 +526,7 @@ void TForm1::ReleaseOffThread(QString text) {
 // 1. Empty the link box.
 // 2. Off the window's thread: list the links of `kind` in the source box's
 //    whole text, joined to the address box's text, piece by piece
-//    (ListLinksInPieces); make the list ready for the link box, each line
+//    (ExtractLinks, core/links/LinkCommand.h); make the list ready for the link box, each line
 //    followed by CR LF.
 // Then, back on the window's thread:
 // 3. A parse error: the error box; the link box stays empty and the status
@@ -543,12 +543,12 @@ void TForm1::RunLinkCommand(TLinkKind kind) {
     qsizetype count = 0;
     std::exception_ptr error;
     try {
-      TPieceOptions options;
+      TLinkCommandOptions options;
       options.Cancel = &control.Cancel();
       options.OnStep = [&observer](bool listing) {
         Tell(observer, listing ? TWorkStep::List : TWorkStep::Parse);
       };
-      TLinkList list = ListLinksInPieces(kind, ToU16View(source), ToU16View(address), options);
+      TLinkList list = ExtractLinks(kind, ToU16View(source), ToU16View(address), options);
       Tell(observer, TWorkStep::PrepareLinks);
       const std::vector<std::u16string> lines = list.TakeLines();
       count = static_cast<qsizetype>(lines.size());

@@ -210,14 +210,14 @@ int Split(size_t bytes) {
   start = TClock::now();
   auto document = HtmlTree::ParseHtml(Quorvane::ToU16View(text));
   std::printf("parse (ParseHtml):                           %6.0f ms\n", MsSince(start));
-  Quorvane::TLinkList list;
-  start = TClock::now();
-  Quorvane::ListLinks(Quorvane::TLinkKind::Page, document, u"http://www.example.com/", list);
-  std::printf("list the page links (ListLinks):             %6.0f ms (%zu links)\n", MsSince(start),
-              list.Count());
   start = TClock::now();
   document = nullptr;
   std::printf("free the tree:                               %6.0f ms\n", MsSince(start));
+  start = TClock::now();
+  Quorvane::TLinkList list = Quorvane::ExtractLinks(Quorvane::TLinkKind::Page, Quorvane::ToU16View(text),
+                                                    u"http://www.example.com/");
+  std::printf("the page link command (ExtractLinks):        %6.0f ms (%zu links)\n", MsSince(start),
+              list.Count());
   QStringList lines;
   for (const std::u16string& line : list.TakeLines()) lines.append(Quorvane::ToQString(line));
   QPlainTextEdit links;

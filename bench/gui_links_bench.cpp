@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   const double select = MedianMs(kRuns, [&] { anchors = document->Select(u"a"); });
   std::vector<std::u16string> lines;
   const double all = MedianMs(kRuns, [&] {
-    lines = Quorvane::ExtractLinks(Quorvane::TLinkKind::Page, view, u"http://www.example.com");
+    lines = Quorvane::ExtractLinks(Quorvane::TLinkKind::Page, view, u"http://www.example.com").TakeLines();
   });
   QStringList qlines;
   for (const std::u16string& line : lines) qlines.append(Quorvane::ToQString(line));

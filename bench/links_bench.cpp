@@ -66,7 +66,7 @@ void BM_ExtractLinksPage(benchmark::State& state) {
   size_t count = 0;
   for (auto _ : state) {
     const std::vector<std::u16string> lines =
-        Quorvane::ExtractLinks(Quorvane::TLinkKind::Page, page, kAddress);
+        Quorvane::ExtractLinks(Quorvane::TLinkKind::Page, page, kAddress).TakeLines();
     count = lines.size();
     benchmark::DoNotOptimize(lines.data());
   }
@@ -168,7 +168,7 @@ void BM_Dedupe(benchmark::State& state) {
   size_t count = 0;
   for (auto _ : state) {
     Quorvane::TLinkList box;
-    box.Reserve(links.size());  // as ExtractLinks does with the element count
+    box.Reserve(links.size());  // room for every link: the growth is not measured
     for (const std::u16string& link : links) box.AppendUnlessListed(link);
     count = box.Count();
   }
@@ -185,7 +185,7 @@ void BM_DedupeNonAscii(benchmark::State& state, std::u16string_view prefix) {
   size_t count = 0;
   for (auto _ : state) {
     Quorvane::TLinkList box;
-    box.Reserve(links.size());  // as ExtractLinks does with the element count
+    box.Reserve(links.size());  // room for every link: the growth is not measured
     for (const std::u16string& link : links) box.AppendUnlessListed(link);
     count = box.Count();
   }

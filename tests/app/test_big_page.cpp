@@ -88,8 +88,10 @@ TEST_F(TBigPageTest, WindowAnswersAllThroughAndShowsAndListsThePageAsItIs) {
 
   const QString page = QString::fromUtf8(BigPage()) + QStringLiteral("\r\n");
   EXPECT_EQ(FForm->Memo1->Text(), page);
-  const std::vector<std::u16string> links = Quorvane::ExtractLinks(
-      Quorvane::TLinkKind::Page, Quorvane::ToU16View(page), Quorvane::ToU16View(FForm->EditUrl->text()));
+  const std::vector<std::u16string> links =
+      Quorvane::ExtractLinks(Quorvane::TLinkKind::Page, Quorvane::ToU16View(page),
+                             Quorvane::ToU16View(FForm->EditUrl->text()))
+          .TakeLines();
   QString expected;
   for (const std::u16string& link : links) expected += Quorvane::ToQString(link) + QStringLiteral("\r\n");
   EXPECT_EQ(FForm->Memo2->Text(), expected);

@@ -119,7 +119,7 @@ TEST_F(TLinkCommandTest, CommandsParseTheSourceBoxExactlyAsItHoldsIt) {
   FForm->Memo1->SetText(Quorvane::ToQString(source));
   QStringList expected;
   for (const std::u16string& line :
-       Quorvane::ExtractLinks(Quorvane::TLinkKind::Page, source, u"http://h.com/")) {
+       Quorvane::ExtractLinks(Quorvane::TLinkKind::Page, source, u"http://h.com/").TakeLines()) {
     expected.append(Quorvane::ToQString(line));
   }
   ASSERT_TRUE(expected.contains(QStringLiteral("http://h.com/a\u00a0b")));

@@ -27,6 +27,11 @@ std::vector<std::string> Utf8(const Lines& lines) {
   return out;
 }
 
+// The link box's lines after the command of `kind`.
+Lines LinkBoxLines(TLinkKind kind, std::u16string_view source, std::u16string_view address) {
+  return Quorvane::ExtractLinks(kind, source, address).TakeLines();
+}
+
 TEST(LinkKindFromName, KnowsTheFourCommandsOnly) {
   EXPECT_EQ(Quorvane::LinkKindFromName("page"), TLinkKind::Page);
   EXPECT_EQ(Quorvane::LinkKindFromName("image"), TLinkKind::Image);
@@ -269,7 +274,7 @@ TEST(LinkList, AValueWithALineBreakIsAlwaysAppendedAndItsPiecesCount) {
 // The whole procedure. These run through ParseHtml and Select.
 TEST(ExtractLinks, EmptySourceGivesNoLines) {
   for (TLinkKind kind : {TLinkKind::Page, TLinkKind::Image, TLinkKind::Script, TLinkKind::Css})
-    EXPECT_TRUE(Quorvane::ExtractLinks(kind, u"", u"http://x.de/").empty());
+    EXPECT_TRUE(LinkBoxLines(kind, u"", u"http://x.de/").empty());
 }
 
 TEST(ExtractLinks, EachCommandOnOnePage) {
@@ -281,6 +286,8 @@ TEST(ExtractLinks, EachCommandOnOnePage) {
       u"<script src=\"//cdn.example.com/lib.js\"></script>\n"
       u"<script>var a = '<a href=\"not-a-link\">';</script>\n"
       u"<script src=\"app.json\"></script><script src=\"B.JS\"></script>\n"
+      // "js" and "css" outside the file name's ending are not enough.
+      u"<script src=\"/js/loader\"></script><link rel=stylesheet href=\"/css/site\">\n"
       u"</head><body>\n"
       u"<a href=\"/one\">1</a><A HREF=\"/ONE\">again</A>\n"
       u"<a href=\"javascript:void(0)\">x</a><a>no href</a>\n"
@@ -289,24 +296,23 @@ TEST(ExtractLinks, EachCommandOnOnePage) {
       u"<img src=\"/logo.png\"><IMG SRC=\"/LOGO.PNG\"><img alt=none>\n"
       u"</body></html>\n";
   const std::u16string_view address = u"http://www.example.com/";
-  EXPECT_EQ(Utf8(Quorvane::ExtractLinks(TLinkKind::Page, page, address)),
+  EXPECT_EQ(Utf8(LinkBoxLines(TLinkKind::Page, page, address)),
             (std::vector<std::string>{"http://www.example.com/one", "http://www.example.com/",
                                       "http://www.example.com/?a=1&b=2", "http://b.cc/p"}));
-  EXPECT_EQ(Utf8(Quorvane::ExtractLinks(TLinkKind::Image, page, address)),
+  EXPECT_EQ(Utf8(LinkBoxLines(TLinkKind::Image, page, address)),
             (std::vector<std::string>{"http://www.example.com/logo.png", "http://www.example.com/"}));
-  EXPECT_EQ(Utf8(Quorvane::ExtractLinks(TLinkKind::Script, page, address)),
+  EXPECT_EQ(Utf8(LinkBoxLines(TLinkKind::Script, page, address)),
             (std::vector<std::string>{"//cdn.example.com/lib.js", "http://www.example.com/app.json"}));
-  EXPECT_EQ(Utf8(Quorvane::ExtractLinks(TLinkKind::Css, page, address)),
+  EXPECT_EQ(Utf8(LinkBoxLines(TLinkKind::Css, page, address)),
             (std::vector<std::string>{"http://www.example.com/main.css"}));
 }
 
 TEST(ExtractLinks, ElementWithoutTheAttributeGivesTheAddress) {
-  EXPECT_EQ(Utf8(Quorvane::ExtractLinks(TLinkKind::Page, u"<a>x</a><a name=b></a><a href=\"\">y</a>",
-                                        u"http://x.de/")),
+  EXPECT_EQ(Utf8(LinkBoxLines(TLinkKind::Page, u"<a>x</a><a name=b></a><a href=\"\">y</a>", u"http://x.de/")),
             (std::vector<std::string>{"http://x.de/"}));
   // Inline scripts list the address only when it holds ".js".
-  EXPECT_TRUE(Quorvane::ExtractLinks(TLinkKind::Script, u"<script>f()</script>", u"http://x.de/").empty());
-  EXPECT_EQ(Utf8(Quorvane::ExtractLinks(TLinkKind::Script, u"<script>f()</script>", u"http://x.de/a.js")),
+  EXPECT_TRUE(LinkBoxLines(TLinkKind::Script, u"<script>f()</script>", u"http://x.de/").empty());
+  EXPECT_EQ(Utf8(LinkBoxLines(TLinkKind::Script, u"<script>f()</script>", u"http://x.de/a.js")),
             (std::vector<std::string>{"http://x.de/a.js"}));
 }
 
@@ -316,7 +322,7 @@ TEST(ExtractLinks, ValuesWithLineBreaksBecomeSeveralLines) {
       u"<a href=\"http://x.de/a&#13;&#10;http://x.de/B\">2</a>"
       u"<a href=\"http://x.de/b\">3</a>"
       u"<a href=\"http://x.de/c&#10;http://x.de/d&#13;http://x.de/e\">4</a>";
-  EXPECT_EQ(Utf8(Quorvane::ExtractLinks(TLinkKind::Page, page, u"")),
+  EXPECT_EQ(Utf8(LinkBoxLines(TLinkKind::Page, page, u"")),
             (std::vector<std::string>{"http://x.de/a", "http://x.de/a", "http://x.de/B", "http://x.de/c",
                                       "http://x.de/d", "http://x.de/e"}));
 }
@@ -327,17 +333,15 @@ TEST(ExtractLinks, DeepNestingAndManyLinks) {
   std::u16string page;
   for (int i = 0; i < kDepth; ++i)
     page += u"<a href=\"/p" + Base::Utf8ToUtf16(std::to_string(i % (kDepth / 2))) + u"\">";
-  const Lines lines = Quorvane::ExtractLinks(TLinkKind::Page, page, u"http://x.de");
+  const Lines lines = LinkBoxLines(TLinkKind::Page, page, u"http://x.de");
   ASSERT_EQ(lines.size(), static_cast<size_t>(kDepth / 2));
   EXPECT_EQ(Utf8(lines.front()), "http://x.de/p0");
   EXPECT_EQ(Utf8(lines.back()), "http://x.de/p99999");
 }
 
-TEST(ExtractLinks, ParseErrorPropagatesAndListsNothing) {
-  TLinkList box;
-  EXPECT_THROW(Quorvane::ExtractLinks(TLinkKind::Page, u"<a href=\"x\">ok</a>\n<a href=\"y\"", u"", box),
+TEST(ExtractLinks, ParseErrorPropagates) {
+  EXPECT_THROW(LinkBoxLines(TLinkKind::Page, u"<a href=\"x\">ok</a>\n<a href=\"y\"", u""),
                HtmlTree::Exception);
-  EXPECT_EQ(box.Count(), 0u);
 }
 
 }  // namespace

@@ -1,18 +1,20 @@
-// The link command piece by piece lists what the command over the whole text
+// The link command piece by piece lists what one parse of the whole text
 // lists, and fails with the same message, whatever the length of the pieces.
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "app/LinksInPieces.h"
-#include "app/QtText.h"
 #include "core/links/LinkCommand.h"
 #include "htmlparser/HtmlError.h"
+#include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneTest {
 namespace {
@@ -31,22 +33,19 @@ struct TOutcome {
   friend bool operator==(const TOutcome&, const TOutcome&) = default;
 };
 
-TOutcome Whole(TLinkKind kind, std::u16string_view source) {
+TOutcome InPieces(TLinkKind kind, std::u16string_view source, std::size_t pieceLength) {
   try {
-    return {Quorvane::ExtractLinks(kind, source, kAddress), {}};
+    Quorvane::TLinkCommandOptions options;
+    options.PieceLength = pieceLength;
+    return {Quorvane::ExtractLinks(kind, source, kAddress, options).TakeLines(), {}};
   } catch (const HtmlTree::Exception& e) {
     return {{}, e.Message()};
   }
 }
 
-TOutcome InPieces(TLinkKind kind, std::u16string_view source, std::size_t pieceLength) {
-  try {
-    Quorvane::TPieceOptions options;
-    options.PieceLength = pieceLength;
-    return {Quorvane::ListLinksInPieces(kind, source, kAddress, options).TakeLines(), {}};
-  } catch (const HtmlTree::Exception& e) {
-    return {{}, e.Message()};
-  }
+// A piece as long as any text: the whole text parsed once.
+TOutcome Whole(TLinkKind kind, std::u16string_view source) {
+  return InPieces(kind, source, std::numeric_limits<std::size_t>::max());
 }
 
 void ExpectSameAsWhole(std::u16string_view source) {
@@ -61,13 +60,16 @@ void ExpectSameAsWhole(std::u16string_view source) {
   }
 }
 
-TEST(TLinksInPiecesTest, SamplePagesOneAfterTheOtherListAsTheWholeDoes) {
+TEST(TLinkCommandTest, SamplePagesOneAfterTheOtherListAsTheWholeDoes) {
+  std::vector<std::filesystem::path> names;
+  for (const auto& entry : std::filesystem::directory_iterator(QUORVANE_CORPUS_DIR))
+    if (entry.path().extension() == ".html") names.push_back(entry.path());
+  std::sort(names.begin(), names.end());
   std::u16string pages;
-  const QDir corpus(QStringLiteral(QUORVANE_CORPUS_DIR));
-  for (const QString& name : corpus.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
-    QFile file(corpus.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    pages += QString::fromUtf8(file.readAll()).toStdU16String();
+  for (const std::filesystem::path& name : names) {
+    std::ifstream file(name, std::ios::binary);
+    ASSERT_TRUE(file);
+    pages += HtmlTree::Utf8ToUtf16(std::string(std::istreambuf_iterator<char>(file), {}));
   }
   ASSERT_GT(pages.size(), 100000u);
   const TOutcome whole = Whole(TLinkKind::Page, pages);
@@ -85,7 +87,7 @@ TEST(TLinksInPiecesTest, SamplePagesOneAfterTheOtherListAsTheWholeDoes) {
 // comments and quotes hiding ">", values holding line breaks, long stretches
 // without a tag, and the failures, whose message must name the line and
 // column of the whole text.
-TEST(TLinksInPiecesTest, TokensAcrossTheCutsAndFailuresAsInTheWhole) {
+TEST(TLinkCommandTest, TokensAcrossTheCutsAndFailuresAsInTheWhole) {
   const std::u16string filler(300, u'x');
   const std::u16string lines = u"\r\n\n\r\n" + filler + u"\n";
   const std::vector<std::u16string> sources = {
@@ -114,23 +116,21 @@ TEST(TLinksInPiecesTest, TokensAcrossTheCutsAndFailuresAsInTheWhole) {
   EXPECT_EQ(Whole(TLinkKind::Page, sources[6]).Error, u"LineNum:5无法找到Tag结束点:");
 }
 
-TEST(TLinksInPiecesTest, CancelFlagEndsTheListing) {
+TEST(TLinkCommandTest, CancelFlagEndsTheListing) {
   std::u16string source;
   for (int i = 0; i < 20000; ++i) source += u"<a href=/" + std::u16string(1, u'a' + i % 26) + u">x</a>\n";
   std::atomic<bool> cancel = true;
-  Quorvane::TPieceOptions options;
+  Quorvane::TLinkCommandOptions options;
   options.PieceLength = 4096;
   options.Cancel = &cancel;
-  EXPECT_THROW(Quorvane::ListLinksInPieces(TLinkKind::Page, source, kAddress, options),
-               Quorvane::ELinksCancelled);
+  EXPECT_THROW(Quorvane::ExtractLinks(TLinkKind::Page, source, kAddress, options), Quorvane::ELinksCancelled);
   // Set while the pieces are worked on: the listing ends at the next piece.
   cancel = false;
   int pieces = 0;
   options.OnStep = [&](bool listing) {
     if (!listing && ++pieces == 3) cancel = true;
   };
-  EXPECT_THROW(Quorvane::ListLinksInPieces(TLinkKind::Page, source, kAddress, options),
-               Quorvane::ELinksCancelled);
+  EXPECT_THROW(Quorvane::ExtractLinks(TLinkKind::Page, source, kAddress, options), Quorvane::ELinksCancelled);
   EXPECT_EQ(pieces, 3);
 }
 
