@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/batch/ItemWork.h"
 #include "core/links/LinkKinds.h"
 #include "core/links/LinkList.h"
 #include "core/links/LinkValues.h"
@@ -64,7 +65,7 @@ std::u16string RawValue(const Quorvane::TLinkValue& value);
 
 // The output of one input. Without `all`, a link is written only the first
 // time (letter case ignored, as the link box lists it).
-class TLinkOutput {
+class TLinkOutput final : public Quorvane::IPageOutput {
  public:
   // `input` is the input's name and `kindName` the kind as given (UTF-8);
   // `record` (not owned, may be null) the place of a web archive's page.
@@ -72,10 +73,10 @@ class TLinkOutput {
               std::string_view input, const TRecordFields* record = nullptr);
 
   // Offers the link `link` read from `value` (of a document still alive).
-  void Add(std::u16string_view link, const Quorvane::TLinkValue& value);
+  void Add(std::u16string_view link, const Quorvane::TLinkValue& value) override;
 
   // The whole output, each line or record ending in a line feed.
-  std::string Take();
+  std::string Take() override;
 
  private:
   TLinkFormat FFormat;

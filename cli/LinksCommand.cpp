@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,9 +24,9 @@
 #include "core/batch/BatchInputs.h"
 #include "core/batch/InputError.h"
 #include "core/batch/InputStream.h"
+#include "core/batch/ItemWork.h"
 #include "core/batch/NameText.h"
 #include "core/batch/OrderedPool.h"
-#include "core/fetch/RequestFields.h"
 #include "core/links/LinkKinds.h"
 #include "core/links/PageLinks.h"
 #include "core/platform/Platform.h"
@@ -242,107 +242,8 @@ std::optional<TLinksArgs> ReadArgs(const TArgs& args) {
   return read;
 }
 
-// What one item gave.
-struct TItemResult {
-  Quorvane::TBatchItem Item;                           // the item, its archive record let go
-  std::string Out;                                     // its links in the output's format
-  std::optional<Quorvane::TInputErrorKind> ErrorKind;  // it failed or was passed over: why
-  std::string Message;                                 // and the message
-  std::string Skipped;  // a web archive's record that is no page: the page check's name
-  std::size_t Unresolvable = 0;
-  std::uint64_t Bytes = 0;            // bytes read
-  std::vector<std::string> Warnings;  // what the user should be told (a charset that is only a guess)
-};
-
-// The address a page's links are joined to or resolved against: its list
-// line's base, else --base, else a fetched page's address (the window's
-// rules join to the address as given, resolution takes the address after
-// redirects) without its user name and password, which no link repeats,
-// else a web archive page's target address.
-Quorvane::TPageAddress PageAddress(const TLinksArgs& args, const Quorvane::TBatchItem& item,
-                                   const std::optional<std::string>& fetchedFrom) {
-  Quorvane::TPageAddress address;
-  const std::optional<std::string>& base = item.Input.Base ? item.Input.Base : args.Base;
-  if (base) {
-    address.JoinText = Base::Utf8ToUtf16(*base);
-    address.FallbackBase = *base;
-  } else if (item.Type == Quorvane::TBatchItem::Record) {
-    address.JoinText = Base::Utf8ToUtf16(item.Entry.TargetUri);
-    address.FallbackBase = item.Entry.TargetUri;
-  } else if (item.Input.Kind == Quorvane::TInputKind::Address) {
-    address.JoinText = Base::Utf8ToUtf16(Quorvane::WithoutCredentials(item.Input.Name));
-    address.FallbackBase = Quorvane::WithoutCredentials(fetchedFrom.value_or(item.Input.Name));
-  }
-  return address;
-}
-
-// Lists the links of `document` into `result`.
-void ListDocument(const TLinksArgs& args, HtmlTree::IHtmlElement* parsed,
-                  const Quorvane::TPageAddress& address, std::string_view name, const TRecordFields* record,
-                  TItemResult& result) {
-  HtmlTree::THtmlElement* const document = HtmlTree::THtmlElement::From(parsed);
-  TLinkOutput output(args.Format, args.All, args.Kind, args.KindName, name, record);
-  if (document)
-    result.Unresolvable =
-        Quorvane::ListPageLinks(
-            *document, args.Links, address,
-            [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); })
-            .Unresolvable;
-  result.Out = output.Take();
-}
-
 TRecordFields RecordFieldsOf(const Quorvane::TArchiveEntry& entry) {
   return {entry.Date, entry.Offset, entry.StreamOffset, entry.Truncated};
-}
-
-// Works on one item: reads, parses and lists a page or a web archive's
-// record; a status item only carries its message on.
-TItemResult WorkOn(const TLinksArgs& args, const Quorvane::TLoadOptions& load, Quorvane::TBatchItem&& item) {
-  TItemResult result;
-  try {
-    switch (item.Type) {
-      case Quorvane::TBatchItem::Status:
-        result.ErrorKind = item.Kind;
-        result.Message = item.Message;
-        break;
-      case Quorvane::TBatchItem::ArchiveEnd:
-        break;
-      case Quorvane::TBatchItem::Page: {
-        const Quorvane::TInputPage page = Quorvane::LoadInput(item.Input, load);
-        result.Bytes = page.Bytes;
-        result.Warnings = page.Warnings;
-        ListDocument(args, page.Document.Get(), PageAddress(args, item, page.FetchedFrom), item.Input.Name,
-                     nullptr, result);
-        break;
-      }
-      case Quorvane::TBatchItem::Record: {
-        if (!item.Entry.Record) {  // a record that cannot be read
-          result.ErrorKind = Quorvane::TInputErrorKind::Warc;
-          result.Message = item.Entry.Error;
-          break;
-        }
-        Quorvane::TArchivePage page = Quorvane::LoadArchivePage(std::move(*item.Entry.Record), load);
-        item.Entry.Record.reset();  // the record's bytes are no longer needed
-        result.Bytes = page.Bytes;
-        result.Warnings = std::move(page.Warnings);
-        if (!page.Skipped.empty()) {
-          result.Skipped = std::move(page.Skipped);
-          break;
-        }
-        const TRecordFields record = RecordFieldsOf(item.Entry);
-        ListDocument(args, page.Document.Get(), PageAddress(args, item, std::nullopt), item.Entry.TargetUri,
-                     &record, result);
-        break;
-      }
-    }
-  } catch (const std::exception& e) {
-    result.Out.clear();
-    result.ErrorKind = Quorvane::InputErrorKindOf(e);
-    result.Message = ErrorText(e);
-  }
-  item.Entry.Record.reset();
-  result.Item = std::move(item);
-  return result;
 }
 
 // Writes `bytes` to standard output. Raises std::runtime_error at the first
@@ -360,17 +261,8 @@ void FlushOut() {
 
 void WriteStderr(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
-// The counts of one web archive, for its summary.
-struct TArchiveCounts {
-  std::size_t Records = 0;
-  std::size_t Pages = 0;
-  std::size_t Malformed = 0;
-  std::size_t Failed = 0;
-  std::map<std::string, std::size_t> Skipped;  // by the page check's name
-};
-
 // "crawl.warc.gz: 12 pages, 30 records passed over (20 not-response, 10 not-html), 1 malformed record"
-std::string ArchiveSummary(const std::string& shownName, const TArchiveCounts& counts) {
+std::string ArchiveSummary(const std::string& shownName, const Quorvane::TArchiveCounts& counts) {
   auto counted = [](std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
@@ -390,7 +282,7 @@ std::string ArchiveSummary(const std::string& shownName, const TArchiveCounts& c
 
 // The jsonl object of an archive's counts:
 // {"input":FILE,"records":N,"pages":P,"skipped":{"not-response":S,...},"failed":F,"malformed":M}
-std::string ArchiveSummaryJson(const std::string& name, const TArchiveCounts& counts) {
+std::string ArchiveSummaryJson(const std::string& name, const Quorvane::TArchiveCounts& counts) {
   std::string out = "{";
   AppendJsonInput(out, name);
   out += ",\"records\":" + std::to_string(counts.Records) + ",\"pages\":" + std::to_string(counts.Pages) +
@@ -422,11 +314,19 @@ int RunLinks(const TArgs& args) {
   std::vector<Quorvane::TInputSource> sources;
   for (const TLinksArgs::TSource& source : read.Sources) sources.push_back({source.Name, source.ListFile});
   Quorvane::TInputStream stream(std::move(sources), {read.InputFormat, read.NulSeparated, read.MaxBytes});
-  Quorvane::TLoadOptions load;
-  load.Charset = read.Charset;
-  load.MaxBytes = read.MaxBytes;
-  load.Parse.Lenient = read.Lenient;
-  load.Fetch = read.Fetch;
+  Quorvane::TItemWorkOptions work;
+  work.Load.Charset = read.Charset;
+  work.Load.MaxBytes = read.MaxBytes;
+  work.Load.Parse.Lenient = read.Lenient;
+  work.Load.Fetch = read.Fetch;
+  work.Links = read.Links;
+  work.Base = read.Base;
+  const Quorvane::TPageOutputMaker makeOutput = [&read](std::string_view name,
+                                                        const Quorvane::TArchiveEntry* entry) {
+    const std::optional<TRecordFields> record = entry ? std::optional(RecordFieldsOf(*entry)) : std::nullopt;
+    return std::make_unique<TLinkOutput>(read.Format, read.All, read.Kind, read.KindName, name,
+                                         record ? &*record : nullptr);
+  };
 
   // With one input named on the command line, messages come as they are;
   // otherwise each begins with the input's name, escaped.
@@ -447,12 +347,12 @@ int RunLinks(const TArgs& args) {
   std::atomic<bool> exhausted{false};
   std::size_t done = 0;
   bool failed = false;
-  TArchiveCounts archive;
+  Quorvane::TArchiveCounts archive;
   auto note = [&](const std::string& line) {
     progress.Erase();
     WriteStderr(line);
   };
-  Quorvane::RunInOrder<Quorvane::TBatchItem, TItemResult>(
+  Quorvane::RunInOrder<Quorvane::TBatchItem, Quorvane::TItemResult>(
       [&]() -> std::optional<Quorvane::TBatchItem> {
         std::optional<Quorvane::TBatchItem> item = stream.Next();
         if (!item)
@@ -463,12 +363,12 @@ int RunLinks(const TArgs& args) {
       },
       read.Jobs, {kWindowPerThread * read.Jobs, kWaitingOutputBytes},
       [&](Quorvane::TBatchItem&& item) {
-        TItemResult result = WorkOn(read, load, std::move(item));
+        Quorvane::TItemResult result = Quorvane::WorkOn(work, makeOutput, std::move(item));
         bytes += result.Bytes;
         return result;
       },
-      [](const TItemResult& result) { return result.Out.size(); },
-      [&](std::size_t, TItemResult&& result) {
+      [](const Quorvane::TItemResult& result) { return result.Out.size(); },
+      [&](std::size_t, Quorvane::TItemResult&& result) {
         const Quorvane::TBatchItem& item = result.Item;
         if (item.Type == Quorvane::TBatchItem::ArchiveEnd) {
           note(ArchiveSummary(Quorvane::EscapeName(item.Input.Name), archive));
@@ -477,17 +377,7 @@ int RunLinks(const TArgs& args) {
           return;
         }
         ++done;
-        if (item.Type == Quorvane::TBatchItem::Record) {
-          ++archive.Records;
-          if (!result.Skipped.empty())
-            ++archive.Skipped[result.Skipped];
-          else if (result.ErrorKind == Quorvane::TInputErrorKind::Warc)
-            ++archive.Malformed;
-          else if (result.ErrorKind)
-            ++archive.Failed;
-          else
-            ++archive.Pages;
-        }
+        if (item.Type == Quorvane::TBatchItem::Record) archive.Count(result);
         if (result.ErrorKind) {
           const bool skip = Quorvane::IsSkip(*result.ErrorKind);
           failed = failed || !skip;

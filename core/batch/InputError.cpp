@@ -1,5 +1,6 @@
 #include "InputError.h"
 
+#include "base/Utf8.h"
 #include "core/fetch/FetchError.h"
 #include "core/platform/Platform.h"
 #include "core/text/Charset.h"
@@ -49,6 +50,12 @@ TInputErrorKind InputErrorKindOf(const std::exception& error) {
   if (dynamic_cast<const ECharsetError*>(&error)) return TInputErrorKind::Charset;
   if (dynamic_cast<const ELibraryError*>(&error)) return TInputErrorKind::Library;
   return TInputErrorKind::Read;
+}
+
+std::string InputErrorMessage(const std::exception& error) {
+  if (const auto* parserError = dynamic_cast<const HtmlTree::Exception*>(&error))
+    return Base::Utf16ToUtf8(parserError->Message());
+  return error.what();
 }
 
 }  // namespace Quorvane

@@ -1,7 +1,7 @@
 #pragma once
 // The fetch command's rules, shared by both faces (the window's "抓取" and
 // `quorvane-cli fetch`): which addresses it refuses and with what message,
-// and how many redirects its fetch follows.
+// and its fetch, which follows kMaxRedirects (FetchLimits.h).
 
 #include <optional>
 #include <string>
@@ -10,9 +10,6 @@
 #include "PageFetch.h"
 
 namespace Quorvane {
-
-// The fetch command follows two redirects; a third is an error.
-inline constexpr int kMaxRedirects = 2;
 
 // The message that refuses `address`, or nothing when the command fetches it:
 //   1. an empty address: "空空如也";

@@ -10,21 +10,10 @@
 #include <vector>
 
 #include "FetchError.h"
+#include "FetchLimits.h"  // the waits, the body limit and the cancel wait it keeps to
 #include "RequestFields.h"
 
 namespace Quorvane {
-
-// The waits of one request: the connection (TCP and TLS), and the response,
-// which fails when no data arrives for this long (a slow but steady download
-// is never cut).
-inline constexpr long kConnectTimeoutMs = 5000;
-inline constexpr long kResponseTimeoutMs = 5000;
-
-// The largest body a fetch takes, counted in bytes as they arrive and again
-// after gzip unpacking: a larger one is an error. It bounds what a server
-// that never stops sending (or a small gzip body that unpacks without end)
-// can make the program hold, far above any real page.
-inline constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
 
 // How one fetch runs besides its address and redirect limit. The defaults
 // serve the command-line tool; the window sets Cancel; tests change the rest.
@@ -44,7 +33,7 @@ struct TFetchOptions {
   // to the last byte of the final body, redirects included, however steadily
   // the data comes; it then raises EFetchError ("Operation timed out: the
   // fetch did not end within 60 s; ..."). Zero: no deadline. The window
-  // never sets it (its waits are the two time-outs above); the command line does.
+  // never sets it (its waits are the two time-outs of FetchLimits.h); the command line does.
   std::chrono::milliseconds MaxTime{0};
   // What the request sends of the user's own (the command line's --header,
   // --cookie and --user; the window sends none of them): header lines "Name:
@@ -62,9 +51,6 @@ struct TFetchOptions {
   // (FetchRules.h); FetchPage and FetchBody take theirs as an argument.
   std::optional<int> MaxRedirects{};
 };
-
-// The longest a fetch goes on after its cancel flag is set.
-inline constexpr long kCancelWaitMs = 100;
 
 // Downloads `url` (http or https only) with one GET, following at most
 // `maxRedirects` redirects (a negative limit counts as 0; one redirect more is

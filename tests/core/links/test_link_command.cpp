@@ -69,7 +69,7 @@ TEST(TLinkCommandTest, SamplePagesOneAfterTheOtherListAsTheWholeDoes) {
   for (const std::filesystem::path& name : names) {
     std::ifstream file(name, std::ios::binary);
     ASSERT_TRUE(file);
-    pages += HtmlTree::Utf8ToUtf16(std::string(std::istreambuf_iterator<char>(file), {}));
+    pages += Base::Utf8ToUtf16(std::string(std::istreambuf_iterator<char>(file), {}));
   }
   ASSERT_GT(pages.size(), 100000u);
   const TOutcome whole = Whole(TLinkKind::Page, pages);

@@ -1,0 +1,106 @@
+#include "ItemWork.h"
+
+#include <exception>
+#include <utility>
+
+#include "ArchivePages.h"
+#include "base/Utf8.h"
+#include "core/fetch/RequestFields.h"
+
+namespace Quorvane {
+
+namespace {
+
+// Lists the links of `parsed` (none when it is null) into `result`.
+void ListDocument(const TItemWorkOptions& options, const TPageOutputMaker& makeOutput,
+                  HtmlTree::IHtmlElement* parsed, const TPageAddress& address, std::string_view name,
+                  const TArchiveEntry* entry, TItemResult& result) {
+  HtmlTree::THtmlElement* const document = HtmlTree::THtmlElement::From(parsed);
+  const std::unique_ptr<IPageOutput> output = makeOutput(name, entry);
+  if (document)
+    result.Unresolvable =
+        ListPageLinks(*document, options.Links, address,
+                      [&](std::u16string_view link, const TLinkValue& value) { output->Add(link, value); })
+            .Unresolvable;
+  result.Out = output->Take();
+}
+
+}  // namespace
+
+TPageAddress PageAddress(const std::optional<std::string>& base, const TBatchItem& item,
+                         const std::optional<std::string>& fetchedFrom) {
+  TPageAddress address;
+  const std::optional<std::string>& own = item.Input.Base ? item.Input.Base : base;
+  if (own) {
+    address.JoinText = Base::Utf8ToUtf16(*own);
+    address.FallbackBase = *own;
+  } else if (item.Type == TBatchItem::Record) {
+    address.JoinText = Base::Utf8ToUtf16(item.Entry.TargetUri);
+    address.FallbackBase = item.Entry.TargetUri;
+  } else if (item.Input.Kind == TInputKind::Address) {
+    address.JoinText = Base::Utf8ToUtf16(WithoutCredentials(item.Input.Name));
+    address.FallbackBase = WithoutCredentials(fetchedFrom.value_or(item.Input.Name));
+  }
+  return address;
+}
+
+TItemResult WorkOn(const TItemWorkOptions& options, const TPageOutputMaker& makeOutput, TBatchItem&& item) {
+  TItemResult result;
+  try {
+    switch (item.Type) {
+      case TBatchItem::Status:
+        result.ErrorKind = item.Kind;
+        result.Message = item.Message;
+        break;
+      case TBatchItem::ArchiveEnd:
+        break;
+      case TBatchItem::Page: {
+        const TInputPage page = LoadInput(item.Input, options.Load);
+        result.Bytes = page.Bytes;
+        result.Warnings = page.Warnings;
+        ListDocument(options, makeOutput, page.Document.Get(),
+                     PageAddress(options.Base, item, page.FetchedFrom), item.Input.Name, nullptr, result);
+        break;
+      }
+      case TBatchItem::Record: {
+        if (!item.Entry.Record) {  // a record that cannot be read
+          result.ErrorKind = TInputErrorKind::Warc;
+          result.Message = item.Entry.Error;
+          break;
+        }
+        TArchivePage page = LoadArchivePage(std::move(*item.Entry.Record), options.Load);
+        item.Entry.Record.reset();  // the record's bytes are no longer needed
+        result.Bytes = page.Bytes;
+        result.Warnings = std::move(page.Warnings);
+        if (!page.Skipped.empty()) {
+          result.Skipped = std::move(page.Skipped);
+          break;
+        }
+        ListDocument(options, makeOutput, page.Document.Get(), PageAddress(options.Base, item, std::nullopt),
+                     item.Entry.TargetUri, &item.Entry, result);
+        break;
+      }
+    }
+  } catch (const std::exception& e) {
+    result.Out.clear();
+    result.ErrorKind = InputErrorKindOf(e);
+    result.Message = InputErrorMessage(e);
+  }
+  item.Entry.Record.reset();
+  result.Item = std::move(item);
+  return result;
+}
+
+void TArchiveCounts::Count(const TItemResult& result) {
+  ++Records;
+  if (!result.Skipped.empty())
+    ++Skipped[result.Skipped];
+  else if (result.ErrorKind == TInputErrorKind::Warc)
+    ++Malformed;
+  else if (result.ErrorKind)
+    ++Failed;
+  else
+    ++Pages;
+}
+
+}  // namespace Quorvane
