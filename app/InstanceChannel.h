@@ -1,7 +1,7 @@
 #pragma once
 // The channel through which a second start of the program asks the running
 // one to bring its window to the front: a local socket (QLocalServer) whose
-// name the single-instance guard gives (core/platform/Platform.h), beside
+// name the single-instance guard gives (core/platform/SingleInstance.h), beside
 // the guard, so that only the process holding the guard listens on it and
 // only this user reaches it.
 //

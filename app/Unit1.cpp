@@ -35,7 +35,7 @@
 #include "core/Version.h"
 #include "core/fetch/FetchRules.h"
 #include "core/links/LinkCommand.h"
-#include "core/platform/Platform.h"
+#include "core/platform/SingleInstance.h"
 
 namespace Quorvane {
 

@@ -15,7 +15,8 @@
 #include "WindowJob.h"
 #include "core/Version.h"
 #include "core/fetch/Random.h"
-#include "core/platform/Platform.h"
+#include "core/platform/MemoryReuse.h"
+#include "core/platform/SingleInstance.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool AnswerInformationOption(int argc, char* argv[]) {
 // 0. "--help" or "--version" print their text and end the program.
 // 1. Module start-up: seed the shared random generator (the parser's tables
 //    are constants and need no start-up step); memory freed is kept for reuse
-//    (Platform.h).
+//    (MemoryReuse.h).
 // 2. One instance per user logon, under the guard "Quorvane":
 //    - held by a running instance: ask it, through the channel beside the
 //      guard, to bring its window to the front, and end with exit code 0

@@ -20,7 +20,7 @@
 #include "app/Unit1.h"
 #include "app/UserDialogs.h"
 #include "core/links/LinkCommand.h"
-#include "core/platform/Platform.h"
+#include "core/platform/MemoryReuse.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace {

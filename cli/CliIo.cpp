@@ -2,7 +2,7 @@
 
 #include "base/Blanks.h"
 #include "base/Utf8.h"
-#include "core/platform/Platform.h"
+#include "core/platform/FileRead.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {

@@ -29,7 +29,7 @@
 #include "core/batch/OrderedPool.h"
 #include "core/links/LinkKinds.h"
 #include "core/links/PageLinks.h"
-#include "core/platform/Platform.h"
+#include "core/platform/ConsoleProgram.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {

@@ -17,7 +17,7 @@
 #include "CliIo.h"
 #include "Commands.h"
 #include "core/Version.h"
-#include "core/platform/Platform.h"
+#include "core/platform/ConsoleProgram.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "InputError.h"
 #include "WarcReader.h"
-#include "core/platform/Platform.h"
+#include "core/platform/FileSystem.h"
 
 namespace Quorvane {
 

@@ -12,7 +12,7 @@
 #include "base/Utf8.h"
 #include "core/fetch/FetchError.h"
 #include "core/fetch/FetchRules.h"
-#include "core/platform/Platform.h"
+#include "core/platform/FileRead.h"
 #include "core/text/Charset.h"
 #include "core/text/SniffedPage.h"
 

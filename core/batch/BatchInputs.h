@@ -65,7 +65,7 @@ struct TLoadOptions {
   // The most bytes an input may have, read or fetched (a web archive's
   // record too): a larger one fails with EInputError(TooLarge).
   std::size_t MaxBytes = kMaxBodyBytes;
-  // For a named pipe: how long its first byte may take (TReadBounds, Platform.h).
+  // For a named pipe: how long its first byte may take (TReadBounds, FileRead.h).
   int PipeWaitMs = 10000;
   TFetchOptions Fetch;  // its MaxBodyBytes is replaced by MaxBytes
   // How every page is parsed (Lenient: --lenient), web archives' pages too.

@@ -16,7 +16,7 @@ class TByteSource {
 };
 
 // A TByteSource over a FILE* (not owned), e.g. standard input or a file
-// opened by the platform file (OpenFile, core/platform/Platform.h).
+// opened by the platform file (OpenFile, core/platform/FileSystem.h).
 class TFileByteSource : public TByteSource {
  public:
   explicit TFileByteSource(std::FILE* file) : FFile(file) {}

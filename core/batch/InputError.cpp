@@ -2,7 +2,7 @@
 
 #include "base/Utf8.h"
 #include "core/fetch/FetchError.h"
-#include "core/platform/Platform.h"
+#include "core/platform/SharedLibrary.h"
 #include "core/text/Charset.h"
 #include "htmlparser/HtmlError.h"
 

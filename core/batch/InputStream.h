@@ -17,7 +17,7 @@
 #include "BatchInputs.h"
 #include "InputError.h"
 #include "InputList.h"
-#include "core/platform/Platform.h"
+#include "core/platform/FileSystem.h"
 
 namespace Quorvane {
 

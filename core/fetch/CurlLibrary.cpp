@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FetchError.h"
-#include "core/platform/Platform.h"
+#include "core/platform/SharedLibrary.h"
 
 namespace Quorvane {
 

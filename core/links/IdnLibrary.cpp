@@ -1,6 +1,6 @@
 #include "IdnLibrary.h"
 
-#include "core/platform/Platform.h"
+#include "core/platform/SharedLibrary.h"
 
 namespace Quorvane {
 

@@ -21,7 +21,7 @@ struct TIdnLibrary {
 };
 
 // libidn2, ready for use. The first call loads it; later calls answer the
-// same table. Raises ELibraryError (Platform.h) when it cannot be loaded
+// same table. Raises ELibraryError (SharedLibrary.h) when it cannot be loaded
 // ("Cannot load libidn2.so.0: ...") or lacks a function; the next call then
 // tries again. Any thread may call it.
 const TIdnLibrary& IdnLibrary();

@@ -12,7 +12,7 @@ namespace Quorvane {
 // The link box: a list of lines, each without line breaks, with a hash set of
 // the distinct lines keyed by their case-folded forms (CaseFold.h), so that
 // the duplicate test takes constant time. The members that compare lines fold
-// them, and raise ELibraryError (Platform.h) when a text needs ICU and ICU
+// them, and raise ELibraryError (SharedLibrary.h) when a text needs ICU and ICU
 // cannot be loaded; so does ExtractLinks.
 class TLinkList {
  public:

@@ -8,7 +8,7 @@
 // Arabic, general punctuation, CJK symbols, kana, CJK ideographs, Hangul
 // syllables) fold to themselves. Only the other characters go to ICU, which
 // the first of them loads (IcuLibrary.h); when it cannot be loaded, the call
-// raises ELibraryError (Platform.h).
+// raises ELibraryError (SharedLibrary.h).
 
 #include <string>
 #include <string_view>

@@ -8,7 +8,7 @@
 #include "base/AsciiCase.h"
 #include "base/Blanks.h"
 #include "base/Utf8.h"
-#include "core/platform/Platform.h"
+#include "core/platform/SharedLibrary.h"
 
 namespace Quorvane {
 

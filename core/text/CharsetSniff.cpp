@@ -8,7 +8,7 @@
 #include "IcuLibrary.h"
 #include "base/AsciiCase.h"
 #include "base/Blanks.h"
-#include "core/platform/Platform.h"
+#include "core/platform/SharedLibrary.h"
 
 namespace Quorvane {
 

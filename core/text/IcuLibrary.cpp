@@ -2,7 +2,7 @@
 
 #include <unicode/uvernum.h>
 
-#include "core/platform/Platform.h"
+#include "core/platform/SharedLibrary.h"
 
 // The text of a macro's value: QUORVANE_MACRO_TEXT(U_ICU_VERSION_MAJOR_NUM) is
 // "72" for ICU 72, and QUORVANE_MACRO_TEXT(u_strFoldCase) is the name ICU's

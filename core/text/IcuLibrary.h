@@ -52,7 +52,7 @@ struct TIcuDetector {
 };
 
 // ICU, ready for use. The first call loads it and looks up its functions;
-// later calls answer the same table. Raises ELibraryError (Platform.h) when
+// later calls answer the same table. Raises ELibraryError (SharedLibrary.h) when
 // ICU cannot be loaded ("Cannot load libicuuc.so.72: ...") or lacks one of the
 // functions; the next call then tries again.
 const TIcuLibrary& Icu();

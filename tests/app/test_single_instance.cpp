@@ -18,7 +18,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/InstanceChannel.h"
-#include "core/platform/Platform.h"
+#include "core/platform/SingleInstance.h"
 
 namespace QuorvaneTest {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/WindowEndWatch.h"
-#include "core/platform/Platform.h"
+#include "core/platform/SingleInstance.h"
 
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>

@@ -1,4 +1,4 @@
-// A small program around Platform.h for test_platform.sh, which starts it
+// A small program around the platform files for test_platform.sh, which starts it
 // under wine:
 //
 //   platform_probe guard NAME   (NAME in ASCII)
@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/Platform.h"
+#include "core/platform/ConsoleProgram.h"
+#include "core/platform/SharedLibrary.h"
+#include "core/platform/SingleInstance.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows side of Platform.cpp, through platform_probe (see its source):
+# The Windows side of the platform files (core/platform/), through platform_probe (see its source):
 #
 #   test_platform.sh guard|libraries -- PROBE_COMMAND...
 #

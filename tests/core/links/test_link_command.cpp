@@ -60,7 +60,7 @@ void ExpectSameAsWhole(std::u16string_view source) {
   }
 }
 
-TEST(TLinkCommandTest, SamplePagesOneAfterTheOtherListAsTheWholeDoes) {
+TEST(ExtractLinksInPieces, SamplePagesOneAfterTheOtherListAsTheWholeDoes) {
   std::vector<std::filesystem::path> names;
   for (const auto& entry : std::filesystem::directory_iterator(QUORVANE_CORPUS_DIR))
     if (entry.path().extension() == ".html") names.push_back(entry.path());
@@ -87,7 +87,7 @@ TEST(TLinkCommandTest, SamplePagesOneAfterTheOtherListAsTheWholeDoes) {
 // comments and quotes hiding ">", values holding line breaks, long stretches
 // without a tag, and the failures, whose message must name the line and
 // column of the whole text.
-TEST(TLinkCommandTest, TokensAcrossTheCutsAndFailuresAsInTheWhole) {
+TEST(ExtractLinksInPieces, TokensAcrossTheCutsAndFailuresAsInTheWhole) {
   const std::u16string filler(300, u'x');
   const std::u16string lines = u"\r\n\n\r\n" + filler + u"\n";
   const std::vector<std::u16string> sources = {
@@ -116,7 +116,7 @@ TEST(TLinkCommandTest, TokensAcrossTheCutsAndFailuresAsInTheWhole) {
   EXPECT_EQ(Whole(TLinkKind::Page, sources[6]).Error, u"LineNum:5无法找到Tag结束点:");
 }
 
-TEST(TLinkCommandTest, CancelFlagEndsTheListing) {
+TEST(ExtractLinksInPieces, CancelFlagEndsTheListing) {
   std::u16string source;
   for (int i = 0; i < 20000; ++i) source += u"<a href=/" + std::u16string(1, u'a' + i % 26) + u">x</a>\n";
   std::atomic<bool> cancel = true;

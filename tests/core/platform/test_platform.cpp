@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/fetch/CurlLibrary.h"
-#include "core/platform/Platform.h"
+#include "core/platform/SharedLibrary.h"
 
 using namespace Quorvane;
 

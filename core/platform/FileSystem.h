@@ -1,0 +1,58 @@
+#pragma once
+// Files and folders by name, as the system sees them: opening a file,
+// whether a name is a folder, a folder's entries, and what a name stands
+// for (its kind and file number). Names are UTF-8.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Quorvane {
+
+// Opens the file named `fileName` (UTF-8) with the std::fopen mode `mode`.
+// Answers nullptr with errno set when it cannot; the caller closes the file.
+std::FILE* OpenFile(const std::string& fileName, const char* mode);
+
+// Whether `path` (UTF-8) names a folder (following links).
+bool IsFolder(const std::string& path);
+
+// One entry of a folder.
+struct TFolderEntry {
+  std::string Name;  // UTF-8, without the folder
+  bool Folder;       // a folder itself, not a link to one
+  bool File;         // a regular file, or a link to one
+};
+
+// The entries of the folder `path` (UTF-8) other than "." and "..", in the
+// system's order. Raises std::runtime_error ("cannot read the folder PATH:
+// REASON").
+std::vector<TFolderEntry> ListFolder(const std::string& path);
+
+// What a name stands for, as the system sees it (links followed).
+struct TFileIdentity {
+  enum TType {
+    Missing,     // no such file, or it cannot be looked at: Reason says why
+    Regular,     // a regular file
+    Folder,      // a folder
+    CharDevice,  // a character device (/dev/zero, a terminal)
+    Fifo,        // a named pipe, or a pipe (/dev/fd/N of one)
+    Other,       // a block device, a socket, ...
+  } Type = Missing;
+  std::uint64_t Device = 0;  // the file system and file number: equal for one file however named;
+  std::uint64_t Inode = 0;   //   0 where the system tells none (Windows)
+  std::string Reason;        // for Missing: the system's reason ("No such file or directory")
+
+  // Whether both name the same file, known by its number.
+  bool SameFile(const TFileIdentity& other) const {
+    return Inode != 0 && Type != Missing && Device == other.Device && Inode == other.Inode;
+  }
+};
+
+// What `path` (UTF-8) stands for.
+TFileIdentity IdentifyFile(const std::string& path);
+
+// What standard input is.
+TFileIdentity IdentifyStandardInput();
+
+}  // namespace Quorvane
