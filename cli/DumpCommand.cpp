@@ -14,7 +14,7 @@ namespace QuorvaneCli {
 
 namespace {
 
-using HtmlTree::THtmlElement;
+using HtmlTree::TNodeView;
 
 void AppendNumber(std::string& out, int32_t value) {
   char digits[16];
@@ -23,7 +23,7 @@ void AppendNumber(std::string& out, int32_t value) {
 }
 
 // {"d":..,"name":..,"line":..,"col":..,"closed":..,"end":..,"content":..,"source":..,"attrs":[[k,v],..]}
-void AppendNode(std::string& out, const THtmlElement& node, uint32_t depth) {
+void AppendNode(std::string& out, const TNodeView& node, uint32_t depth) {
   const HtmlTree::TSourcePosition position = node.Position();
   out += "{\"d\":";
   AppendNumber(out, static_cast<int32_t>(depth));
@@ -65,17 +65,17 @@ int RunDump(const TArgs& args) {
       HtmlTree::ParseHtmlUtf8(ReadInput(inputs->empty() ? std::string() : inputs->front()));
 
   // Every node in pre-order, with its depth.
-  struct TDumper {
+  struct TDumper final : HtmlTree::TNodeVisitor {
     std::string Out;
-    bool Enter(THtmlElement& node, uint32_t depth) {
+    bool Enter(const TNodeView& node, uint32_t depth) override {
       AppendNode(Out, node, depth);
       if (Out.size() >= kFlushAt) Flush(Out);
       return true;
     }
-    void Leave(THtmlElement&, uint32_t) {}
+    void Leave(const TNodeView&, uint32_t) override {}
   } dumper;
   dumper.Out.reserve(kFlushAt + 4096);
-  HtmlTree::WalkTree(*THtmlElement::From(document.Get()), dumper);
+  HtmlTree::WalkTree(HtmlTree::ViewOf(document.Get()), dumper);
   Flush(dumper.Out);
   FinishOutput();
   return 0;

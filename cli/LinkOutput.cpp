@@ -31,9 +31,9 @@ std::string LinkFormatNames(std::string_view separator) {
 std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& value) {
   switch (Quorvane::LinkKindInfo(kind).Text) {
     case Quorvane::TLinkTextSource::PlainText:
-      return CollapseBlanks(HtmlTree::DecodeEntities(value.Node->Element().GetPlainText()));
+      return CollapseBlanks(HtmlTree::DecodeEntities(value.Node->Element()->GetPlainText()));
     case Quorvane::TLinkTextSource::Alt:
-      if (const HtmlTree::TAttribute* alt = value.Node->Element().FindAttribute(u"alt"))
+      if (const HtmlTree::TAttribute* alt = value.Node->FindAttribute(u"alt"))
         return CollapseBlanks(alt->Value());
       return {};
     case Quorvane::TLinkTextSource::None:
@@ -44,8 +44,7 @@ std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& va
 
 std::u16string RawValue(const Quorvane::TLinkValue& value) {
   std::u16string_view raw;
-  for (const HtmlTree::TAttributeItem& item :
-       HtmlTree::ReadAttributesAsWritten(value.Node->Element().Source()))
+  for (const HtmlTree::TAttributeItem& item : HtmlTree::ReadAttributesAsWritten(value.Node->Source()))
     if (Base::EqualsIgnoringAsciiCase(item.Key, value.Attribute)) raw = item.Value;
   return std::u16string(raw);
 }

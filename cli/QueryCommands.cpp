@@ -24,7 +24,7 @@ namespace {
 using HtmlTree::IHtmlElement;
 using HtmlTree::IHtmlElementList;
 using HtmlTree::Ref;
-using HtmlTree::THtmlElement;
+using HtmlTree::TNodeView;
 
 // Parses the input named by `path` (FILE, "-" or empty for standard input).
 // The whole parse ends before anything is written, so a parse error leaves
@@ -51,16 +51,18 @@ struct TListedNode {
 //     stretch collected between entering and leaving it.
 // Asking every listed node for its plain text would walk nested matches
 // again and again (quadratic on deep pages); this walk is linear.
-void DescribeListed(THtmlElement& document, std::unordered_map<const THtmlElement*, TListedNode>& listed,
+void DescribeListed(const TNodeView& document, std::unordered_map<TNodeView, TListedNode>& listed,
                     std::u16string& collected) {
-  struct TDescriber {
-    std::unordered_map<const THtmlElement*, TListedNode>& Listed;
+  struct TDescriber final : HtmlTree::TNodeVisitor {
+    TDescriber(std::unordered_map<TNodeView, TListedNode>& listed, std::u16string& collected)
+        : Listed(listed), Collected(collected) {}
+    std::unordered_map<TNodeView, TListedNode>& Listed;
     std::u16string& Collected;
     int64_t Number = 0;
     size_t OpenListed = 0;  // listed nodes being walked through
 
-    bool Enter(THtmlElement& node, uint32_t) {
-      if (const auto it = Listed.find(&node); it != Listed.end()) {
+    bool Enter(const TNodeView& node, uint32_t) override {
+      if (const auto it = Listed.find(node); it != Listed.end()) {
         it->second.Number = Number;
         it->second.TextStart = Collected.size();
         ++OpenListed;
@@ -69,9 +71,9 @@ void DescribeListed(THtmlElement& document, std::unordered_map<const THtmlElemen
       if (OpenListed > 0 && node.NameId() == HtmlTree::nmText) Collected += node.Content();
       return true;
     }
-    void Leave(THtmlElement& node, uint32_t) {
+    void Leave(const TNodeView& node, uint32_t) override {
       if (OpenListed == 0) return;
-      if (const auto it = Listed.find(&node); it != Listed.end()) {
+      if (const auto it = Listed.find(node); it != Listed.end()) {
         it->second.TextEnd = Collected.size();
         --OpenListed;
       }
@@ -130,7 +132,7 @@ const TOption<TSelectArgs> kSelectOptions[] = {
 
 // What select writes about one match with --attr or --text: its value, or
 // nothing for a match without the attribute.
-std::optional<std::u16string> MatchValue(const TSelectArgs& args, const THtmlElement& node,
+std::optional<std::u16string> MatchValue(const TSelectArgs& args, const TNodeView& node,
                                          std::u16string_view text) {
   if (args.Text) return CollapseBlanks(HtmlTree::DecodeEntities(text));
   if (const HtmlTree::TAttribute* attribute = node.FindAttribute(*args.Attr))
@@ -139,8 +141,8 @@ std::optional<std::u16string> MatchValue(const TSelectArgs& args, const THtmlEle
 }
 
 // Appends the record of one match to `out`, in `args`' format.
-void AppendMatch(std::string& out, const TSelectArgs& args, const std::string& input,
-                 const THtmlElement& node, std::u16string_view value) {
+void AppendMatch(std::string& out, const TSelectArgs& args, const std::string& input, const TNodeView& node,
+                 std::u16string_view value) {
   switch (args.Format.value_or(TSelectFormat::Lines)) {
     case TSelectFormat::Lines: {
       // Each line break (CR LF, CR or LF) becomes one space: one line per match.
@@ -195,22 +197,22 @@ int RunExtraction(const TSelectArgs& args, const std::u16string& selector, std::
     try {
       const Ref<IHtmlElement> document = ParseInput(input);
       const Ref<IHtmlElementList> found = document->Select(selector);
-      std::vector<const THtmlElement*> nodes;
-      std::unordered_map<const THtmlElement*, TListedNode> listed;
+      std::vector<TNodeView> nodes;
+      std::unordered_map<TNodeView, TListedNode> listed;
       for (const Ref<IHtmlElement>& item : found) {
-        nodes.push_back(THtmlElement::From(item.Get()));
+        nodes.push_back(HtmlTree::ViewOf(item.Get()));
         if (args.Text) listed.emplace(nodes.back(), TListedNode());
       }
       std::u16string collected;
-      if (!listed.empty()) DescribeListed(*THtmlElement::From(document.Get()), listed, collected);
-      for (const THtmlElement* node : nodes) {
+      if (!listed.empty()) DescribeListed(HtmlTree::ViewOf(document.Get()), listed, collected);
+      for (const TNodeView& node : nodes) {
         std::u16string_view text;
         if (args.Text) {
           const TListedNode& info = listed.at(node);
           text = std::u16string_view(collected).substr(info.TextStart, info.TextEnd - info.TextStart);
         }
-        if (const std::optional<std::u16string> value = MatchValue(args, *node, text))
-          AppendMatch(out, args, input, *node, *value);
+        if (const std::optional<std::u16string> value = MatchValue(args, node, text))
+          AppendMatch(out, args, input, node, *value);
         if (out.size() >= kFlushAt) Flush(out);
       }
       Flush(out);
@@ -251,24 +253,24 @@ int RunSelect(const TArgs& args) {
   const Ref<IHtmlElement> document = ParseInput(operands.size() > 1 ? operands[1] : std::string());
   const Ref<IHtmlElementList> found = document->Select(selector);
 
-  std::vector<const THtmlElement*> nodes;
+  std::vector<TNodeView> nodes;
   nodes.reserve(static_cast<size_t>(found->GetCount()));
-  std::unordered_map<const THtmlElement*, TListedNode> listed;
+  std::unordered_map<TNodeView, TListedNode> listed;
   for (const Ref<IHtmlElement>& item : found) {
-    nodes.push_back(THtmlElement::From(item.Get()));
+    nodes.push_back(HtmlTree::ViewOf(item.Get()));
     listed.emplace(nodes.back(), TListedNode());
   }
   std::u16string collected;
-  if (!nodes.empty()) DescribeListed(*THtmlElement::From(document.Get()), listed, collected);
+  if (!nodes.empty()) DescribeListed(HtmlTree::ViewOf(document.Get()), listed, collected);
 
   std::string out;
   char digits[24];
-  for (const THtmlElement* node : nodes) {
+  for (const TNodeView& node : nodes) {
     const TListedNode& info = listed.at(node);
     out += "{\"n\":";
     out.append(digits, std::to_chars(digits, digits + sizeof digits, info.Number).ptr);
     out += ",\"name\":";
-    AppendJsonString(out, node->Name());
+    AppendJsonString(out, node.Name());
     out += ",\"text\":";
     AppendJsonString(out,
                      std::u16string_view(collected).substr(info.TextStart, info.TextEnd - info.TextStart));

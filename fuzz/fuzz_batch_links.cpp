@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Quorvane::ECharsetError&) {
     return 0;
   }
-  HtmlTree::THtmlElement* const root = HtmlTree::THtmlElement::From(document.Get());
+  const HtmlTree::TNodeView root = HtmlTree::ViewOf(document.Get());
   if (!root) return 0;
   const Quorvane::TPageAddress address{Base::Utf8ToUtf16(base), base};
   for (const Quorvane::TLinkKindInfo& kind : Quorvane::LinkKinds()) {
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.Reach = has('l') ? Quorvane::TLinkReach::Lazy : Quorvane::TLinkReach::Window;
     options.Resolve = has('r');
     options.KeepSchemes = has('k');
-    Quorvane::ListPageLinks(*root, options, address, [](std::u16string_view, const Quorvane::TLinkValue&) {});
+    Quorvane::ListPageLinks(root, options, address, [](std::u16string_view, const Quorvane::TLinkValue&) {});
   }
   return 0;
 }

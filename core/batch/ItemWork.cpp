@@ -15,11 +15,11 @@ namespace {
 void ListDocument(const TItemWorkOptions& options, const TPageOutputMaker& makeOutput,
                   HtmlTree::IHtmlElement* parsed, const TPageAddress& address, std::string_view name,
                   const TArchiveEntry* entry, TItemResult& result) {
-  HtmlTree::THtmlElement* const document = HtmlTree::THtmlElement::From(parsed);
+  const HtmlTree::TNodeView document = HtmlTree::ViewOf(parsed);
   const std::unique_ptr<IPageOutput> output = makeOutput(name, entry);
   if (document)
     result.Unresolvable =
-        ListPageLinks(*document, options.Links, address,
+        ListPageLinks(document, options.Links, address,
                       [&](std::u16string_view link, const TLinkValue& value) { output->Add(link, value); })
             .Unresolvable;
   result.Out = output->Take();

@@ -18,18 +18,18 @@ bool Before(const HtmlTree::TSourcePosition& a, const HtmlTree::TSourcePosition&
 
 // The position of the last element of `document`'s tree in document order,
 // or nothing when the tree holds no element.
-std::optional<HtmlTree::TSourcePosition> LastElementPosition(HtmlTree::THtmlElement& document) {
-  struct TFinder {
-    HtmlTree::THtmlElement* Last = nullptr;
-    bool Enter(HtmlTree::THtmlElement& node, uint32_t depth) {
-      if (depth > 0 && !node.Name().starts_with(u'#')) Last = &node;
+std::optional<HtmlTree::TSourcePosition> LastElementPosition(const HtmlTree::TNodeView& document) {
+  struct TFinder final : HtmlTree::TNodeVisitor {
+    HtmlTree::TNodeView Last;
+    bool Enter(const HtmlTree::TNodeView& node, uint32_t depth) override {
+      if (depth > 0 && !node.Name().starts_with(u'#')) Last = node;
       return true;
     }
-    void Leave(HtmlTree::THtmlElement&, uint32_t) {}
+    void Leave(const HtmlTree::TNodeView&, uint32_t) override {}
   } finder;
   HtmlTree::WalkTree(document, finder);
-  if (finder.Last == nullptr) return std::nullopt;
-  return finder.Last->Position();
+  if (!finder.Last) return std::nullopt;
+  return finder.Last.Position();
 }
 
 // The index in `text` of the unit at `position` (lines counted by LF alone,
@@ -100,14 +100,14 @@ TLinkList ExtractLinks(TLinkKind kind, std::u16string_view source, std::u16strin
       if (start == 0) throw;
       RaiseInPlace(source, start, piece);  // 5.
     }
-    HtmlTree::THtmlElement* const document = HtmlTree::THtmlElement::From(parsed.Get());
-    if (document == nullptr) return box;
+    const HtmlTree::TNodeView document = HtmlTree::ViewOf(parsed.Get());
+    if (!document) return box;
 
     // 3. Where the next piece starts.
     HtmlTree::TSourcePosition next{INT32_MAX, INT32_MAX};
     std::size_t nextStart = end;
     if (!last) {
-      const std::optional<HtmlTree::TSourcePosition> lastElement = LastElementPosition(*document);
+      const std::optional<HtmlTree::TSourcePosition> lastElement = LastElementPosition(document);
       if (lastElement) {
         nextStart = OffsetOf(piece, *lastElement);
         if (nextStart == 0) {  // 2. one element only: no progress
@@ -126,7 +126,7 @@ TLinkList ExtractLinks(TLinkKind kind, std::u16string_view source, std::u16strin
     // 4. The links of the elements before it.
     step(true);
     std::size_t sinceCheck = 0;
-    ForEachLinkValue(kind, TLinkReach::Window, *document, [&](const TLinkValue& value) {
+    ForEachLinkValue(kind, TLinkReach::Window, document, [&](const TLinkValue& value) {
       if (!last && !Before(value.Node->Position(), next)) return;
       if (++sinceCheck % 1024 == 0) checkCancel();
       const std::u16string link = ApplyLinkRules(params, value.Value, address);

@@ -10,8 +10,8 @@ namespace Quorvane {
 namespace {
 
 using Base::IsHtmlWhitespace;
-using HtmlTree::TFoundNode;
 using HtmlTree::TNameId;
+using HtmlTree::TNodeView;
 
 // Whether the blank-separated words of `rel` hold "stylesheet", letter case ignored.
 bool NamesStylesheet(std::u16string_view rel) {
@@ -47,7 +47,7 @@ struct TValueVisitor {
   std::u16string Other{};               // a value looked at (rel)
 
   // The lazy attributes and candidate lists of `node`, where present and not blank.
-  void LazyValues(const TFoundNode& node) {
+  void LazyValues(const TNodeView& node) {
     for (std::u16string_view key : Kind.Lazy.Attributes)
       if (node.Attribute(key, Value) && !IsBlankReference(Value))
         Take(TLinkValue{&node, key, Value, true, true});
@@ -59,7 +59,7 @@ struct TValueVisitor {
 
   // Whether the kind's value of `node` must hold the required text;
   // `present` says whether the node has the kind's attribute.
-  bool NeedsRequiredText(const TFoundNode& node, bool present) {
+  bool NeedsRequiredText(const TNodeView& node, bool present) {
     if (Reach == TLinkReach::Window) return true;
     switch (Kind.Lazy.Waiver) {
       case TRequiredTextWaiver::AttributePresent:
@@ -73,7 +73,7 @@ struct TValueVisitor {
     return true;
   }
 
-  void Visit(const TFoundNode& node) {
+  void Visit(const TNodeView& node) {
     if (node.NameId() == Main) {
       const bool present = node.Attribute(Kind.Params.Attribute, Value);
       // A value listed without the required text only because the lazy
@@ -90,7 +90,7 @@ struct TValueVisitor {
 
 }  // namespace
 
-void ForEachLinkValue(TLinkKind kind, TLinkReach reach, HtmlTree::THtmlElement& document,
+void ForEachLinkValue(TLinkKind kind, TLinkReach reach, const HtmlTree::TNodeView& document,
                       const std::function<void(const TLinkValue&)>& take) {
   const TLinkKindInfo& info = LinkKindInfo(kind);
   TValueVisitor visitor{info, reach, take, document.FindName(Base::UpperCaseAscii(info.Params.Selector))};
@@ -101,7 +101,7 @@ void ForEachLinkValue(TLinkKind kind, TLinkReach reach, HtmlTree::THtmlElement& 
   if (visitor.Main == HtmlTree::kNoName && visitor.MoreElements.empty()) return;
   std::vector<TNameId> names = visitor.MoreElements;
   names.push_back(visitor.Main);
-  HtmlTree::ForEachNodeNamed(document, names, [&visitor](const TFoundNode& node) { visitor.Visit(node); });
+  HtmlTree::ForEachNodeNamed(document, names, [&visitor](const TNodeView& node) { visitor.Visit(node); });
 }
 
 std::vector<std::u16string_view> SrcsetAddresses(std::u16string_view srcset) {

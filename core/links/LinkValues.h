@@ -36,10 +36,10 @@ enum class TLinkReach {
 // One value a link command reads.
 // Valid while the call that hands it out runs.
 struct TLinkValue {
-  const HtmlTree::TFoundNode* Node;  // the element that carries it
-  std::u16string_view Attribute;     // its attribute's lower-case name ("href", "srcset" ...)
-  std::u16string_view Value;         // decoded; one candidate's address for srcset; empty when absent
-  bool Present;                      // whether the element has the attribute
+  const HtmlTree::TNodeView* Node;  // the element that carries it
+  std::u16string_view Attribute;    // its attribute's lower-case name ("href", "srcset" ...)
+  std::u16string_view Value;        // decoded; one candidate's address for srcset; empty when absent
+  bool Present;                     // whether the element has the attribute
   // Whether the link must hold the kind's required text (LinkParams) to be
   // listed; false for the values Lazy lists without it.
   bool NeedsRequiredText;
@@ -49,7 +49,7 @@ struct TLinkValue {
 // node or any subtree), in document order; within one element the kind's
 // attribute first, then the lazy attributes and candidate lists in the
 // table's order (src, data-src, data-original, srcset).
-void ForEachLinkValue(TLinkKind kind, TLinkReach reach, HtmlTree::THtmlElement& document,
+void ForEachLinkValue(TLinkKind kind, TLinkReach reach, const HtmlTree::TNodeView& document,
                       const std::function<void(const TLinkValue&)>& take);
 
 // The addresses of the candidates of a srcset value, in order: each is the

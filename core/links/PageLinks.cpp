@@ -27,11 +27,11 @@ bool IsDroppedScheme(std::u16string_view value) {
 
 }  // namespace
 
-std::optional<std::u16string> BaseHref(HtmlTree::THtmlElement& document) {
+std::optional<std::u16string> BaseHref(const HtmlTree::TNodeView& document) {
   const HtmlTree::TNameId base = document.FindName(u"BASE");
   if (base == HtmlTree::kNoName) return std::nullopt;
   std::optional<std::u16string> found;  // the first base element's href
-  HtmlTree::ForEachNodeNamed(document, {&base, 1}, [&found](const HtmlTree::TFoundNode& node) {
+  HtmlTree::ForEachNodeNamed(document, {&base, 1}, [&found](const HtmlTree::TNodeView& node) {
     if (found) return;
     if (std::u16string href; node.Attribute(u"href", href)) found = std::move(href);
   });
@@ -39,7 +39,7 @@ std::optional<std::u16string> BaseHref(HtmlTree::THtmlElement& document) {
 }
 
 TPageLinkCounts ListPageLinks(
-    HtmlTree::THtmlElement& document, const TPageLinkOptions& options, const TPageAddress& address,
+    const HtmlTree::TNodeView& document, const TPageLinkOptions& options, const TPageAddress& address,
     const std::function<void(std::u16string_view link, const TLinkValue& value)>& take) {
   const TLinkParams& params = LinkParams(options.Kind);
   TPageLinkCounts counts;

@@ -47,10 +47,10 @@ struct TPageLinkCounts {
 // Raises ELibraryError when resolution needs libidn2 (for a host outside
 // ASCII) and it cannot be loaded, or when the rules need ICU (for the folding of a line) and it cannot be.
 TPageLinkCounts ListPageLinks(
-    HtmlTree::THtmlElement& document, const TPageLinkOptions& options, const TPageAddress& address,
+    const HtmlTree::TNodeView& document, const TPageLinkOptions& options, const TPageAddress& address,
     const std::function<void(std::u16string_view link, const TLinkValue& value)>& take);
 
 // The value of the first <base> element with an href attribute, in document order, or nothing.
-std::optional<std::u16string> BaseHref(HtmlTree::THtmlElement& document);
+std::optional<std::u16string> BaseHref(const HtmlTree::TNodeView& document);
 
 }  // namespace Quorvane

@@ -17,12 +17,12 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParseAs(std::string_view bytes, const std:
 
 }  // namespace
 
-std::optional<std::string> DeclaredInTree(HtmlTree::THtmlElement& document) {
+std::optional<std::string> DeclaredInTree(const HtmlTree::TNodeView& document) {
   const HtmlTree::TNameId meta = document.FindName(u"META");
   if (meta == HtmlTree::kNoName) return std::nullopt;
   std::optional<std::string> found;  // the encoding of the first meta element that names one
   std::u16string value;
-  HtmlTree::ForEachNodeNamed(document, {&meta, 1}, [&](const HtmlTree::TFoundNode& node) {
+  HtmlTree::ForEachNodeNamed(document, {&meta, 1}, [&](const HtmlTree::TNodeView& node) {
     if (found) return;
     std::optional<std::string> label;
     if (node.Attribute(u"charset", value)) {
@@ -45,9 +45,7 @@ TSniffedPage ParseSniffedPage(std::string_view bytes, const std::optional<std::s
                     sniffed.Source, std::move(sniffed.Warning)};
   // 3. A guess gives way to the page's own declaration.
   if (page.Source != TCharsetSource::Detector && page.Source != TCharsetSource::Fallback) return page;
-  HtmlTree::THtmlElement* const document = HtmlTree::THtmlElement::From(page.Document.Get());
-  if (!document) return page;
-  const std::optional<std::string> inTree = DeclaredInTree(*document);
+  const std::optional<std::string> inTree = DeclaredInTree(HtmlTree::ViewOf(page.Document.Get()));
   if (!inTree) return page;
   page.Source = TCharsetSource::Declaration;
   page.Warning.clear();

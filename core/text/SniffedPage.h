@@ -27,7 +27,7 @@ struct TSniffedPage {
 // order, by its charset attribute or by http-equiv="Content-Type" with a
 // content naming one (the prescan's rules, CharsetSniff.h); a declaration
 // DeclaredEncoding passes over is passed over. Nothing when none does.
-std::optional<std::string> DeclaredInTree(HtmlTree::THtmlElement& document);
+std::optional<std::string> DeclaredInTree(const HtmlTree::TNodeView& document);
 
 // Reads `bytes`:
 //   1. SniffCharset(bytes, declared) finds the charset;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "EntityTable.h"
 #include "base/AsciiCase.h"
 
 namespace HtmlTree {

@@ -42,10 +42,12 @@
 #include "NameTable.h"
 #include "SourceText.h"
 #include "TagReader.h"
-#include "htmlparser/HtmlElement.h"
 #include "htmlparser/HtmlParse.h"
+#include "htmlparser/NodeView.h"
 
 namespace HtmlTree {
+
+class THtmlElement;
 
 // No node, no offset, no number.
 inline constexpr uint32_t kNone = UINT32_MAX;
@@ -308,6 +310,11 @@ class THtmlDocument {
   THtmlElement* Object(uint32_t number);
   // The object of a node if it has been made, else nullptr.
   THtmlElement* FindObject(uint32_t number) const noexcept;
+  // The read-only view of a node (NodeView.h), and what a view sees: its
+  // document (nullptr for the empty view) and its node's number.
+  TNodeView View(uint32_t number) noexcept { return TNodeView(*this, number); }
+  static THtmlDocument* DocumentOf(const TNodeView& view) noexcept { return view.FDocument; }
+  static uint32_t NumberOf(const TNodeView& view) noexcept { return view.FNumber; }
 
   // Whether the node lives: a reference holds it, or it sits in the child
   // list of a living node, or it is the end-tag node of a living element.

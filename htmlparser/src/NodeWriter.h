@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "HtmlDocument.h"
-#include "htmlparser/HtmlElement.h"
+#include "HtmlElement.h"
 
 namespace HtmlTree {
 

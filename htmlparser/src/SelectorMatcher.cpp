@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "ElementWalk.h"
 #include "HtmlDocument.h"
 #include "base/AsciiCase.h"
-#include "htmlparser/TreeWalker.h"
 
 namespace HtmlTree {
 
@@ -563,7 +563,7 @@ void CollectOneCompound(THtmlElement& start, const TCSSSelectorItem& item, TIHtm
     }
     void Leave(THtmlElement&, uint32_t) {}
   } collector{item, type, result};
-  WalkTree(start, collector);
+  WalkElements(start, collector);
 }
 
 // A text that two complex selectors share exactly when they are the same:

@@ -12,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "HtmlElement.h"
+#include "HtmlElementList.h"
 #include "SelectorParser.h"
 #include "SourceContext.h"
-#include "htmlparser/HtmlElement.h"
 
 namespace HtmlTree {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "htmlparser/HtmlElement.h"
+#include "HtmlElement.h"
 
 namespace HtmlTree {
 

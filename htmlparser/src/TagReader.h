@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "HtmlElement.h"
 #include "SourceContext.h"
 #include "TagText.h"
-#include "htmlparser/HtmlElement.h"
 #include "htmlparser/TagAttributes.h"
 
 namespace HtmlTree {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "HtmlElement.h"
 #include "SourceContext.h"
-#include "htmlparser/HtmlElement.h"
 #include "htmlparser/HtmlParse.h"
 
 namespace HtmlTree {

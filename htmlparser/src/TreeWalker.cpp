@@ -7,25 +7,26 @@
 
 namespace HtmlTree {
 
-TNameId TFoundNode::NameId() const noexcept { return FDocument->NameOf(FNumber); }
-
-bool TFoundNode::Attribute(std::u16string_view key, std::u16string& value) const {
-  if (FDocument->AttributeValue(FNumber, key, &value)) return true;
-  value.clear();
-  return false;
+void WalkTree(const TNodeView& start, TNodeVisitor& visitor) {
+  THtmlDocument* const document = THtmlDocument::DocumentOf(start);
+  if (!document) return;
+  struct TViews {
+    THtmlDocument& Document;
+    TNodeVisitor& Visitor;
+    bool Enter(uint32_t node, uint32_t depth) { return Visitor.Enter(Document.View(node), depth); }
+    void Leave(uint32_t node, uint32_t depth) { Visitor.Leave(Document.View(node), depth); }
+  } views{*document, visitor};
+  WalkNodes<false>(*document, THtmlDocument::NumberOf(start), views);
 }
 
-TSourcePosition TFoundNode::Position() const { return FDocument->NodePosition(FNumber); }
-
-THtmlElement& TFoundNode::Element() const { return *FDocument->Object(FNumber); }
-
-void ForEachNodeNamed(THtmlElement& start, std::span<const TNameId> names,
-                      const std::function<void(const TFoundNode&)>& take) {
-  THtmlDocument& document = start.Document();
-  ForEachSubtreeNode(document, start.Number(), [&](uint32_t node) {
-    const TNameId name = document.NameOf(node);
+void ForEachNodeNamed(const TNodeView& start, std::span<const TNameId> names,
+                      const std::function<void(const TNodeView&)>& take) {
+  THtmlDocument* const document = THtmlDocument::DocumentOf(start);
+  if (!document) return;
+  ForEachSubtreeNode(*document, THtmlDocument::NumberOf(start), [&](uint32_t node) {
+    const TNameId name = document->NameOf(node);
     if (name != kNoName && std::find(names.begin(), names.end(), name) != names.end())
-      take(TFoundNode(document, node));
+      take(document->View(node));
   });
 }
 

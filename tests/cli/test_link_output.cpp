@@ -22,7 +22,7 @@ std::string Output(TLinkFormat format, bool all, Quorvane::TLinkKind kind, const
   Quorvane::TPageLinkOptions options;
   options.Kind = kind;
   Quorvane::ListPageLinks(
-      *HtmlTree::THtmlElement::From(document.Get()), options, {},
+      HtmlTree::ViewOf(document.Get()), options, {},
       [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); });
   return output.Take();
 }
@@ -63,7 +63,7 @@ TEST(LinkOutput, JsonlRecordsOfArchivePagesStatusesAndOddNames) {
   const QuorvaneCli::TRecordFields record{"2024-01-02T03:04:05Z", 81920, false, "length"};
   TLinkOutput output(TLinkFormat::Jsonl, false, Quorvane::TLinkKind::Page, "page", "https://x.de/", &record);
   Quorvane::ListPageLinks(
-      *HtmlTree::THtmlElement::From(document.Get()), {}, {},
+      HtmlTree::ViewOf(document.Get()), {}, {},
       [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); });
   EXPECT_EQ(
       output.Take(),

@@ -9,9 +9,14 @@
 
 #include "base/Utf8.h"
 #include "htmlparser/HtmlElement.h"
+#include "htmlparser/HtmlElementList.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
+#include "htmlparser/Interface.h"
+#include "htmlparser/NodeView.h"
 #include "htmlparser/TreeWalker.h"
+#include "htmlparser/src/HtmlElement.h"
+#include "htmlparser/src/HtmlElementList.h"
 
 using namespace HtmlTree;
 
@@ -387,15 +392,15 @@ TEST(ElementTree, PositionsCountUtf16UnitsInEveryLineLength) {
   const Ref<IHtmlElement> fromUtf16 = ParseHtml(text);
   const Ref<IHtmlElement> fromUtf8 = ParseHtmlUtf8(Base::Utf16ToUtf8(text));
   for (const Ref<IHtmlElement>& document : {fromUtf16, fromUtf8}) {
-    struct TCollector {
+    struct TCollector final : TNodeVisitor {
       std::vector<TSourcePosition> Positions;
-      bool Enter(THtmlElement& node, uint32_t) {
+      bool Enter(const TNodeView& node, uint32_t) override {
         if (node.Name() == u"B") Positions.push_back(node.Position());
         return true;
       }
-      void Leave(THtmlElement&, uint32_t) {}
+      void Leave(const TNodeView&, uint32_t) override {}
     } collector;
-    WalkTree(*THtmlElement::From(document.Get()), collector);
+    WalkTree(ViewOf(document.Get()), collector);
     const std::vector<TSourcePosition>& positions = collector.Positions;
     ASSERT_EQ(positions.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -405,7 +410,8 @@ TEST(ElementTree, PositionsCountUtf16UnitsInEveryLineLength) {
 }
 
 // The search by name visits what the walk visits, in the same order, and
-// reads the same attributes and positions without the nodes' objects:
+// reads the same attributes (Attribute, without the nodes' objects, against
+// FindAttribute, through them) and positions:
 // nested and unclosed elements, stray end tags, repeated keys, references
 // in values, and a tree whose children were added and detached after the
 // parse.
@@ -413,39 +419,37 @@ TEST(ElementTree, ForEachNodeNamedFindsWhatTheWalkFinds) {
   const Ref<IHtmlElement> document = ParseHtml(
       u"<div><A href=1 HREF=one><b><a href='2&amp;3'></b></a><!-- <a> --><p><img src=3></div></a><a>"
       u"<script>var a = '<a href=5>';</script>\n  <IMG src=6>");
-  THtmlElement& root = *THtmlElement::From(document.Get());
+  const TNodeView root = ViewOf(document.Get());
   struct TSeen {
     std::u16string Href;
     bool Present;
     TSourcePosition Position;
-    THtmlElement* Element;
+    TNodeView Node;
     bool operator==(const TSeen&) const = default;
   };
-  auto byWalk = [](THtmlElement& start, std::vector<TNameId> names) {
-    struct TCollector {
+  auto byWalk = [](const TNodeView& start, std::vector<TNameId> names) {
+    struct TCollector final : TNodeVisitor {
+      explicit TCollector(std::vector<TNameId> names) : Names(std::move(names)) {}
       std::vector<TNameId> Names;
       std::vector<TSeen> Seen;
-      bool Enter(THtmlElement& node, uint32_t) {
+      bool Enter(const TNodeView& node, uint32_t) override {
         if (std::find(Names.begin(), Names.end(), node.NameId()) == Names.end()) return true;
         const TAttribute* href = node.FindAttribute(u"href");
-        Seen.push_back({href ? std::u16string(href->Value()) : u"", href != nullptr, node.Position(), &node});
+        Seen.push_back({href ? std::u16string(href->Value()) : u"", href != nullptr, node.Position(), node});
         return true;
       }
-      void Leave(THtmlElement&, uint32_t) {}
-    } collector{std::move(names), {}};
+      void Leave(const TNodeView&, uint32_t) override {}
+    } collector{std::move(names)};
     WalkTree(start, collector);
     return collector.Seen;
   };
-  auto bySearch = [](THtmlElement& start, const std::vector<TNameId>& names) {
+  auto bySearch = [](const TNodeView& start, const std::vector<TNameId>& names) {
     std::vector<TSeen> seen;
-    ForEachNodeNamed(start, names, [&seen](const TFoundNode& node) {
-      TSeen one{u"", false, node.Position(), nullptr};
+    ForEachNodeNamed(start, names, [&seen](const TNodeView& node) {
+      TSeen one{u"", false, node.Position(), node};
       one.Present = node.Attribute(u"href", one.Href);
       seen.push_back(one);
     });
-    // The objects last, so that the search cannot have read from them.
-    size_t i = 0;
-    ForEachNodeNamed(start, names, [&](const TFoundNode& node) { seen.at(i++).Element = &node.Element(); });
     return seen;
   };
   const TNameId a = root.FindName(u"A"), img = root.FindName(u"IMG"), p = root.FindName(u"P");
@@ -464,11 +468,11 @@ TEST(ElementTree, ForEachNodeNamedFindsWhatTheWalkFinds) {
       EXPECT_FALSE(links[2].Present);
     }
     // A subtree alone, then a changed tree.
-    THtmlElement& div = *THtmlElement::From(root.GetChild(0).Get());
-    EXPECT_EQ(bySearch(div, {a, img}), byWalk(div, {a, img}));
+    const Ref<IHtmlElement> div = document->GetChild(0);
+    EXPECT_EQ(bySearch(ViewOf(div.Get()), {a, img}), byWalk(ViewOf(div.Get()), {a, img}));
     if (round == 0) {
-      div.DetachChild(div.GetChild(0));
-      root.AddChild(u"A")->SetAttribute(u"href", u"added");
+      div->DetachChild(div->GetChild(0));
+      document->AddChild(u"A")->SetAttribute(u"href", u"added");
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "htmlparser/Entities.h"
+#include "htmlparser/src/EntityTable.h"
 
 using namespace HtmlTree;
 

@@ -57,10 +57,11 @@ struct TDump {
 };
 
 TDump Dump(const Ref<IHtmlElement>& document, bool flags) {
-  struct TVisitor {
+  struct TVisitor final : TNodeVisitor {
+    TVisitor(TDump& out, bool flags) : Out(out), Flags(flags) {}
     TDump& Out;
     bool Flags;
-    bool Enter(THtmlElement& node, uint32_t depth) {
+    bool Enter(const TNodeView& node, uint32_t depth) override {
       std::string line = std::to_string(depth) + ' ' + Narrow(node.Name()) + ' ' +
                          std::to_string(node.Position().Line) + ':' + std::to_string(node.Position().Col) +
                          " [" + Narrow(node.Source()) + "] [" + Narrow(node.Content()) + ']';
@@ -70,11 +71,11 @@ TDump Dump(const Ref<IHtmlElement>& document, bool flags) {
       Out.Names.push_back(node.Name());
       return true;
     }
-    void Leave(THtmlElement&, uint32_t) {}
+    void Leave(const TNodeView&, uint32_t) override {}
   };
   TDump dump;
   TVisitor visitor{dump, flags};
-  WalkTree(*THtmlElement::From(document.Get()), visitor);
+  WalkTree(ViewOf(document.Get()), visitor);
   return dump;
 }
 

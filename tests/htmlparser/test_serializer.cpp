@@ -11,6 +11,8 @@
 
 #include "htmlparser/HtmlElement.h"
 #include "htmlparser/HtmlParse.h"
+#include "htmlparser/src/HtmlElement.h"
+#include "htmlparser/src/HtmlElementList.h"
 #include "htmlparser/src/Serializer.h"
 
 using namespace HtmlTree;

@@ -75,13 +75,15 @@ std::string Render(const TShape& root) {
 }
 
 // The shapes of a built tree, read through the node view.
-std::string RenderTree(THtmlElement& root) {
+std::string RenderTree(const TNodeView& root) {
   std::vector<std::unique_ptr<TShape>> shapes;
   std::vector<TShape*> open;
-  struct TReader {
+  struct TReader final : TNodeVisitor {
+    TReader(std::vector<std::unique_ptr<TShape>>& shapes, std::vector<TShape*>& open)
+        : Shapes(shapes), Open(open) {}
     std::vector<std::unique_ptr<TShape>>& Shapes;
     std::vector<TShape*>& Open;
-    bool Enter(THtmlElement& node, uint32_t) {
+    bool Enter(const TNodeView& node, uint32_t) override {
       auto shape = std::make_unique<TShape>();
       shape->Name = node.Name();
       shape->Closed = node.IsClosed();
@@ -92,7 +94,7 @@ std::string RenderTree(THtmlElement& root) {
       Shapes.push_back(std::move(shape));
       return true;
     }
-    void Leave(THtmlElement&, uint32_t) { Open.pop_back(); }
+    void Leave(const TNodeView&, uint32_t) override { Open.pop_back(); }
   } reader{shapes, open};
   WalkTree(root, reader);
   return Render(*shapes.front());
@@ -102,12 +104,12 @@ std::string BuildFromList(std::u16string_view source) {
   TTokenList list;
   Tokenize(source, list);
   Ref<THtmlElement> root = BuildTree(list);
-  return RenderTree(*root);
+  return RenderTree(root->View());
 }
 
 std::string BuildByParse(std::u16string_view source) {
   Ref<IHtmlElement> root = ParseHtml(source);
-  return RenderTree(*THtmlElement::From(root.Get()));
+  return RenderTree(ViewOf(root.Get()));
 }
 
 // The two ways a text becomes a tree; every closing-rule check runs through both.

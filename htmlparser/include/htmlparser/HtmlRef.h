@@ -1,42 +1,11 @@
 #pragma once
-// The reference-counting base of the parser's interfaces and the intrusive
-// smart pointer through which callers hold them.
+// Ref: the intrusive smart pointer through which callers hold the parser's
+// counted interfaces (Interface.h).
 
-#include <cstdint>
-#include <cstring>
+#include <cstddef>
 #include <utility>
 
 namespace HtmlTree {
-
-// A 128-bit interface identifier.
-struct TGUID {
-  uint32_t D1;
-  uint16_t D2;
-  uint16_t D3;
-  uint8_t D4[8];
-
-  friend bool operator==(const TGUID& a, const TGUID& b) noexcept {
-    return std::memcmp(&a, &b, sizeof(TGUID)) == 0;
-  }
-};
-
-// The base of every counted interface: look up another interface by its
-// identifier, add a reference, release a reference. An object starts with a
-// count of zero and destroys itself when the count drops back to zero.
-// Counts are plain integers: a tree and its lists belong to one thread at a time.
-class IInterface {
- public:
-  static constexpr TGUID IID = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
-  // Stores a counted reference in *obj and answers true when the object
-  // implements the interface `iid`; otherwise stores nullptr and answers false.
-  virtual bool QueryInterface(const TGUID& iid, void** obj) noexcept = 0;
-  virtual int32_t _AddRef() noexcept = 0;
-  virtual int32_t _Release() noexcept = 0;
-
- protected:
-  ~IInterface() = default;
-};
 
 // Intrusive counted pointer. Holding one adds a reference; dropping it
 // releases the reference. Works with any type that has _AddRef/_Release.
@@ -84,13 +53,5 @@ class Ref {
  private:
   T* FPtr = nullptr;
 };
-
-// Asks `obj` for the interface I; answers an empty reference when it has none.
-template <class I, class T>
-Ref<I> Supports(const Ref<T>& obj) {
-  void* out = nullptr;
-  if (!obj || !obj->QueryInterface(I::IID, &out)) return {};
-  return Ref<I>::Adopt(static_cast<I*>(out));
-}
 
 }  // namespace HtmlTree

@@ -1,10 +1,11 @@
 #pragma once
 // The HTML parser's public header: parse a text into a counted node tree,
 // query it with selectors, render it back to markup or text. The headers it
-// includes, all in this folder, are the library's whole interface; nothing
-// of the tokenizer, the source cursor or the document's memory is part of it.
+// includes, those of this folder and base/Utf8.h beneath them, are the
+// library's whole interface; nothing of the node storage, the tokenizer, the
+// source cursor or the document's memory is part of it.
 //
-// How memory is owned. A parse makes one document (HtmlDocument.h) that holds
+// How memory is owned. A parse makes one document that holds
 // the source text and carves every node, child list, attribute list and
 // derived text (decoded values, folded names, rendered markup) from memory
 // chunks of its own. Texts that need no change are slices of the source, so
@@ -21,10 +22,15 @@
 // entry. Nothing here is thread-safe: a document and its lists belong to one
 // thread at a time.
 
-#include "Entities.h"       // DecodeEntities, EntityTable
-#include "HtmlElement.h"    // IHtmlElement, IHtmlElementList, THtmlElement's read-only view
-#include "HtmlError.h"      // Exception, EArgumentOutOfRangeException
-#include "HtmlParse.h"      // ParseHtml, ParseHtmlUtf8, TParseOptions
-#include "TagAttributes.h"  // ReadAttributesAsWritten
-#include "TreeWalker.h"     // WalkTree: the pre-order walk; ForEachNodeNamed: a search by name
-#include "base/Utf8.h"      // Utf8ToUtf16, Utf16ToUtf8: the texts in UTF-8 and back
+#include "Entities.h"         // DecodeEntities
+#include "HtmlElement.h"      // IHtmlElement: a node
+#include "HtmlElementList.h"  // IHtmlElementList: a query's answer; THtmlListEnumerator, range-for
+#include "HtmlError.h"        // Exception, EArgumentOutOfRangeException
+#include "HtmlParse.h"        // ParseHtml, ParseHtmlUtf8, TParseOptions
+#include "HtmlRef.h"          // Ref: a counted reference
+#include "Interface.h"        // TGUID, IInterface, Supports: asking for an interface
+#include "NameId.h"           // TNameId: node names as numbers
+#include "NodeView.h"         // TNodeView, ViewOf: a node read fast, without references
+#include "TagAttributes.h"    // ReadAttributesAsWritten
+#include "TreeWalker.h"       // WalkTree, ForEachNodeNamed: walks over views
+#include "base/Utf8.h"        // Utf8ToUtf16, Utf16ToUtf8: the texts in UTF-8 and back

@@ -1,7 +1,7 @@
 #pragma once
 // The attributes of a tag as its text writes them, before the tag reader
 // folds their keys and decodes their values: what a program needs that shows
-// or keeps the page's own spelling (THtmlElement::Source() is a tag's text).
+// or keeps the page's own spelling (TNodeView::Source() is a tag's text).
 
 #include <string_view>
 #include <vector>

@@ -34,7 +34,7 @@ std::vector<std::string> Values(TLinkKind kind, TLinkReach reach) {
   HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(std::u16string_view(kLazyPage));
   std::vector<std::string> values;
   Quorvane::ForEachLinkValue(
-      kind, reach, *HtmlTree::THtmlElement::From(document.Get()), [&](const Quorvane::TLinkValue& value) {
+      kind, reach, HtmlTree::ViewOf(document.Get()), [&](const Quorvane::TLinkValue& value) {
         values.push_back(Base::Utf16ToUtf8(value.Attribute) + "=" + Base::Utf16ToUtf8(value.Value) +
                          (value.NeedsRequiredText ? "" : " (any)"));
       });
@@ -79,7 +79,7 @@ TEST(LinkValues, SrcsetCandidates) {
 // it cannot resolve.
 TEST(LinkValues, LinksByTheRulesAndByResolution) {
   HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(std::u16string_view(kLazyPage));
-  HtmlTree::THtmlElement& root = *HtmlTree::THtmlElement::From(document.Get());
+  const HtmlTree::TNodeView root = HtmlTree::ViewOf(document.Get());
   auto links = [&](Quorvane::TPageLinkOptions options, std::size_t* unresolvable = nullptr) {
     std::vector<std::string> found;
     const Quorvane::TPageLinkCounts counts =
@@ -112,7 +112,7 @@ std::vector<std::string> ResolvedLinks(std::u16string_view page, TLinkKind kind,
                                        bool keepSchemes = false) {
   HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(page);
   std::vector<std::string> found;
-  Quorvane::ListPageLinks(*HtmlTree::THtmlElement::From(document.Get()), {kind, reach, true, keepSchemes},
+  Quorvane::ListPageLinks(HtmlTree::ViewOf(document.Get()), {kind, reach, true, keepSchemes},
                           {u"", "http://w.de/dir/"},
                           [&](std::u16string_view link, const Quorvane::TLinkValue&) {
                             found.push_back(Base::Utf16ToUtf8(link));
@@ -165,8 +165,7 @@ TEST(LinkValues, EmptyLazyValuesGiveNothing) {
     HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(row.Page);
     V values;
     Quorvane::ForEachLinkValue(
-        row.Kind, TLinkReach::Lazy, *HtmlTree::THtmlElement::From(document.Get()),
-        [&](const Quorvane::TLinkValue& value) {
+        row.Kind, TLinkReach::Lazy, HtmlTree::ViewOf(document.Get()), [&](const Quorvane::TLinkValue& value) {
           values.push_back(Base::Utf16ToUtf8(value.Attribute) + "=" + Base::Utf16ToUtf8(value.Value));
         });
     EXPECT_EQ(values, row.Values);

@@ -1,12 +1,11 @@
 // A program that knows the parser only by its public header: it must compile
-// with no include folder but the library's own (htmlparser/include), and the
-// header must pull in nothing of the library's internals (the check beside
-// this file lists what the compiler reads). It parses, queries, walks and
-// reads nodes through the fast read-only view, and prints what it found.
+// with no include folders but the library's own and base's (the public
+// ones), and the header must pull in nothing of the library's internals (the
+// check beside this file lists what the compiler reads). It parses, queries,
+// walks and reads nodes through the read-only view, and prints what it found.
 
 #include <cstdio>
 
-#include "base/Utf8.h"
 #include "htmlparser/HtmlTree.h"
 
 int main() {
@@ -17,15 +16,16 @@ int main() {
   std::printf("%d links\n", links->GetCount());
 
   // The read-only view: names as numbers, attributes without copies.
-  THtmlElement& root = *THtmlElement::From(document.Get());
-  struct TCounter {
+  const TNodeView root = ViewOf(document.Get());
+  struct TCounter final : TNodeVisitor {
+    explicit TCounter(TNameId anchor) : Anchor(anchor) {}
     TNameId Anchor;
     int Found = 0;
-    bool Enter(THtmlElement& node, uint32_t) {
+    bool Enter(const TNodeView& node, uint32_t) override {
       if (node.NameId() == Anchor && node.FindAttribute(u"href")) ++Found;
       return true;
     }
-    void Leave(THtmlElement&, uint32_t) {}
+    void Leave(const TNodeView&, uint32_t) override {}
   } counter{root.FindName(u"A")};
   WalkTree(root, counter);
   std::printf("%d anchors walked, second href %s\n", counter.Found,
