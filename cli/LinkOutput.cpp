@@ -98,6 +98,18 @@ std::string JsonlStatus(std::string_view input, std::string_view kind, std::stri
   return out;
 }
 
+namespace {
+
+// A JSON string of `text` (UTF-8), or null when there is none.
+void AppendJsonStringOrNull(std::string& out, const std::string* text) {
+  if (text)
+    AppendJsonString(out, Base::Utf8ToUtf16(*text));
+  else
+    out += "null";
+}
+
+}  // namespace
+
 TLinkOutput::TLinkOutput(TLinkFormat format, bool all, Quorvane::TLinkKind kind, std::string_view kindName,
                          std::string_view input, const TRecordFields* record)
     : FFormat(format), FAll(all), FKind(kind), FKindName(kindName), FInput(input) {
@@ -106,7 +118,8 @@ TLinkOutput::TLinkOutput(TLinkFormat format, bool all, Quorvane::TLinkKind kind,
   if (record) FJsonRecord = RecordJson(*record);
 }
 
-void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& value) {
+void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& value,
+                      const Quorvane::TLinkSite* site) {
   if (FFormat == TLinkFormat::Lines && FAll) {
     // Each line break of the link ends a line, as the link box cuts it.
     for (size_t i = 0; i < link.size(); ++i) {
@@ -138,6 +151,12 @@ void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& valu
   FOut += FKindName;
   FOut += "\",\"link\":";
   AppendJsonString(FOut, link);
+  if (site) {
+    FOut += ",\"host\":";
+    AppendJsonStringOrNull(FOut, site->Host ? &site->Host->Text : nullptr);
+    FOut += ",\"domain\":";
+    AppendJsonStringOrNull(FOut, site->Domain);
+  }
   FOut += ",\"text\":";
   AppendJsonString(FOut, LinkText(FKind, value));
   FOut += ",\"line\":" + std::to_string(position.Line) + ",\"col\":" + std::to_string(position.Col);

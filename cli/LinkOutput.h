@@ -11,6 +11,7 @@
 #include "core/links/LinkKinds.h"
 #include "core/links/LinkList.h"
 #include "core/links/LinkValues.h"
+#include "core/links/PageLinks.h"
 
 namespace QuorvaneCli {
 
@@ -20,8 +21,9 @@ enum class TLinkFormat {
   // One line per link: the input's name, the link and its text, separated
   // by TAB; a backslash, TAB, LF or CR inside a field is written \\, \t, \n, \r.
   Tsv,
-  // One JSON object per link: input, kind, link, text, line, col, raw (and
-  // for a web archive's page: date, offset, truncated); one status object
+  // One JSON object per link: input, kind, link (with --resolve: host,
+  // domain), text, line, col, raw (and for a web archive's page: date,
+  // offset, truncated); one status object
   // per input that failed or was passed over (JsonlStatus).
   Jsonl,
 };
@@ -73,7 +75,10 @@ class TLinkOutput final : public Quorvane::IPageOutput {
               std::string_view input, const TRecordFields* record = nullptr);
 
   // Offers the link `link` read from `value` (of a document still alive).
-  void Add(std::u16string_view link, const Quorvane::TLinkValue& value) override;
+  // With `site` (a resolved link's), jsonl writes "host" and "domain" after
+  // "link": the serialised host and the registered domain, null without.
+  void Add(std::u16string_view link, const Quorvane::TLinkValue& value,
+           const Quorvane::TLinkSite* site) override;
 
   // The whole output, each line or record ending in a line feed.
   std::string Take() override;

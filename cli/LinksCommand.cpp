@@ -140,11 +140,17 @@ const TOption<TLinksArgs> kLinksOptions[] = {
      [](TLinksArgs& a, const std::string&) { a.All = true; }},
     {{"--resolve", "", "",
       "resolve each value as browsers do (the WHATWG URL Standard) against the page's <base href>, else "
-      "--base, else the fetched address; values that cannot be resolved are left out and counted on standard "
-      "error"},
+      "--base, else the fetched address, a web archive page's WARC-Target-URI or a file's own file: address; "
+      "values that cannot be resolved are left out and counted on standard error; jsonl adds each link's "
+      "host "
+      "and registered domain"},
      [](TLinksArgs& a, const std::string&) { a.Links.Resolve = true; }},
     {{"--keep-schemes", "", "", "with --resolve, keep javascript:, mailto:, data: and #fragment values"},
      [](TLinksArgs& a, const std::string&) { a.Links.KeepSchemes = true; }},
+    {{"--external", "", "",
+      "with --resolve, only links to other sites: a host whose registered domain (by the Public Suffix "
+      "List) differs from the page's address's"},
+     [](TLinksArgs& a, const std::string&) { a.Links.ExternalOnly = true; }},
     {{"--lazy", "", "",
       "image: also data-src, data-original, srcset (img and source); script: every script[src]; css: every "
       "link whose rel is stylesheet"},
@@ -232,6 +238,8 @@ std::optional<TLinksArgs> ReadArgs(const TArgs& args) {
   if (!kind) throw EUsageError("links: unknown kind " + WrongValue(read.KindName, KindsAllowed()));
   read.Kind = *kind;
   read.Links.Kind = *kind;
+  if (read.Links.ExternalOnly && !read.Links.Resolve) throw EUsageError("links: --external needs --resolve");
+  read.Links.Domains = read.Links.Resolve && read.Format == TLinkFormat::Jsonl;
   size_t standardInputs = 0;
   if (read.Sources.empty()) read.Sources.push_back({"-", false});
   for (const TLinksArgs::TSource& source : read.Sources) standardInputs += source.Name == "-" ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "ArchivePages.h"
 #include "base/Utf8.h"
 #include "core/fetch/RequestFields.h"
+#include "core/links/FileUrl.h"
 
 namespace Quorvane {
 
@@ -20,7 +21,9 @@ void ListDocument(const TItemWorkOptions& options, const TPageOutputMaker& makeO
   if (document)
     result.Unresolvable =
         ListPageLinks(document, options.Links, address,
-                      [&](std::u16string_view link, const TLinkValue& value) { output->Add(link, value); })
+                      [&](std::u16string_view link, const TLinkValue& value, const TLinkSite& site) {
+                        output->Add(link, value, options.Links.Resolve ? &site : nullptr);
+                      })
             .Unresolvable;
   result.Out = output->Take();
 }
@@ -40,6 +43,8 @@ TPageAddress PageAddress(const std::optional<std::string>& base, const TBatchIte
   } else if (item.Input.Kind == TInputKind::Address) {
     address.JoinText = Base::Utf8ToUtf16(WithoutCredentials(item.Input.Name));
     address.FallbackBase = WithoutCredentials(fetchedFrom.value_or(item.Input.Name));
+  } else if (item.Input.Kind == TInputKind::File) {
+    address.FallbackBase = FileUrl(item.Input.Name);  // for resolution only: the rules join to nothing
   }
   return address;
 }

@@ -26,8 +26,9 @@ namespace Quorvane {
 class IPageOutput {
  public:
   virtual ~IPageOutput() = default;
-  // Offers the link `link` read from `value` (of a document still alive).
-  virtual void Add(std::u16string_view link, const TLinkValue& value) = 0;
+  // Offers the link `link` read from `value` (of a document still alive);
+  // `site` is where a resolved link points (null when links are not resolved).
+  virtual void Add(std::u16string_view link, const TLinkValue& value, const TLinkSite* site) = 0;
   // The page's whole output.
   virtual std::string Take() = 0;
 };
@@ -61,7 +62,8 @@ struct TItemResult {
 // line's base, else `base` (--base), else a fetched page's address (the
 // window's rules join to the address as given, resolution takes the address
 // after redirects) without its user name and password, which no link
-// repeats, else a web archive page's target address.
+// repeats, else a web archive page's target address, else for resolution a
+// file's own file: address (FileUrl.h).
 TPageAddress PageAddress(const std::optional<std::string>& base, const TBatchItem& item,
                          const std::optional<std::string>& fetchedFrom);
 

@@ -1,6 +1,7 @@
 #include "PageLinks.h"
 
 #include "LinkRules.h"
+#include "RegisteredDomain.h"
 #include "UrlResolve.h"
 #include "base/AsciiCase.h"
 #include "base/Utf8.h"
@@ -38,26 +39,41 @@ std::optional<std::u16string> BaseHref(const HtmlTree::TNodeView& document) {
   return found;
 }
 
-TPageLinkCounts ListPageLinks(
-    const HtmlTree::TNodeView& document, const TPageLinkOptions& options, const TPageAddress& address,
-    const std::function<void(std::u16string_view link, const TLinkValue& value)>& take) {
+namespace {
+
+// The site of `host` for ExternalOnly: its registered domain, else itself.
+std::string SiteOf(const THost& host) {
+  std::optional<std::string> domain = RegisteredDomain(host);
+  return domain ? std::move(*domain) : host.Text;
+}
+
+}  // namespace
+
+TPageLinkCounts ListPageLinks(const HtmlTree::TNodeView& document, const TPageLinkOptions& options,
+                              const TPageAddress& address,
+                              const std::function<void(std::u16string_view link, const TLinkValue& value,
+                                                       const TLinkSite& site)>& take) {
   const TLinkParams& params = LinkParams(options.Kind);
   TPageLinkCounts counts;
   if (!options.Resolve) {
     ForEachLinkValue(options.Kind, options.Reach, document, [&](const TLinkValue& value) {
       const std::u16string link = ApplyLinkRules(params, value.Value, address.JoinText);
-      if (!value.NeedsRequiredText || HasRequiredText(params, link)) take(link, value);
+      if (!value.NeedsRequiredText || HasRequiredText(params, link)) take(link, value, {});
     });
     return counts;
   }
   // The base: the page's own, itself resolved against the fallback.
+  const TUrlResolver fallback(address.FallbackBase);
   std::string base = address.FallbackBase;
   if (const std::optional<std::u16string> href = BaseHref(document)) {
     const std::string written = Base::Utf16ToUtf8(*href);
-    const std::optional<TUrl> resolved = TUrlResolver(address.FallbackBase).Resolve(written);
+    const std::optional<TUrl> resolved = fallback.Resolve(written);
     base = resolved ? resolved->Href() : written;
   }
   const TUrlResolver resolver(base);
+  std::optional<std::string> pageSite;  // ExternalOnly: none when the page's address has no host
+  if (options.ExternalOnly && fallback.Base() && fallback.Base()->Host)
+    pageSite = SiteOf(*fallback.Base()->Host);
   ForEachLinkValue(options.Kind, options.Reach, document, [&](const TLinkValue& value) {
     if (!value.Present) return;  // no attribute: no link to resolve
     if (!options.KeepSchemes && IsDroppedScheme(value.Value)) return;
@@ -66,10 +82,24 @@ TPageLinkCounts ListPageLinks(
       ++counts.Unresolvable;
       return;
     }
+    const std::optional<THost>& host = resolved->Host;
+    if (options.ExternalOnly && (!host || host->Kind == THostKind::Empty || SiteOf(*host) == pageSite))
+      return;
     const std::u16string link = Base::Utf8ToUtf16(resolved->Href());
-    if (!value.NeedsRequiredText || HasRequiredText(params, link)) take(link, value);
+    if (value.NeedsRequiredText && !HasRequiredText(params, link)) return;
+    std::optional<std::string> domain;
+    if (options.Domains && host) domain = RegisteredDomain(*host);
+    take(link, value, {host ? &*host : nullptr, domain ? &*domain : nullptr});
   });
   return counts;
+}
+
+TPageLinkCounts ListPageLinks(
+    const HtmlTree::TNodeView& document, const TPageLinkOptions& options, const TPageAddress& address,
+    const std::function<void(std::u16string_view link, const TLinkValue& value)>& take) {
+  return ListPageLinks(
+      document, options, address,
+      [&take](std::u16string_view link, const TLinkValue& value, const TLinkSite&) { take(link, value); });
 }
 
 }  // namespace Quorvane

@@ -14,6 +14,7 @@
 
 #include "LinkKinds.h"
 #include "LinkValues.h"
+#include "UrlHost.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace Quorvane {
@@ -29,6 +30,13 @@ struct TPageLinkOptions {
   // or "data:" (letter case ignored) and values that are only a fragment
   // ("#top"); without it they are dropped (and not counted as unresolvable).
   bool KeepSchemes = false;
+  // With Resolve: find each link's registered domain (TLinkSite::Domain).
+  bool Domains = false;
+  // With Resolve: list only the links to other sites: those with a host
+  // whose site differs from the page's. A site is the registered domain
+  // (RegisteredDomain.h), else the host itself (an IP address, "localhost");
+  // the page's is its fallback base's (its own address, not its <base href>).
+  bool ExternalOnly = false;
 };
 
 // The address of one page: for the window's rules the address text, and for
@@ -43,9 +51,23 @@ struct TPageLinkCounts {
   std::size_t Unresolvable = 0;  // values left out because they could not be resolved
 };
 
-// Calls `take(link, value)` for each link of `document` in document order.
-// Raises ELibraryError when resolution needs libidn2 (for a host outside
-// ASCII) and it cannot be loaded, or when the rules need ICU (for the folding of a line) and it cannot be.
+// Where a resolved link points, for link graphs. Not owned; valid during
+// the call that hands it over.
+struct TLinkSite {
+  const THost* Host = nullptr;          // none: not resolved, or no host ("mailto:x")
+  const std::string* Domain = nullptr;  // with Domains: the registered domain, if it has one
+};
+
+// Calls `take(link, value, site)` for each link of `document` in document
+// order. Raises ELibraryError when resolution needs libidn2 (for a host
+// outside ASCII) or libpsl (for domains) and it cannot be loaded, or when the
+// rules need ICU (for the folding of a line) and it cannot be.
+TPageLinkCounts ListPageLinks(const HtmlTree::TNodeView& document, const TPageLinkOptions& options,
+                              const TPageAddress& address,
+                              const std::function<void(std::u16string_view link, const TLinkValue& value,
+                                                       const TLinkSite& site)>& take);
+
+// The same, for a caller that needs no sites.
 TPageLinkCounts ListPageLinks(
     const HtmlTree::TNodeView& document, const TPageLinkOptions& options, const TPageAddress& address,
     const std::function<void(std::u16string_view link, const TLinkValue& value)>& take);

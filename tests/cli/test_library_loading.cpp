@@ -1,8 +1,8 @@
-// quorvane-cli loads libcurl only for the fetch command, and ICU only for a
-// text that its own case folding (or charset table) cannot handle: the other
-// commands start and run without them. A broken "libcurl.so.4" and a broken
-// ICU library placed first on the library path show it: a program that
-// loaded them at start-up could not start at all.
+// quorvane-cli loads libcurl only for the fetch command, ICU only for a
+// text that its own case folding (or charset table) cannot handle, and
+// libidn2 only for a host outside ASCII: the other commands start and run
+// without them. Broken copies of them placed first on the library path show
+// it: a program that loaded them at start-up could not start at all.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/links/IdnLibrary.h"
 #include "core/text/IcuLibrary.h"
 #include "support/CliRunner.h"
 #include "support/LocalServer.h"
@@ -32,8 +33,7 @@ class BrokenLibraries : public ::testing::Test {
     FFolder = pattern;
     FLibcurl = FFolder + "/libcurl.so.4";
     FIcu = FFolder + "/" + Quorvane::kIcuLibraryFile;
-    std::ofstream(FLibcurl, std::ios::binary).flush();
-    std::ofstream(FIcu, std::ios::binary).flush();
+    for (const std::string& path : {FLibcurl, FIcu}) std::ofstream(path, std::ios::binary).flush();
   }
   void TearDown() override {
     for (const std::string& path : {FLibcurl, FIcu}) std::remove(path.c_str());
@@ -53,6 +53,23 @@ class BrokenLibraries : public ::testing::Test {
   std::string FFolder;
   std::string FLibcurl;
   std::string FIcu;
+};
+
+// The same with libidn2 broken too, for runs that load neither libcurl nor
+// libpsl (both of which need libidn2 themselves).
+class BrokenIdnLibrary : public BrokenLibraries {
+ protected:
+  void SetUp() override {
+    BrokenLibraries::SetUp();
+    FIdn = FFolder + "/" + Quorvane::kIdnLibraryFile;
+    std::ofstream(FIdn, std::ios::binary).flush();
+  }
+  void TearDown() override {
+    std::remove(FIdn.c_str());
+    BrokenLibraries::TearDown();
+  }
+
+  std::string FIdn;
 };
 
 // The page's text and links hold Greek, Latin-1 and Chinese; the links'
@@ -138,6 +155,22 @@ TEST_F(BrokenLibraries, BatchLinksNeedIcuOnlyForOtherCharsets) {
       << mixed.Err;
   std::remove(utf8.c_str());
   std::remove(gbk.c_str());
+}
+
+// Resolution lower-cases a host in ASCII itself; only a host outside ASCII
+// asks libidn2, and a page that has one fails with the loader's message.
+TEST_F(BrokenIdnLibrary, ResolutionNeedsLibidn2OnlyForHostsOutsideAscii) {
+  const std::string ascii = QuorvaneTest::TempPath("ascii.html");
+  const std::string idn = QuorvaneTest::TempPath("idn.html");
+  std::ofstream(ascii, std::ios::binary) << "<a href=\"HTTP://WWW.X.DE/a\">a</a>";
+  std::ofstream(idn, std::ios::binary) << "<a href=\"http://m\xC3\xBCnchen.de/\">m</a>";
+  const TCliRun run = Run({"links", "page", "--resolve", ascii, idn});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, "http://www.x.de/a\n");
+  EXPECT_EQ(run.Err.rfind(idn + ": Cannot load " + std::string(Quorvane::kIdnLibraryFile) + ": ", 0), 0u)
+      << run.Err;
+  std::remove(ascii.c_str());
+  std::remove(idn.c_str());
 }
 
 // The address check comes first and needs no HTTP client.

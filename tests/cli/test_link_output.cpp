@@ -23,7 +23,7 @@ std::string Output(TLinkFormat format, bool all, Quorvane::TLinkKind kind, const
   options.Kind = kind;
   Quorvane::ListPageLinks(
       HtmlTree::ViewOf(document.Get()), options, {},
-      [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); });
+      [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value, nullptr); });
   return output.Take();
 }
 
@@ -64,7 +64,7 @@ TEST(LinkOutput, JsonlRecordsOfArchivePagesStatusesAndOddNames) {
   TLinkOutput output(TLinkFormat::Jsonl, false, Quorvane::TLinkKind::Page, "page", "https://x.de/", &record);
   Quorvane::ListPageLinks(
       HtmlTree::ViewOf(document.Get()), {}, {},
-      [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value); });
+      [&](std::u16string_view link, const Quorvane::TLinkValue& value) { output.Add(link, value, nullptr); });
   EXPECT_EQ(
       output.Take(),
       "{\"input\":\"https://x.de/\",\"kind\":\"page\",\"link\":\"/a\",\"text\":\"a\",\"line\":1,\"col\":1,"

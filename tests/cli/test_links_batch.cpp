@@ -61,11 +61,13 @@ TEST(LinksBatch, EachFormatOnASmallFixture) {
       // Resolved: the base's empty path is "/", and a query-only value keeps it.
       {{"page", "--resolve", "--format", "jsonl"},
        "{\"input\":\"" + file +
-           "\",\"kind\":\"page\",\"link\":\"http://x.de/one\",\"text\":\"One link\",\"line\":2,\"col\":1,"
+           "\",\"kind\":\"page\",\"link\":\"http://x.de/"
+           "one\",\"host\":\"x.de\",\"domain\":\"x.de\",\"text\":\"One link\",\"line\":2,\"col\":1,"
            "\"raw\":\"/one\"}\n"
            "{\"input\":\"" +
            file +
-           "\",\"kind\":\"page\",\"link\":\"http://x.de/?a=1&b=2\",\"text\":\"Q\",\"line\":5,\"col\":3,"
+           "\",\"kind\":\"page\",\"link\":\"http://x.de/"
+           "?a=1&b=2\",\"host\":\"x.de\",\"domain\":\"x.de\",\"text\":\"Q\",\"line\":5,\"col\":3,"
            "\"raw\":\"?a=1&amp;b=2\"}\n"},
   };
   for (const TRow& row : rows) {
@@ -84,6 +86,51 @@ TEST(LinksBatch, EachFormatOnASmallFixture) {
 
 // A TAB, a line break and a backslash inside a field are escaped in tsv;
 // jsonl escapes as JSON does.
+// A saved page without <base href> or --base resolves against its own file:
+// address (absolute, percent-encoded); standard input has none, and
+// --base goes first. jsonl gives each link's host and registered domain;
+// --external keeps the links to other sites.
+TEST(LinksBatch, SavedPagesResolveAgainstTheirOwnAddress) {
+  TTempFolder folder("own address");
+  folder.Add("a b/page.html",
+             "<a href=\"next.html\">n</a><a href=\"../up/\">u</a><a href=\"https://WWW.Example.co.uk/\">e</a>"
+             "<a href=\"http://docs.example.co.uk/\">d</a><a href=\"mailto:x@y.z\">m</a>");
+  const std::string page = folder.Path() + "/a b/page.html";
+  // The folder's address: TempPath is absolute, and its name's blank is "%20".
+  std::string ownUrl = "file://" + std::filesystem::path(folder.Path()).generic_string();
+  ASSERT_NE(ownUrl.find("own address"), std::string::npos);
+  ownUrl.replace(ownUrl.find("own address"), 11, "own%20address");
+  const TCliRun own = RunCli({"links", "page", "--resolve", page});
+  EXPECT_EQ(own.ExitCode, 0) << own.Err;
+  EXPECT_EQ(own.Out, ownUrl + "/a%20b/next.html\n" + ownUrl +
+                         "/up/\nhttps://www.example.co.uk/\nhttp://docs.example.co.uk/\n");
+
+  const TCliRun standardInput = RunCli({"links", "page", "--resolve", "-"}, "<a href=\"next.html\">n</a>");
+  EXPECT_EQ(standardInput.Out, "");
+  EXPECT_EQ(standardInput.Err, "1 value could not be resolved, left out\n");
+
+  const TCliRun based = RunCli({"links", "page", "--resolve", "--base", "https://example.co.uk/x/", page});
+  EXPECT_EQ(based.Out.substr(0, based.Out.find('\n')), "https://example.co.uk/x/next.html");
+
+  const TCliRun jsonl = RunCli({"links", "page", "--resolve", "--keep-schemes", "--format", "jsonl", page});
+  EXPECT_NE(jsonl.Out.find("\"link\":\"https://www.example.co.uk/\",\"host\":\"www.example.co.uk\","
+                           "\"domain\":\"example.co.uk\","),
+            std::string::npos)
+      << jsonl.Out;
+  EXPECT_NE(jsonl.Out.find("\"link\":\"" + ownUrl + "/a%20b/next.html\",\"host\":\"\",\"domain\":null,"),
+            std::string::npos)
+      << jsonl.Out;
+  EXPECT_NE(jsonl.Out.find("\"link\":\"mailto:x@y.z\",\"host\":null,\"domain\":null,"), std::string::npos)
+      << jsonl.Out;
+
+  const TCliRun external =
+      RunCli({"links", "page", "--resolve", "--external", "--base", "http://www.example.co.uk/", page});
+  EXPECT_EQ(external.ExitCode, 0) << external.Err;
+  EXPECT_EQ(external.Out, "");  // every link is on the page's own site or has no host
+  const TCliRun fromFile = RunCli({"links", "page", "--resolve", "--external", page});
+  EXPECT_EQ(fromFile.Out, "https://www.example.co.uk/\nhttp://docs.example.co.uk/\n");
+}
+
 TEST(LinksBatch, TsvAndJsonlEscapeWhatWouldBreakARecord) {
   const std::string page = "<a href=\"/a&#9;b\\c\">line\\one &quot;two&quot;</a>";
   const TCliRun tsv = RunCli({"links", "page", "--format", "tsv", "-"}, page);
@@ -228,11 +275,11 @@ TEST(LinksBatch, HelpListsEveryOption) {
         std::vector<std::string>{"links", "page", "--all", "--help"}}) {
     const TCliRun run = RunCli(args);
     EXPECT_EQ(run.ExitCode, 0);
-    for (const char* option : {"--base",         "--format",  "lines",          "tsv",          "jsonl",
-                               "--all",          "--resolve", "--keep-schemes", "--lazy",       "--charset",
-                               "auto",           "-j",        "--inputs-from",  "--null",       "-0",
-                               "--input-format", "warc",      "--max-size",     "--keep-going", "--lenient",
-                               "--quiet",        "--help"})
+    for (const char* option :
+         {"--base",     "--format",       "lines",      "tsv",     "jsonl",          "--all",
+          "--resolve",  "--keep-schemes", "--external", "--lazy",  "--charset",      "auto",
+          "-j",         "--inputs-from",  "--null",     "-0",      "--input-format", "warc",
+          "--max-size", "--keep-going",   "--lenient",  "--quiet", "--help"})
       EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
   // Wrong usage says what was wrong before the usage text.
@@ -242,6 +289,7 @@ TEST(LinksBatch, HelpListsEveryOption) {
       {{"links", "page", "--charset"}, "links: --charset needs a NAME|auto\n"},
       {{"links", "page", "--inputs-from", "-", "-"}, "links: standard input can be read only once\n"},
       {{"links", "page", "--input-format", "zip"}, "links: unknown input format 'zip' (auto, html, warc)\n"},
+      {{"links", "page", "--external"}, "links: --external needs --resolve\n"},
   };
   for (const auto& [args, message] : wrong) {
     const TCliRun run = RunCli(args);

@@ -157,7 +157,9 @@ TEST(LinksMapper, LenientReadsCutPagesAndStrayQuotesAsABrowser) {
   const TCliRun lenient = RunCli({"links", "page", "--resolve", "--lenient", "--format", "jsonl", archive});
   EXPECT_EQ(lenient.ExitCode, 0) << lenient.Err;
   EXPECT_TRUE(lenient.Out.starts_with(
-      "{\"input\":\"http://x.example/\",\"kind\":\"page\",\"link\":\"http://x.example/kept\",\"text\":\"k\","
+      "{\"input\":\"http://x.example/\",\"kind\":\"page\",\"link\":\"http://x.example/"
+      "kept\",\"host\":\"x.example\","
+      "\"domain\":\"x.example\",\"text\":\"k\","
       "\"line\":1,\"col\":1,\"raw\":\"/kept\",\"date\":\"2024-01-01T00:00:00Z\",\"offset\":0,"
       "\"truncated\":\"length\"}\n"))
       << lenient.Out;

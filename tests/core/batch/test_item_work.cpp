@@ -45,7 +45,8 @@ TEST(PageAddress, ListLineThenBaseOptionThenTheFetchedOrArchivedAddress) {
     std::u16string JoinText;
     std::string FallbackBase;
   } rows[] = {
-      {"a file: nothing", Item(TBatchItem::Page, "a.html"), none, none, u"", ""},
+      {"a file: its own address, for resolution only", Item(TBatchItem::Page, "/saved/a b.html"), none, none,
+       u"", "file:///saved/a%20b.html"},
       {"a file with --base", Item(TBatchItem::Page, "a.html"), option, none, u"http://option.de/",
        "http://option.de/"},
       {"its list line's base before --base",
@@ -78,7 +79,7 @@ TEST(PageAddress, ListLineThenBaseOptionThenTheFetchedOrArchivedAddress) {
 class TNamedLines final : public Quorvane::IPageOutput {
  public:
   explicit TNamedLines(std::string_view name) : FName(name) {}
-  void Add(std::u16string_view link, const Quorvane::TLinkValue&) override {
+  void Add(std::u16string_view link, const Quorvane::TLinkValue&, const Quorvane::TLinkSite*) override {
     FOut += FName + " " + Base::Utf16ToUtf8(link) + "\n";
   }
   std::string Take() override { return std::move(FOut); }
