@@ -9,6 +9,7 @@
 // next one is cut, so a state set after a start tag applies to the text
 // right after it. No heap allocation per token once the buffers have grown.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -106,6 +107,8 @@ class Tokenizer {
   const Token& Next();
 
   void SetState(TokenizerState state) { state_ = state; }
+  // The offset of the next byte to read, where the last token ended.
+  std::size_t Offset() const { return std::min(pos_, text_.size()); }
   // The name an end tag must have to end RCDATA, RAWTEXT or script data.
   void SetLastStartTag(std::string_view name) { lastStartTag_.assign(name); }
   // Whether "<![CDATA[" opens a CDATA section (foreign content) or a bogus comment.
