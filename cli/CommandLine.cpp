@@ -36,7 +36,24 @@ std::string WithArticle(std::string_view argument) {
   return std::string(vowel ? "an " : "a ") + std::string(argument);
 }
 
+// "format" for --format, "input format" for --input-format: what a message
+// calls the option's value.
+std::string ValueNoun(const TOptionInfo& option) {
+  std::string noun(option.Long.substr(2));
+  std::replace(noun.begin(), noun.end(), '-', ' ');
+  return noun;
+}
+
 }  // namespace
+
+std::string JoinValues(std::span<const std::string_view> values, std::string_view separator) {
+  std::string joined;
+  for (const std::string_view value : values) {
+    if (!joined.empty()) joined += separator;
+    joined += value;
+  }
+  return joined;
+}
 
 std::string UsageLine(const TCommandText& command) {
   std::string line = "usage: quorvane-cli ";
@@ -161,6 +178,10 @@ TReadArgs ReadCommandLine(const TArgs& args, std::string_view command, std::span
     } else {
       throw EUsageError(prefix + std::string(name) + " needs " + WithArticle(option.Argument));
     }
+    if (!option.Values.empty() &&
+        std::find(option.Values.begin(), option.Values.end(), value) == option.Values.end())
+      throw EUsageError(prefix + "unknown " + ValueNoun(option) + " " +
+                        WrongValue(value, JoinValues(option.Values, ", ")));
     set(static_cast<size_t>(found - options.begin()), value);
   }
   return read;

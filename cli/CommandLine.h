@@ -29,12 +29,35 @@ class EUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What the help says of one option.
+// What an option's argument or an operand names, for the shells' completion.
+enum class TArgumentKind {
+  Text,     // anything (an address, a number, a selector): nothing to complete
+  File,     // a file or folder name
+  Command,  // the name of one of the program's commands
+};
+
+// One option: what the help, the man page and the shells' completion say of
+// it, and the values its argument may take.
 struct TOptionInfo {
   std::string_view Long;      // "--base"
   std::string_view Short;     // "-j", or empty
   std::string_view Argument;  // "ADDRESS"; empty for an option without one
   std::string_view Help;      // one paragraph, wrapped by the help text
+  // The only values the argument may take ("lines", "tsv", "jsonl"), in the
+  // order messages list them; the command line refuses any other ("links:
+  // unknown format 'csv' (lines, tsv, jsonl)") before the setter sees it.
+  // Empty: any value, which the setter checks.
+  std::span<const std::string_view> Values = {};
+  TArgumentKind Kind = TArgumentKind::Text;  // what the argument names
+};
+
+// One operand of a command ("KIND", "INPUT"), for the man page and the
+// shells' completion; the synopsis says how they go together.
+struct TOperandInfo {
+  std::string_view Name;                          // "KIND"
+  std::span<const std::string_view> Values = {};  // the only values it may take, or empty
+  TArgumentKind Kind = TArgumentKind::Text;
+  bool Repeats = false;  // any number of them (the last operand only)
 };
 
 // One option of a command whose settings are a TSettings: what the help
@@ -54,13 +77,17 @@ std::vector<TOptionInfo> OptionInfos(std::span<const TOption<TSettings>> options
   return infos;
 }
 
-// The help and usage texts of one command.
+// The help and usage texts of one command, and its operands in order.
 struct TCommandText {
   std::string_view Name;         // "links"
   std::string_view Synopsis;     // what follows the name in the usage line
   std::string_view Summary;      // one line, for the list of commands
   std::string_view Description;  // paragraphs (separated by blank lines) before the options
+  std::span<const TOperandInfo> Operands = {};
 };
+
+// `values` joined by `separator`: "lines, tsv, jsonl".
+std::string JoinValues(std::span<const std::string_view> values, std::string_view separator);
 
 // "usage: quorvane-cli NAME SYNOPSIS" and a line feed.
 std::string UsageLine(const TCommandText& command);
@@ -86,7 +113,8 @@ struct TReadArgs {
 // `operand(text)` (when given) and is kept in TReadArgs::Operands. Options
 // may come before, between and after the operands. Raises EUsageError
 // ("NAME: unknown option X", "NAME: --base needs an ADDRESS", "NAME: --all
-// takes no argument") naming the command.
+// takes no argument", "NAME: unknown input format 'x' (auto, html, warc)"
+// for a value outside an option's Values) naming the command.
 TReadArgs ReadCommandLine(const TArgs& args, std::string_view command, std::span<const TOptionInfo> options,
                           const std::function<void(size_t index, const std::string& value)>& set,
                           const std::function<void(const std::string& text)>& operand = {});

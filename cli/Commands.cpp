@@ -37,22 +37,47 @@ std::string ProgramUsage() {
   return usage;
 }
 
+const std::string_view kProgramDescription =
+    "Quorvane's command line: the links of web pages, saved or fetched, by the window's rules or for batch "
+    "work, and the parser's tree, queries and renderings.";
+
+namespace {
+
+const TOptionInfo kProgramOptions[] = {
+    {"--help", "-h", "", "this text"},
+    {"--version", "", "", "the program's version"},
+};
+
+const TOperandInfo kHelpOperand[] = {{"COMMAND", {}, TArgumentKind::Command}};
+
+}  // namespace
+
+std::span<const TOptionInfo> ProgramOptions() { return kProgramOptions; }
+
+const TCommandText kHelpCommandText{"help", "[COMMAND]", "this text, or the help of COMMAND",
+                                    "Shows the program's help, or with COMMAND that command's help "
+                                    "(as quorvane-cli COMMAND --help does).",
+                                    kHelpOperand};
+
 std::string ProgramHelp() {
   std::string help = "usage: quorvane-cli COMMAND [ARGUMENT...]\n\n";
-  help += Wrap(
-      "Quorvane's command line: the links of web pages, saved or fetched, by the window's rules or for "
-      "batch work, and the parser's tree, queries and renderings.",
-      80, 0);
+  help += Wrap(kProgramDescription, 80, 0);
   help += "\n\ncommands:\n";
   for (const TCommand* command : kCommands) {
     std::string line = "  " + std::string(command->Text.Name) + " " + std::string(command->Text.Synopsis);
     help += line + "\n";
     help += "      " + Wrap(command->Text.Summary, 80, 6) + "\n";
   }
+  help += "  " + std::string(kHelpCommandText.Name) + " " + std::string(kHelpCommandText.Synopsis) + "\n";
+  help += "      " + Wrap(kHelpCommandText.Summary, 80, 6) + "\n";
   help += "\n'quorvane-cli COMMAND --help' shows a command's options.\n";
   help += "\noptions:\n";
-  help += "  -h, --help              this text\n";
-  help += "  --version               the program's version\n";
+  for (const TOptionInfo& option : kProgramOptions) {
+    std::string line = "  " + std::string(option.Short.empty() ? "" : std::string(option.Short) + ", ") +
+                       std::string(option.Long);
+    line.resize(24, ' ');
+    help += line + std::string(option.Help) + "\n";
+  }
   return help;
 }
 

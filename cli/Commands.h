@@ -25,6 +25,9 @@ struct TCommand {
   // process's exit code. Raises EUsageError for wrong usage, and any other
   // exception for a failure (main prints it and exits with 1).
   int (*Run)(const TArgs& args);
+  // The options its help lists, besides --help (in the help's order); null
+  // for a command without options.
+  std::vector<TOptionInfo> (*Options)() = nullptr;
 };
 
 extern const TCommand kDumpCommand;
@@ -44,6 +47,14 @@ const TCommand* FindCommand(std::string_view name);
 
 // The top-level help: the usage line, every command's usage and summary, the options.
 std::string ProgramHelp();
+
+// What the top-level help says of the program, in one paragraph.
+extern const std::string_view kProgramDescription;
+
+// The options of the program itself (--help, --version), and its pseudo-command
+// "help [COMMAND]", which shows the help of the program or of COMMAND.
+std::span<const TOptionInfo> ProgramOptions();
+extern const TCommandText kHelpCommandText;
 
 // The top-level usage, for a usage error outside any command.
 std::string ProgramUsage();

@@ -81,10 +81,13 @@ int RunDump(const TArgs& args) {
   return 0;
 }
 
+const TOperandInfo kDumpOperand[] = {{"FILE", {}, TArgumentKind::File}};
+
 const TCommand kDumpCommand{
     {"dump", "[FILE|-]", "every node of the parsed tree as one JSON object per line",
      "Prints every node of the page's parsed tree (FILE, or standard input), one JSON object per line in "
-     "pre-order: depth, name, line, column, flags, own text, source text and attributes."},
+     "pre-order: depth, name, line, column, flags, own text, source text and attributes.",
+     kDumpOperand},
     RunDump};
 
 }  // namespace QuorvaneCli

@@ -55,6 +55,8 @@ int RunFetch(const TArgs& args) {
   return 0;
 }
 
+const TOperandInfo kFetchOperand[] = {{"URL"}};
+
 const TCommand kFetchCommand{
     {"fetch", "[options] URL", "downloads a page as the window does and prints its body as UTF-8",
      "Downloads URL (http:// or https://) as the window's fetch button does: the same address check and "
@@ -62,7 +64,9 @@ const TCommand kFetchCommand{
      "charset of its Content-Type. The body goes to standard output as UTF-8, exactly as received.\n\n"
      "A proxy is used as curl uses it: http_proxy for http:// addresses, https_proxy (or HTTPS_PROXY) for "
      "https://, all_proxy (or ALL_PROXY) when those are unset; no_proxy (or NO_PROXY) lists the hosts and "
-     "domains reached directly (* for all)."},
-    RunFetch};
+     "domains reached directly (* for all).",
+     kFetchOperand},
+    RunFetch,
+    [] { return OptionInfos<TFetchArgs>(kFetchOptions); }};
 
 }  // namespace QuorvaneCli

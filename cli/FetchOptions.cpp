@@ -72,9 +72,13 @@ const TOptionInfo kUserOption{
     "first colon, else from --password-file, else empty; a password is never shown"};
 
 const TOptionInfo kPasswordFileOption{
-    "--password-file", "", "FILE",
+    "--password-file",
+    "",
+    "FILE",
     "the password of --user: the first line of FILE (- for standard input), which keeps it off the command "
-    "line and out of the process list"};
+    "line and out of the process list",
+    {},
+    TArgumentKind::File};
 
 void SetMaxRedirects(Quorvane::TFetchOptions& options, std::string_view command, const std::string& value) {
   const bool digits =

@@ -10,22 +10,10 @@
 
 namespace QuorvaneCli {
 
-constexpr std::pair<std::string_view, TLinkFormat> kFormats[] = {
-    {"lines", TLinkFormat::Lines}, {"tsv", TLinkFormat::Tsv}, {"jsonl", TLinkFormat::Jsonl}};
-
 std::optional<TLinkFormat> LinkFormatFromName(std::string_view name) {
-  for (const auto& [formatName, format] : kFormats)
-    if (formatName == name) return format;
+  for (size_t i = 0; i < std::size(kLinkFormatNames); ++i)
+    if (kLinkFormatNames[i] == name) return static_cast<TLinkFormat>(i);
   return std::nullopt;
-}
-
-std::string LinkFormatNames(std::string_view separator) {
-  std::string names;
-  for (const auto& format : kFormats) {
-    if (!names.empty()) names += separator;
-    names += format.first;
-  }
-  return names;
 }
 
 std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& value) {

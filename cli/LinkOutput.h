@@ -51,8 +51,8 @@ std::string JsonlStatus(std::string_view input, std::string_view kind, std::stri
 // "lines", "tsv" or "jsonl".
 std::optional<TLinkFormat> LinkFormatFromName(std::string_view name);
 
-// The formats' names joined by `separator`: "lines, tsv, jsonl".
-std::string LinkFormatNames(std::string_view separator);
+// The formats' names, in the order of TLinkFormat: "lines", "tsv", "jsonl".
+inline constexpr std::string_view kLinkFormatNames[] = {"lines", "tsv", "jsonl"};
 
 // The text that goes with a link, as its kind's row says (LinkKinds.h): an
 // image's alt, a page link's plain text (its character references decoded),

@@ -122,6 +122,9 @@ std::size_t ParseSize(const std::string& text) {
   return static_cast<std::size_t>(value) << shift;
 }
 
+// The values of --input-format.
+constexpr std::string_view kInputFormatNames[] = {"auto", "html", "warc"};
+
 // The options of links, in the order the help lists them.
 const TOption<TLinksArgs> kLinksOptions[] = {
     {{"--base", "", "ADDRESS",
@@ -130,12 +133,9 @@ const TOption<TLinksArgs> kLinksOptions[] = {
      [](TLinksArgs& a, const std::string& value) { a.Base = value; }},
     {{"--format", "", "FORMAT",
       "lines (default: one link per line, as the window lists them), tsv (input, link, text) or jsonl "
-      "(input, kind, link, text, line, col, raw)"},
-     [](TLinksArgs& a, const std::string& value) {
-       const std::optional<TLinkFormat> format = LinkFormatFromName(value);
-       if (!format) throw EUsageError("links: unknown format " + WrongValue(value, LinkFormatNames(", ")));
-       a.Format = *format;
-     }},
+      "(input, kind, link, text, line, col, raw)",
+      kLinkFormatNames},
+     [](TLinksArgs& a, const std::string& value) { a.Format = *LinkFormatFromName(value); }},
     {{"--all", "", "", "every occurrence, instead of each link once (letter case ignored)"},
      [](TLinksArgs& a, const std::string&) { a.All = true; }},
     {{"--resolve", "", "",
@@ -176,9 +176,13 @@ const TOption<TLinksArgs> kLinksOptions[] = {
     {kPasswordFileOption, [](TLinksArgs& a, const std::string& value) { a.PasswordFile = value; }},
     {{"--jobs", "-j", "N", "work on N inputs at once (default: the number of cores)"},
      [](TLinksArgs& a, const std::string& value) { a.Jobs = ParseJobs(value); }},
-    {{"--inputs-from", "", "FILE",
+    {{"--inputs-from",
+      "",
+      "FILE",
       "read more INPUTs from FILE (- for standard input), one per line; a line NAME<TAB>ADDRESS gives the "
-      "input its own base (as --base)"},
+      "input its own base (as --base)",
+      {},
+      TArgumentKind::File},
      [](TLinksArgs& a, const std::string& value) {
        a.Sources.push_back({value, true});
      }},
@@ -187,16 +191,12 @@ const TOption<TLinksArgs> kLinksOptions[] = {
      [](TLinksArgs& a, const std::string&) { a.NulSeparated = true; }},
     {{"--input-format", "", "FORMAT",
       "auto (default: an INPUT ending in .warc or .warc.gz is a web archive, anything else a page), html "
-      "(every input a page) or warc (every input a web archive, standard input too)"},
+      "(every input a page) or warc (every input a web archive, standard input too)",
+      kInputFormatNames},
      [](TLinksArgs& a, const std::string& value) {
-       if (value == "auto")
-         a.InputFormat = Quorvane::TInputFormat::Auto;
-       else if (value == "html")
-         a.InputFormat = Quorvane::TInputFormat::Html;
-       else if (value == "warc")
-         a.InputFormat = Quorvane::TInputFormat::Warc;
-       else
-         throw EUsageError("links: unknown input format " + WrongValue(value, "auto, html, warc"));
+       a.InputFormat = value == "html"   ? Quorvane::TInputFormat::Html
+                       : value == "warc" ? Quorvane::TInputFormat::Warc
+                                         : Quorvane::TInputFormat::Auto;
      }},
     {{"--max-size", "", "SIZE",
       "the largest input read or fetched, and the largest web archive record (default 256M; K, M or G)"},
@@ -210,9 +210,14 @@ const TOption<TLinksArgs> kLinksOptions[] = {
 };
 
 const std::string& KindsAllowed() {
-  static const std::string names = Quorvane::LinkKindNames(", ");
+  static const std::string names = JoinValues(Quorvane::LinkKindNames(), ", ");
   return names;
 }
+
+const TOperandInfo kLinksOperands[] = {
+    {"KIND", Quorvane::LinkKindNames()},
+    {"INPUT", {}, TArgumentKind::File, true},
+};
 
 // The first operand is the kind; the others are INPUTs, which stand among the
 // --inputs-from lists in command-line order.
@@ -431,7 +436,9 @@ const TCommand kLinksCommand{
      "An input that fails gets one line on standard error (with its name when there are several; names "
      "escaped as ls --quoting-style=escape does) and the others go on; the exit code is then 1 "
      "(--keep-going: 0). An input that is evidently no page, and a folder without pages, are passed over "
-     "with a warning. Every input is read within --max-size."},
-    RunLinks};
+     "with a warning. Every input is read within --max-size.",
+     kLinksOperands},
+    RunLinks,
+    [] { return OptionInfos<TLinksArgs>(kLinksOptions); }};
 
 }  // namespace QuorvaneCli

@@ -94,8 +94,8 @@ std::optional<std::string> SingleInput(const TArgs& args, const TCommandText& co
 // The output formats of select --attr and --text.
 enum class TSelectFormat { Lines, Tsv, Jsonl };
 
-constexpr std::pair<std::string_view, TSelectFormat> kSelectFormats[] = {
-    {"lines", TSelectFormat::Lines}, {"tsv", TSelectFormat::Tsv}, {"jsonl", TSelectFormat::Jsonl}};
+// Their names, in the order of TSelectFormat.
+constexpr std::string_view kSelectFormatNames[] = {"lines", "tsv", "jsonl"};
 
 // The command line of select, read.
 struct TSelectArgs {
@@ -119,14 +119,11 @@ const TOption<TSelectArgs> kSelectOptions[] = {
      [](TSelectArgs& a, const std::string&) { a.Text = true; }},
     {{"--format", "", "FORMAT",
       "with --attr or --text: lines (default), tsv (input, line, column, value) or jsonl (input, name, "
-      "line, col, and value or text); tsv and jsonl keep a value exactly"},
+      "line, col, and value or text); tsv and jsonl keep a value exactly",
+      kSelectFormatNames},
      [](TSelectArgs& a, const std::string& value) {
-       for (const auto& [name, format] : kSelectFormats)
-         if (name == value) {
-           a.Format = format;
-           return;
-         }
-       throw EUsageError("select: unknown format " + WrongValue(value, "lines, tsv, jsonl"));
+       const auto* name = std::find(std::begin(kSelectFormatNames), std::end(kSelectFormatNames), value);
+       a.Format = static_cast<TSelectFormat>(name - std::begin(kSelectFormatNames));
      }},
 };
 
@@ -306,6 +303,13 @@ int RunText(const TArgs& args) {
   return 0;
 }
 
+const TOperandInfo kSelectOperands[] = {
+    {"SELECTOR"},
+    {"FILE", {}, TArgumentKind::File, true},
+};
+// The operand of markup and text.
+const TOperandInfo kPageOperand[] = {{"FILE", {}, TArgumentKind::File}};
+
 const TCommand kSelectCommand{
     {"select", "SELECTOR [--attr NAME | --text] [--format FORMAT] [FILE...]",
      "the nodes a CSS-style selector finds: as JSON, or one attribute or text per line",
@@ -316,14 +320,18 @@ const TCommand kSelectCommand{
      "With --attr NAME or --text it prints instead one attribute's value or the plain text of each match, "
      "for any number of FILEs (none: standard input), in input order and within an input in the order the "
      "selector lists them. An input that cannot be read or parsed gets one line on standard error (with "
-     "its name when there are several) and the others go on; the exit code is then 1."},
-    RunSelect};
+     "its name when there are several) and the others go on; the exit code is then 1.",
+     kSelectOperands},
+    RunSelect,
+    [] { return OptionInfos<TSelectArgs>(kSelectOptions); }};
 const TCommand kMarkupCommand{
     {"markup", "[FILE|-]", "the document rendered back to markup",
-     "Parses the page (FILE, or standard input) and prints the document rendered back to markup."},
+     "Parses the page (FILE, or standard input) and prints the document rendered back to markup.",
+     kPageOperand},
     RunMarkup};
-const TCommand kTextCommand{{"text", "[FILE|-]", "the document's plain text",
-                             "Parses the page (FILE, or standard input) and prints its plain text."},
-                            RunText};
+const TCommand kTextCommand{
+    {"text", "[FILE|-]", "the document's plain text",
+     "Parses the page (FILE, or standard input) and prints its plain text.", kPageOperand},
+    RunText};
 
 }  // namespace QuorvaneCli

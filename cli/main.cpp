@@ -36,7 +36,7 @@ int RunProgram(const std::vector<std::string>& args) {
   if (args.size() < 2) return Print(stderr, QuorvaneCli::ProgramUsage(), 2);
   const std::string_view name = args[1];
   if (name == "--help" || name == "-h" || name == "help") {
-    if (args.size() > 2 && name == "help") {
+    if (args.size() > 2 && name == "help" && args[2] != "--help" && args[2] != "-h") {
       if (const TCommand* command = QuorvaneCli::FindCommand(args[2])) return command->Run({"--help"});
       return UsageError("unknown command '" + args[2] + "'", QuorvaneCli::ProgramUsage());
     }

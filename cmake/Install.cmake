@@ -9,10 +9,11 @@
 #                AppStream metainfo, man pages, bash and zsh completion
 #   License      share/doc/quorvane/LICENSE
 #
-# The data files live in packaging/; what is made from them (man pages from
-# the programs' own --help, PNG icons from the SVG) is made in the build, in
-# <build>/packaging/. The tool's files need a native Linux build: the man
-# pages and completion are written by running the built quorvane-cli.
+# The data files live in packaging/; what is made from them (quorvane-cli's
+# man page and completion from its option tables, PNG icons from the SVG) is
+# made in the build, in <build>/packaging/. The tool's files need a native
+# Linux build: the man page and completion are written by running the built
+# quorvane-cli-docs.
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -111,21 +112,20 @@ find_program(QUORVANE_RSVG_CONVERT rsvg-convert REQUIRED)
 
 install(TARGETS quorvane-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Tool)
 
-# quorvane-cli's man page and completion, from its --help.
+# quorvane-cli's man page and completion, from its option tables (cli/CommandDocs.h).
 set(made_docs
   "${QUORVANE_MADE_DIR}/quorvane-cli.1"
   "${QUORVANE_MADE_DIR}/quorvane-cli.bash"
   "${QUORVANE_MADE_DIR}/_quorvane-cli")
 add_custom_command(OUTPUT ${made_docs}
-  COMMAND Python3::Interpreter "${QUORVANE_PACKAGING_DIR}/docs-from-help.py"
-    --program "$<TARGET_FILE:quorvane-cli>" --name quorvane-cli
+  COMMAND quorvane-cli-docs
     --version "${PROJECT_VERSION}" --date "${QUORVANE_RELEASE_DATE}"
     --man-template "${QUORVANE_PACKAGING_DIR}/man/quorvane-cli.1.in"
     --man "${QUORVANE_MADE_DIR}/quorvane-cli.1"
     --bash "${QUORVANE_MADE_DIR}/quorvane-cli.bash"
     --zsh "${QUORVANE_MADE_DIR}/_quorvane-cli"
-  DEPENDS quorvane-cli "${QUORVANE_PACKAGING_DIR}/docs-from-help.py" "${QUORVANE_PACKAGING_DIR}/man/quorvane-cli.1.in"
-  COMMENT "Writing quorvane-cli's man page and completion from its --help"
+  DEPENDS quorvane-cli-docs "${QUORVANE_PACKAGING_DIR}/man/quorvane-cli.1.in"
+  COMMENT "Writing quorvane-cli's man page and completion from its option tables"
   VERBATIM)
 set(man_pages quorvane-cli)
 if(QUORVANE_GUI)

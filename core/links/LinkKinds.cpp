@@ -54,12 +54,12 @@ std::optional<TLinkKind> LinkKindFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string LinkKindNames(std::string_view separator) {
-  std::string names;
-  for (const TLinkKindInfo& info : kKinds) {
-    if (!names.empty()) names += separator;
-    names += info.Name;
-  }
+std::span<const std::string_view> LinkKindNames() {
+  static const auto names = [] {
+    std::array<std::string_view, kKinds.size()> all;
+    for (size_t i = 0; i < all.size(); ++i) all[i] = kKinds[i].Name;
+    return all;
+  }();
   return names;
 }
 

@@ -85,7 +85,7 @@ const TLinkParams& LinkParams(TLinkKind kind);
 // The kind named `name` ("page", "image", "script" or "css"; letter case as written).
 std::optional<TLinkKind> LinkKindFromName(std::string_view name);
 
-// The kinds' names joined by `separator`, in table order ("page, image, script, css").
-std::string LinkKindNames(std::string_view separator);
+// The kinds' names in table order: "page", "image", "script", "css".
+std::span<const std::string_view> LinkKindNames();
 
 }  // namespace Quorvane

@@ -15,10 +15,13 @@ using QuorvaneCli::TOption;
 
 struct TSettings {
   std::string Base;
+  std::string Format;
   bool All = false;
   std::string Jobs;
   std::vector<std::string> Order;  // options and operands as met
 };
+
+constexpr std::string_view kFormats[] = {"lines", "tsv"};
 
 const TOption<TSettings> kOptions[] = {
     {{"--base", "", "ADDRESS", "the base"},
@@ -28,6 +31,8 @@ const TOption<TSettings> kOptions[] = {
      }},
     {{"--all", "", "", "all of them"}, [](TSettings& s, const std::string&) { s.All = true; }},
     {{"--jobs", "-j", "N", "how many"}, [](TSettings& s, const std::string& v) { s.Jobs = v; }},
+    {{"--out-format", "", "FORMAT", "how", kFormats},
+     [](TSettings& s, const std::string& v) { s.Format = v; }},
 };
 
 TSettings Read(const std::vector<std::string>& args, bool* help = nullptr) {
@@ -59,9 +64,15 @@ TEST(CommandLine, EverySpellingOfAnOptionAndItsValue) {
 
 TEST(CommandLine, WrongUsageNamesTheCommandAndTheOption) {
   const std::pair<std::vector<std::string>, std::string> rows[] = {
-      {{"--bse", "x"}, "cmd: unknown option --bse"}, {{"-x"}, "cmd: unknown option -x"},
-      {{"--base"}, "cmd: --base needs an ADDRESS"},  {{"-j"}, "cmd: -j needs an N"},
+      {{"--bse", "x"}, "cmd: unknown option --bse"},
+      {{"-x"}, "cmd: unknown option -x"},
+      {{"--base"}, "cmd: --base needs an ADDRESS"},
+      {{"-j"}, "cmd: -j needs an N"},
       {{"--all=1"}, "cmd: --all takes no argument"},
+      // A value outside the option's values never reaches the setter.
+      {{"--out-format", "csv"}, "cmd: unknown out format 'csv' (lines, tsv)"},
+      {{"--out-format="}, "cmd: unknown out format '' (lines, tsv)"},
+      {{"--out-format", "TSV"}, "cmd: unknown out format 'TSV' (lines, tsv)"},
   };
   for (const auto& [args, message] : rows) {
     try {
@@ -71,6 +82,11 @@ TEST(CommandLine, WrongUsageNamesTheCommandAndTheOption) {
       EXPECT_EQ(std::string(e.what()), message);
     }
   }
+}
+
+TEST(CommandLine, AnOptionsValuesAreTakenAsWritten) {
+  EXPECT_EQ(Read({"--out-format", "tsv"}).Format, "tsv");
+  EXPECT_EQ(Read({"--out-format=lines"}).Format, "lines");
 }
 
 TEST(CommandLine, HelpListsEveryOptionWrappedBesideItsNames) {
@@ -88,6 +104,7 @@ TEST(CommandLine, HelpListsEveryOptionWrappedBesideItsNames) {
             "  --base ADDRESS        the base\n"
             "  --all                 all of them\n"
             "  -j, --jobs N          how many\n"
+            "  --out-format FORMAT   how\n"
             "  -h, --help            this text\n");
   EXPECT_EQ(QuorvaneCli::Wrap("aaa bbb ccc ddd", 10, 2), "aaa bbb\n  ccc ddd");
   EXPECT_EQ(QuorvaneCli::Wrap("averyveryverylongword x", 10, 0), "averyveryverylongword\nx");

@@ -82,7 +82,7 @@ TEST(LinkOutput, JsonlRecordsOfArchivePagesStatusesAndOddNames) {
 TEST(LinkOutput, FormatNames) {
   EXPECT_EQ(QuorvaneCli::LinkFormatFromName("tsv"), TLinkFormat::Tsv);
   EXPECT_EQ(QuorvaneCli::LinkFormatFromName("TSV"), std::nullopt);
-  EXPECT_EQ(QuorvaneCli::LinkFormatNames(", "), "lines, tsv, jsonl");
+  EXPECT_EQ(QuorvaneCli::LinkFormatFromName("jsonl"), TLinkFormat::Jsonl);
 }
 
 }  // namespace

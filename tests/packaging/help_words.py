@@ -1,13 +1,15 @@
-"""What quorvane-cli's own --help says it has, read here independently of
-packaging/docs-from-help.py so that the man page and completion tests check
-that script rather than repeat it:
+"""What the built quorvane-cli says it has, read from its own output (its
+--help and its usage errors), independently of the man page and completion
+it is checked against, which are written from the program's tables:
 
-- commands: the word after "quorvane-cli" in the program's usage lines, and
-  the first word of each line of a "commands:" section;
+- commands: the first word of each line of the "commands:" section of
+  `quorvane-cli --help` that is indented by two blanks (a summary line below
+  it is indented by six); help among them;
 - options: the dash-words ("--base", "-j") that begin a line of a command's
-  --help;
-- kinds and formats: the words of `links --help` that `links WORD` and
-  `links KIND --format WORD` accept (exit code 0 on empty input).
+  --help (help, which takes a COMMAND, has none of its own);
+- values: the words a usage error lists for a value the program refuses
+  ("links: unknown format 'x' (lines, tsv, jsonl)"): the kinds of links and
+  the values of each option that takes only some.
 """
 
 import functools
@@ -18,6 +20,7 @@ import tempfile
 
 PROGRAM_NAME = "quorvane-cli"
 _EMPTY = tempfile.TemporaryDirectory()  # the folder the program runs in
+_WRONG = "no-such-value"
 
 
 def run(program, args):
@@ -27,25 +30,26 @@ def run(program, args):
 
 
 def program_help(program):
-    """`quorvane-cli --help`; until the program has one, the usage text that
-    wrong usage prints on standard error."""
-    code, out, err = run(program, ["--help"])
-    return out if code == 0 else err
+    code, out, _ = run(program, ["--help"])
+    assert code == 0 and out.startswith("usage:"), f"{PROGRAM_NAME} --help gave exit {code}"
+    return out
 
 
+@functools.cache
 def command_help(program, command):
-    """`quorvane-cli COMMAND --help`, or "" when the command has none."""
+    """`quorvane-cli COMMAND --help`; "" for help."""
+    if command == "help":
+        return ""
     code, out, _ = run(program, [command, "--help"])
-    return out if code == 0 and out.startswith("usage:") else ""
+    assert code == 0 and out.startswith("usage:"), f"{PROGRAM_NAME} {command} --help gave exit {code}"
+    return out
 
 
+@functools.cache
 def commands(program):
-    text = program_help(program)
-    names = re.findall(r"^(?:usage:)?\s*" + PROGRAM_NAME + r" ([a-z][a-z0-9-]*)", text, re.M)
-    section = re.search(r"^commands:\n((?:[ \t]+\S.*\n?)+)", text, re.M)
-    if section:
-        names += re.findall(r"^ {1,4}([a-z][a-z0-9-]*)", section.group(1), re.M)
-    assert names, f"no commands in {PROGRAM_NAME} --help:\n{text}"
+    section = re.search(r"^commands:\n((?:[ \t]+\S.*\n?)+)", program_help(program), re.M)
+    names = re.findall(r"^  ([a-z][a-z0-9-]*)", section.group(1), re.M) if section else []
+    assert names, f"no commands in {PROGRAM_NAME} --help"
     return sorted(set(names))
 
 
@@ -54,32 +58,37 @@ def options(help_text):
     as "  -j, --jobs N   work on ...": the dash-words before the help."""
     found = set()
     for written in re.findall(r"^ {1,6}(-\S.*?)(?: {2,}|$)", help_text, re.M):
-        found.update(re.findall(r"(?<![\w-])--?[A-Za-z][\w-]*", written))
+        found.update(re.findall(r"(?<![\w-])--?[A-Za-z0-9][\w-]*", written))
     return sorted(found)
 
 
 def program_options(program):
-    code, out, _ = run(program, ["--help"])
-    return options(out) if code == 0 else []
+    return options(program_help(program).split("\noptions:\n", 1)[1])
 
 
-def _accepted(program, before, words):
-    return [w for w in words if run(program, before + [w])[0] == 0]
-
-
-def _words(text):
-    return sorted(set(re.findall(r"(?<![\w-])[a-z][a-z0-9]+(?![\w-])", text)))
+def _refused_values(program, args):
+    """The values a usage error lists for the wrong value at the end of `args`, or None."""
+    code, _, err = run(program, args)
+    listed = re.search(r"'" + _WRONG + r"' \(([^)]*)\)", err)
+    return sorted(listed.group(1).split(", ")) if code == 2 and listed else None
 
 
 @functools.cache
 def kinds(program):
-    found = _accepted(program, ["links"], _words(command_help(program, "links")))
-    assert found, "links accepts none of the words of its --help as KIND"
+    found = _refused_values(program, ["links", _WRONG])
+    assert found, "links names no kinds when given a wrong one"
     return found
 
 
 @functools.cache
-def formats(program):
-    found = _accepted(program, ["links", kinds(program)[0], "--format"], _words(command_help(program, "links")))
-    assert found, "links --format accepts none of the words of its --help"
+def option_values(program, command):
+    """{option: its values} for each option of `command` that takes only some."""
+    before = [command] + ([kinds(program)[0]] if command == "links" else [])
+    found = {}
+    for line in re.findall(r"^ {1,6}(-\S.*?)(?: {2,}|$)", command_help(program, command), re.M):
+        names = re.findall(r"(?<![\w-])--?[A-Za-z0-9][\w-]*", line)
+        if len(line.split()) > len(names):  # the option takes an argument
+            values = _refused_values(program, before + [names[-1], _WRONG])
+            if values:
+                found[names[-1]] = values
     return found

@@ -3,7 +3,10 @@
 
 1. `man --warnings` formats each page without a single warning from groff;
 2. quorvane-cli(1) names every command of the program's --help and every
-   option of each command's --help (the built program CLI's), and the version;
+   option of each command's --help (the built program CLI's), and the
+   version; and names nothing else: each command of its synopsis and of its
+   COMMANDS subsections is one of the program's, and each option a
+   subsection names is one of that command's;
 3. quorvane(1) names the version and every option of the window's --help.
 """
 
@@ -72,6 +75,22 @@ for name, page in pages.items():
             failures.append(f"{name} does not name the program's option {option}")
     if text.count("\n.SS ") < len(help_words.commands(cli)):
         failures.append(f"{name} has not a section for each command")
+    for named in re.findall(r"^\.B quorvane-cli (\S+)", text, re.M):
+        if named not in help_words.commands(cli):
+            failures.append(f"{name}'s synopsis names {named}, which is no command")
+    commands_section = text.split("\n.SH COMMANDS\n", 1)[-1].split("\n.SH ", 1)[0]
+    for subsection in commands_section.split("\n.SS ")[1:]:
+        command = subsection.strip('"').split()[0]
+        if command not in help_words.commands(cli):
+            failures.append(f"{name} has a section for {command}, which is no command")
+            continue
+        # help shows the program's help; "ls --quoting-style" and "find -print0" are others' options.
+        known = set(help_words.options(help_words.command_help(cli, command)) if command != "help" else
+                    help_words.program_options(cli))
+        own = re.sub(r"\b(?:ls|find) -\S+", "", subsection)
+        for option in sorted(set(re.findall(r"(?<![\w-])--?[A-Za-z][\w-]*", own))):
+            if option not in known:
+                failures.append(f"{name} names {option} under {command}, which has no such option")
 
 for failure in failures:
     print("FAIL:", failure)
