@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds, starts the window
 # make test  installs what is missing, builds, runs every test
 # make install PREFIX=...  installs the programs and the library (DESTDIR honoured)
+# make uninstall     removes what make install installed
 # make deb   the Debian packages, in build/packages
 # make test-windows  the same for the Windows build, under wine
 # make windows       the whole tool for Windows and its installer (builds Qt and the rest first, once)
@@ -11,8 +12,9 @@ ASAN_BUILD ?= build-asan
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX   ?= /usr/local
+INSTALL_BUILD ?= build-install
 
-.PHONY: all deps build run test install deb test-deb test-asan fuzz test-windows windows test-windows-app clean
+.PHONY: all deps build run test install uninstall deb test-deb test-asan fuzz test-windows windows test-windows-app clean
 
 all: build
 
@@ -29,9 +31,20 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Into PREFIX (bin/, lib/, include/, share/), under DESTDIR when it is set.
-install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+# Into PREFIX (bin/, lib/, include/, share/), under DESTDIR when it is set,
+# from a Release build of its own configured for PREFIX (so that a build
+# configured for the Debian packages' /usr never sets the folders), without
+# tests or benchmarks; the programs are stripped.
+install: deps
+	@cmake -S . -B $(INSTALL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" \
+	  -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(INSTALL_BUILD) -j $(JOBS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --strip
+
+# Every file the last make install put in place (its install manifest), and
+# the project's folders it leaves empty.
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(INSTALL_BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
 
 # The Debian packages quorvane and quorvane-dev (CPack), in $(BUILD)/packages;
 # the build is configured for /usr, where they install.
@@ -98,4 +111,4 @@ test-windows-app: build windows
 	  tests/data/pages $(WINDOWS_APP_BUILD)/test-app
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_APP_BUILD)
+	rm -rf $(BUILD) $(INSTALL_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_APP_BUILD)

@@ -89,8 +89,15 @@ install(CODE "
   set(pc_file \"\$ENV{DESTDIR}${pc_dir}/quorvane-html.pc\")
   message(STATUS \"Installing: \${pc_file}\")
   configure_file(\"${QUORVANE_PACKAGING_DIR}/library/quorvane-html.pc.in\" \"\${pc_file}\" @ONLY)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc_file}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"${pc_dir}/quorvane-html.pc\")  # as the others, without DESTDIR
   " COMPONENT Development)
+
+# `cmake --build BUILD --target uninstall` (as make uninstall) removes what
+# the last install from BUILD put in place.
+add_custom_target(uninstall
+  COMMAND "${CMAKE_COMMAND}" -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+    -P "${CMAKE_CURRENT_LIST_DIR}/Uninstall.cmake"
+  COMMENT "Removing what the last install put in place" VERBATIM)
 
 # ---- The tool and its files ----
 

@@ -9,7 +9,10 @@ checks what they hold:
 3. the headers are exactly the public ones, and include nothing but each
    other and the standard library's;
 4. the pkg-config file names the prefix it was installed to, not DESTDIR;
-5. the installed quorvane-cli lists a page's links.
+5. the installed quorvane-cli lists a page's links;
+6. uninstalling (cmake/Uninstall.cmake, as make uninstall runs it) removes
+   every file of the last install (the DESTDIR one) and the project's own
+   folders, and leaves the tree's other folders.
 """
 
 import os
@@ -98,6 +101,18 @@ done = subprocess.run([prefix / "bin/quorvane-cli", "links", "page", "--base", "
                       capture_output=True)
 check(done.returncode == 0 and done.stdout == b"https://x.de/a\nhttps://x.de/c\n",
       f"installed quorvane-cli links: exit {done.returncode}, {done.stdout!r} {done.stderr!r}")
+
+# 6.
+staged_root = out / "staged"
+(staged_root / "opt/quorvane/share/doc/other").mkdir(parents=True)  # not the project's: stays
+subprocess.run(["cmake", f"-DMANIFEST={build / 'install_manifest.txt'}", "-P", str(source / "cmake/Uninstall.cmake")],
+               check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, DESTDIR=str(staged_root)))
+check(files(staged_root) == [], f"files left after uninstalling: {files(staged_root)}")
+left = sorted(str(p.relative_to(staged_root)) for p in staged_root.rglob("*"))
+check(not any(re.search(r"(include/quorvane|cmake/QuorvaneHtml|doc/quorvane)$", p) for p in left),
+      f"the project's folders left after uninstalling: {left}")
+check((staged_root / "opt/quorvane/share/doc/other").is_dir(), "uninstalling removed a folder of another's")
+check(not (build / "install_manifest.txt").exists(), "the install manifest is left after uninstalling")
 
 for failure in failures:
     print("FAIL:", failure)
