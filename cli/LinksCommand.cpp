@@ -24,12 +24,14 @@
 #include "core/batch/BatchInputs.h"
 #include "core/batch/InputError.h"
 #include "core/batch/InputStream.h"
+#include "core/batch/InputTotal.h"
 #include "core/batch/ItemWork.h"
 #include "core/batch/NameText.h"
 #include "core/batch/OrderedPool.h"
 #include "core/links/LinkKinds.h"
 #include "core/links/PageLinks.h"
 #include "core/platform/ConsoleProgram.h"
+#include "core/platform/FileSystem.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {
@@ -45,6 +47,7 @@ struct TLinksArgs {
   TLinkFormat Format = TLinkFormat::Lines;
   bool All = false;
   bool Quiet = false;
+  bool Progress = false;
   bool KeepGoing = false;
   bool Lenient = false;
   bool NulSeparated = false;
@@ -207,6 +210,10 @@ const TOption<TLinksArgs> kLinksOptions[] = {
      [](TLinksArgs& a, const std::string&) { a.KeepGoing = true; }},
     {{"--quiet", "", "", "no progress line (it is shown only when standard error is a terminal)"},
      [](TLinksArgs& a, const std::string&) { a.Quiet = true; }},
+    {{"--progress", "", "",
+      "the progress line also for one input, and when standard error is no terminal (a log: a line every 10 "
+      "seconds)"},
+     [](TLinksArgs& a, const std::string&) { a.Progress = true; }},
 };
 
 const std::string& KindsAllowed() {
@@ -326,6 +333,7 @@ int RunLinks(const TArgs& args) {
 
   std::vector<Quorvane::TInputSource> sources;
   for (const TLinksArgs::TSource& source : read.Sources) sources.push_back({source.Name, source.ListFile});
+  const std::vector<Quorvane::TInputSource> givenSources = sources;
   Quorvane::TInputStream stream(std::move(sources), {read.InputFormat, read.NulSeparated, read.MaxBytes});
   Quorvane::TItemWorkOptions work;
   work.Load.Charset = read.Charset;
@@ -354,11 +362,17 @@ int RunLinks(const TArgs& args) {
     return named ? Quorvane::EscapeName(item.Input.Name) + ": " : std::string();
   };
 
-  TProgressLine progress(!read.Quiet && named && Quorvane::IsTerminal(stderr));
-  std::atomic<uint64_t> bytes{0};
+  const bool terminal = Quorvane::IsTerminal(stderr);
+  TProgressLine progress(read.Quiet                             ? TProgressLine::Hidden
+                         : terminal && (named || read.Progress) ? TProgressLine::Terminal
+                         : read.Progress                        ? TProgressLine::Log
+                                                                : TProgressLine::Hidden);
+  TProgress shown;
+  if (!read.Quiet && (named || read.Progress))
+    shown.TotalBytes = Quorvane::InputBytesTotal(givenSources, read.InputFormat);
+  std::uint64_t finishedBytes = 0;       // of the inputs done, the archive being read not included
   std::atomic<std::size_t> produced{0};  // items that count as inputs, so far
   std::atomic<bool> exhausted{false};
-  std::size_t done = 0;
   bool failed = false;
   Quorvane::TArchiveCounts archive;
   auto note = [&](const std::string& line) {
@@ -375,22 +389,28 @@ int RunLinks(const TArgs& args) {
         return item;
       },
       read.Jobs, {kWindowPerThread * read.Jobs, kWaitingOutputBytes},
-      [&](Quorvane::TBatchItem&& item) {
-        Quorvane::TItemResult result = Quorvane::WorkOn(work, makeOutput, std::move(item));
-        bytes += result.Bytes;
-        return result;
-      },
+      [&](Quorvane::TBatchItem&& item) { return Quorvane::WorkOn(work, makeOutput, std::move(item)); },
       [](const Quorvane::TItemResult& result) { return result.Out.size(); },
       [&](std::size_t, Quorvane::TItemResult&& result) {
         const Quorvane::TBatchItem& item = result.Item;
         if (item.Type == Quorvane::TBatchItem::ArchiveEnd) {
+          finishedBytes += Quorvane::IdentifyFile(item.Input.Name).Size;
+          shown.Bytes = finishedBytes;
           note(ArchiveSummary(Quorvane::EscapeName(item.Input.Name), archive));
           if (read.Format == TLinkFormat::Jsonl) WriteOut(ArchiveSummaryJson(item.Input.Name, archive));
           archive = {};
           return;
         }
-        ++done;
-        if (item.Type == Quorvane::TBatchItem::Record) archive.Count(result);
+        ++shown.Done;
+        if (item.Type == Quorvane::TBatchItem::Record) {
+          archive.Count(result);
+          ++shown.Records;
+          if (!item.Entry.StreamOffset) shown.Bytes = finishedBytes + item.Entry.Offset;
+        } else {
+          finishedBytes += result.Bytes;
+          shown.Bytes = finishedBytes;
+        }
+        if (!result.ErrorKind && result.Skipped.empty()) ++shown.Pages;
         if (result.ErrorKind) {
           const bool skip = Quorvane::IsSkip(*result.ErrorKind);
           failed = failed || !skip;
@@ -414,10 +434,12 @@ int RunLinks(const TArgs& args) {
             note(label(item) + std::to_string(result.Unresolvable) +
                  (result.Unresolvable == 1 ? " value" : " values") + " could not be resolved, left out\n");
         }
-        progress.Update(done, exhausted ? std::optional<std::size_t>(produced) : std::nullopt, bytes);
+        shown.Total = exhausted ? std::optional<std::size_t>(produced) : std::nullopt;
+        progress.Update(shown);
       },
       FlushOut);
-  progress.Update(done, produced.load(), bytes);  // the last state, with the total known
+  shown.Total = produced.load();
+  progress.Update(shown, true);  // the last state, with the total known
   progress.Erase();
   FinishOutput();
   return failed && !read.KeepGoing ? 1 : 0;

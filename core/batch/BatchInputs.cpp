@@ -91,6 +91,18 @@ bool IsArchiveName(std::string_view name) {
   return EndsWithLowerAscii(name, ".warc") || EndsWithLowerAscii(name, ".warc.gz");
 }
 
+bool IsFolderInputName(std::string_view name, TInputFormat format) {
+  switch (format) {
+    case TInputFormat::Warc:
+      return IsArchiveName(name);
+    case TInputFormat::Html:
+      return IsPageFileName(name);
+    case TInputFormat::Auto:
+      break;
+  }
+  return IsArchiveName(name) || IsPageFileName(name);
+}
+
 bool IsAddressName(std::string_view name) {
   return name.starts_with("http://") || name.starts_with("https://");
 }

@@ -41,6 +41,10 @@ bool IsPageFileName(std::string_view name);
 // Whether `name` ends in ".warc" or ".warc.gz" (letter case ignored).
 bool IsArchiveName(std::string_view name);
 
+// Whether a folder's file named `name` is one of its inputs when inputs are
+// read as `format` says: a page file, a web archive, or either (Auto).
+bool IsFolderInputName(std::string_view name, TInputFormat format);
+
 // Whether `name` begins with "http://" or "https://" (as written).
 bool IsAddressName(std::string_view name);
 

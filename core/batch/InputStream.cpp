@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "FolderWalk.h"
 #include "NameText.h"
 
 namespace Quorvane {
@@ -93,32 +94,15 @@ void TInputStream::ExpandFile(const std::string& path, const std::optional<std::
 // 3. Nothing found: the folder is passed over with a warning.
 void TInputStream::ExpandFolder(const std::string& path, const std::optional<std::string>& base) {
   std::vector<TFound> found;
-  std::vector<std::string> pending{path};
-  while (!pending.empty()) {
-    const std::string current = std::move(pending.back());
-    pending.pop_back();
-    const std::string prefix = current.ends_with('/') ? current : current + "/";
-    std::vector<TFolderEntry> entries;
-    try {
-      entries = ListFolder(current);
-    } catch (const std::runtime_error& e) {
-      found.push_back({current, false, FolderError(e.what(), current)});
-      continue;
-    }
-    for (const TFolderEntry& entry : entries) {
-      if (entry.Folder) {
-        pending.push_back(prefix + entry.Name);
-        continue;
-      }
-      if (!entry.File) continue;
-      const bool archive = IsArchiveName(entry.Name);
-      const bool wanted = FOptions.Format == TInputFormat::Warc   ? archive
-                          : FOptions.Format == TInputFormat::Html ? IsPageFileName(entry.Name)
-                                                                  : archive || IsPageFileName(entry.Name);
-      if (wanted)
-        found.push_back({prefix + entry.Name, archive || FOptions.Format == TInputFormat::Warc, {}});
-    }
-  }
+  WalkFolder(
+      path,
+      [&](const std::string& file, const TFolderEntry& entry) {
+        if (entry.File && IsFolderInputName(entry.Name, FOptions.Format))
+          found.push_back({file, IsArchiveName(entry.Name) || FOptions.Format == TInputFormat::Warc, {}});
+      },
+      [&](const std::string& folder, const std::string& message) {
+        found.push_back({folder, false, FolderError(message, folder)});
+      });
   std::sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) { return a.Path < b.Path; });
   if (found.empty()) {
     const char* what = FOptions.Format == TInputFormat::Warc ? "no .warc or .warc.gz file"

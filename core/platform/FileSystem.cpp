@@ -59,6 +59,7 @@ TFileIdentity IdentityOf(const struct _stat64& status) {
     identity.Type = TFileIdentity::CharDevice;
   else
     identity.Type = TFileIdentity::Other;
+  identity.Size = identity.Type == TFileIdentity::Regular ? static_cast<std::uint64_t>(status.st_size) : 0;
   return identity;  // Windows tells no file number here: SameFile is never true
 }
 
@@ -136,6 +137,7 @@ TFileIdentity IdentityOf(const struct stat& status) {
     identity.Type = TFileIdentity::Other;
   identity.Device = static_cast<std::uint64_t>(status.st_dev);
   identity.Inode = static_cast<std::uint64_t>(status.st_ino);
+  identity.Size = identity.Type == TFileIdentity::Regular ? static_cast<std::uint64_t>(status.st_size) : 0;
   return identity;
 }
 

@@ -41,6 +41,7 @@ struct TFileIdentity {
   } Type = Missing;
   std::uint64_t Device = 0;  // the file system and file number: equal for one file however named;
   std::uint64_t Inode = 0;   //   0 where the system tells none (Windows)
+  std::uint64_t Size = 0;    // for Regular: its length in bytes
   std::string Reason;        // for Missing: the system's reason ("No such file or directory")
 
   // Whether both name the same file, known by its number.

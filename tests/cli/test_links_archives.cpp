@@ -199,3 +199,31 @@ TEST(LinksArchives, FromStandardInputAPlainFileAndAFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// --progress writes the progress as lines of their own where standard error
+// is no terminal (a log): for an archive its pages and records and the bytes
+// of the file's size; without it, a run that is not on a terminal shows none.
+TEST(LinksArchives, ProgressForALogCountsPagesAndRecordsOfTheFilesBytes) {
+  TTempFolder folder("archive-progress");
+  const std::string bytes = TestArchive();
+  const std::string archive = folder.Add("crawl.warc.gz", bytes);
+  const std::string page = folder.Add("page.html", "<a href=x>x</a>");
+  const TCliRun run = RunCli({"links", "page", "--progress", archive, page});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  const std::string last = run.Err.substr(run.Err.rfind('\n', run.Err.size() - 2) + 1);
+  const std::string megabytes = [&] {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes.size() + 15) / 1e6);
+    return std::string(text);
+  }();
+  EXPECT_EQ(last.substr(0, last.find("  ", last.find(" MB"))),
+            "4 pages  11 records  " + megabytes + " of " + megabytes + " MB")
+      << run.Err;
+  EXPECT_EQ(run.Err.find('\r'), std::string::npos);
+  EXPECT_EQ(run.Err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(RunCli({"links", "page", archive, page}).Err.find("records  "), std::string::npos);
+}
+
+}  // namespace
