@@ -13,6 +13,11 @@
 //   gui_bigpage_bench exit [MB]    "退出" pressed at moments through the fetch
 //                                  and the listing: how long until the process
 //                                  has ended (each moment in a process of its own)
+//   gui_bigpage_bench repeat [MB] [N]  "抓取" N times (default 6) in one window:
+//                                  the process's memory after each fetch, its
+//                                  peak (VmHWM) so far and that peak as a
+//                                  multiple of the body, which should stay
+//                                  below 2.5 and not grow from fetch to fetch
 //
 // MB defaults to 200. The page is the sample pages (tests/data/pages)
 // repeated. The web server runs in a child process, so that the window's
@@ -282,6 +287,41 @@ int Window(size_t bytes) {
   return 0;
 }
 
+int Repeat(size_t bytes, int times) {
+  size_t pageBytes = 0;
+  const int port = StartServerProcess(bytes, &pageBytes);
+  Quorvane::KeepFreedMemoryForReuse();
+  int argc = 1;
+  char name[] = "gui_bigpage_bench";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  TSilentDialogs dialogs;
+  auto* form = new Quorvane::TForm1(dialogs);
+  form->show();
+  QApplication::processEvents();
+  std::printf("page: %.1f MB; memory at start: %ld MiB\n", pageBytes / 1e6, StatusKb("VmRSS:") / 1024);
+  form->EditUrl->setText(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+  double worst = 0;
+  for (int i = 1; i <= times; ++i) {
+    const auto begin = TClock::now();
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    if (!WaitUntil(
+            [&] { return form->Button3->isEnabled() && form->StatusText() == QStringLiteral("..."); })) {
+      std::printf("the fetch did not end\n");
+      return 1;
+    }
+    WaitUntil([] { return false; }, 300);  // a long text let go is freed off the window's thread
+    const double peak = StatusKb("VmHWM:") * 1024.0 / static_cast<double>(pageBytes);
+    worst = std::max(worst, peak);
+    std::printf("fetch %d: %5.0f ms; memory %5ld MiB, peak so far %5ld MiB = %.2f x the body\n", i,
+                MsSince(begin), StatusKb("VmRSS:") / 1024, StatusKb("VmHWM:") / 1024, peak);
+    std::fflush(stdout);
+  }
+  std::printf("peak: %.2f x the body of %.1f MB over %d fetches\n", worst, pageBytes / 1e6, times);
+  delete form;
+  return 0;
+}
+
 // One moment of the exit part, in a process of its own: fetch (and, with
 // `afterFetch`, list), press "退出" `atMs` after the click that started the
 // step, and print the moment it was meant to be pressed (steady clock, ns).
@@ -364,6 +404,7 @@ int main(int argc, char** argv) {
   if (part == "split") return Split(bytes);
   if (part == "window") return Window(bytes);
   if (part == "exit") return Exit(bytes, argv[0]);
-  std::fprintf(stderr, "usage: gui_bigpage_bench split|window|exit [MB]\n");
+  if (part == "repeat") return Repeat(bytes, argc > 3 ? std::atoi(argv[3]) : 6);
+  std::fprintf(stderr, "usage: gui_bigpage_bench split|window|exit|repeat [MB] [N]\n");
   return 2;
 }
