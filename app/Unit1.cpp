@@ -415,8 +415,12 @@ void Tell(const std::function<void(TWorkStep)>& observer, TWorkStep step) {
 // 3. Status "正在抓取请稍后...", pending events processed once. (Should they
 //    close the window, the fetch is called off here.)
 // 4. Read the address box again and start the job, off the window's thread:
-//    download it, following at most 2 redirects; decode the body and add
-//    CR LF (FetchedText); make the text ready for the source box.
+//    download it, following at most 2 redirects, decoding the body as it
+//    comes, and add CR LF (TFetchedTextSink, FetchedText); make the text
+//    ready for the source box. A long page the source box shows (read-only,
+//    as a fetch brought it) is let go once this page has grown long too, so
+//    that two such pages never take memory at once; the box is then empty
+//    until the page comes.
 // Then, back on the window's thread:
 // 5. The buttons take clicks again; Escape is free.
 // 6. A failed fetch: status "抓取失败", pending events processed once; the
@@ -442,13 +446,21 @@ void TForm1::Button3Click() {
       std::optional<TPreparedText> prepared;
       std::exception_ptr error;
       try {
+        // A long page in the source box gives way once this one has grown
+        // long too: two such pages are never held at once.
+        TFetchedTextSink sink(TMemo::kLongTextUnits, [this, &control] {
+          control.Deliver([this] {
+            if (Memo1->ShowsLongText()) Memo1->clear();
+          });
+        });
         TFetchOptions options;
         options.Cancel = &control.Cancel();
+        options.BodySink = &sink;
         Tell(observer, TWorkStep::Download);
         TFetchedBody body = FetchAddressBody(address, options);
         if (control.Cancelled()) return;
         Tell(observer, TWorkStep::Decode);
-        QString text = FetchedText(std::move(body), &control.Cancel());
+        QString text = body.Streamed ? sink.Finish() : FetchedText(std::move(body), &control.Cancel());
         Tell(observer, TWorkStep::PrepareSource);
         prepared = TMemo::Prepare(std::move(text), true, &control.Cancel());
         if (!prepared) return;  // cancelled

@@ -20,9 +20,110 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
+// The error of a body above `maxBytes`.
+EBodyTooLarge BodyTooLarge(std::size_t maxBytes) {
+  const bool wholeMegabytes = maxBytes % (std::size_t{1} << 20) == 0;
+  const std::string size =
+      wholeMegabytes ? std::to_string(maxBytes >> 20) + " MB" : std::to_string(maxBytes) + " bytes";
+  return EBodyTooLarge(std::string(Curl().EasyStrerror(CURLE_FILESIZE_EXCEEDED)) +
+                       ": the page is larger than " + size);
+}
+
+// Unpacks a gzip body as it comes, piece by piece. A stream may hold several
+// gzip members one after the other (as the gzip tool writes them); each must
+// be whole. Nothing fed is an empty body. Raises EFetchError for a damaged
+// stream, for one that unpacks to more than `maxBytes` (EBodyTooLarge), and
+// (Finish) for one cut short: a page is never shown half.
+class TGunzipStream {
+ public:
+  explicit TGunzipStream(std::size_t maxBytes) : FMaxBytes(maxBytes) {}
+  ~TGunzipStream() {
+    if (FStarted) inflateEnd(&FStream);
+  }
+  TGunzipStream(const TGunzipStream&) = delete;
+  TGunzipStream& operator=(const TGunzipStream&) = delete;
+
+  // Unpacks `packed`, handing each unpacked piece to `out`:
+  //   1. Feed the input to zlib in pieces (zlib counts in 32 bits).
+  //   2. At the end of a member, start the next one if input is left.
+  //   3. Input used up (and no output pending): wait for more.
+  //   4. Any other zlib failure: the body is damaged.
+  template <class TOut>
+  void Feed(std::string_view packed, TOut&& out) {
+    if (packed.empty()) return;
+    if (!FStarted) {
+      if (inflateInit2(&FStream, 16 + MAX_WBITS) != Z_OK)
+        throw EFetchError(Prefix() + "cannot start gzip decoding");
+      FStarted = true;
+    }
+    char piece[65536];
+    std::size_t unfed = packed.size();  // 1
+    auto refill = [&] {
+      const std::size_t size = std::min<std::size_t>(unfed, std::size_t{1} << 30);
+      FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + (packed.size() - unfed)));
+      FStream.avail_in = static_cast<uInt>(size);
+      unfed -= size;
+    };
+    refill();
+    for (;;) {
+      if (FStream.avail_in == 0 && unfed > 0) refill();
+      if (FMemberEnded) {  // 2
+        if (FStream.avail_in == 0) return;
+        if (inflateReset(&FStream) != Z_OK) throw EFetchError(Prefix() + "cannot go on with gzip decoding");
+        FMemberEnded = false;
+      }
+      FStream.next_out = reinterpret_cast<Bytef*>(piece);
+      FStream.avail_out = sizeof piece;
+      const int rc = inflate(&FStream, Z_NO_FLUSH);
+      const std::size_t produced = sizeof piece - FStream.avail_out;
+      if (produced > FMaxBytes - FProduced) throw BodyTooLarge(FMaxBytes);
+      FProduced += produced;
+      if (produced > 0) out(std::string_view(piece, produced));
+      if (rc == Z_STREAM_END) {
+        FMemberEnded = true;
+        continue;
+      }
+      const bool inputGone = FStream.avail_in == 0 && unfed == 0;
+      if ((rc == Z_OK || rc == Z_BUF_ERROR) && inputGone && FStream.avail_out != 0) return;  // 3
+      if (rc == Z_OK) continue;
+      throw EFetchError(Prefix() + "the gzip body is damaged" +  // 4
+                        (FStream.msg ? std::string(" (") + FStream.msg + ")" : ""));
+    }
+  }
+
+  // The body has ended: raises when it ended inside a member.
+  void Finish() const {
+    if (FStarted && !FMemberEnded) throw EFetchError(Prefix() + "the gzip body is cut short");
+  }
+
+ private:
+  static std::string Prefix() { return std::string(Curl().EasyStrerror(CURLE_BAD_CONTENT_ENCODING)) + ": "; }
+
+  std::size_t FMaxBytes;
+  z_stream FStream{};
+  bool FStarted = false;
+  bool FMemberEnded = false;
+  std::size_t FProduced = 0;
+};
+
+// Unpacks a whole gzip body (TGunzipStream).
+std::string Gunzip(std::string_view packed, std::size_t maxBytes) {
+  TGunzipStream stream(maxBytes);
+  std::string text;
+  stream.Feed(packed, [&text](std::string_view piece) { text.append(piece); });
+  stream.Finish();
+  return text;
+}
+
 // What the callbacks of one transfer share. Owned by FetchPage's frame.
 struct TTransfer {
   std::string FBody;                            // body of the response being read
+  IBodySink* FSink = nullptr;                   // where bodies go as they come, or null
+  bool FBodyBegun = false;                      // the response being read has begun its body
+  bool FStreamed = false;                       // its body goes to FSink
+  std::size_t FBodySize = 0;                    // bytes of its body so far
+  std::optional<TGunzipStream> FGunzip;         // unpacks a packed body on its way to FSink
+  std::optional<std::string> FSinkError;        // what the sink (or the unpacking) raised
   std::optional<std::string> FContentType;      // its first Content-Type value
   std::optional<std::string> FContentEncoding;  // its first Content-Encoding value
   // True from the moment a connection is ready until a new one is opened:
@@ -53,22 +154,46 @@ std::string_view TrimHeaderValue(std::string_view value) {
   return value;
 }
 
-// Body bytes of the response being read.
+// Body bytes of the response being read: to the sink when there is one
+// (unpacked on the way when packed with gzip, which its headers, all come by
+// now, say), else into FBody.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   TTransfer& transfer = *static_cast<TTransfer*>(user);
   const std::size_t length = size * count;
   transfer.FInHeaders = false;
   transfer.FReceived += length;
-  if (length > transfer.FMaxBody - transfer.FBody.size()) {
+  if (length > transfer.FMaxBody - transfer.FBodySize) {
     transfer.FTooLarge = true;
     return 0;  // makes curl stop with a write error
   }
   try {
-    transfer.FBody.append(data, length);
-  } catch (...) {
+    if (!transfer.FBodyBegun) {
+      transfer.FBodyBegun = true;
+      transfer.FStreamed = transfer.FSink != nullptr;
+      if (transfer.FStreamed) {
+        if (transfer.FContentEncoding == "gzip") transfer.FGunzip.emplace(transfer.FMaxBody);
+        transfer.FSink->Begin(transfer.FContentType ? CharsetFromContentType(*transfer.FContentType)
+                                                    : std::optional<std::string>());
+      }
+    }
+    if (!transfer.FStreamed)
+      transfer.FBody.append(data, length);
+    else if (transfer.FGunzip)
+      transfer.FGunzip->Feed(std::string_view(data, length),
+                             [&transfer](std::string_view piece) { transfer.FSink->Write(piece); });
+    else
+      transfer.FSink->Write(std::string_view(data, length));
+  } catch (const std::bad_alloc&) {
     transfer.FOutOfMemory = true;
     return 0;  // makes curl stop with a write error
+  } catch (const EBodyTooLarge&) {
+    transfer.FTooLarge = true;
+    return 0;
+  } catch (const std::exception& e) {
+    transfer.FSinkError = e.what();
+    return 0;
   }
+  transfer.FBodySize += length;
   Touch(transfer);
   return length;
 }
@@ -91,6 +216,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     if (line.starts_with("HTTP/")) {
       transfer.FInHeaders = true;
       transfer.FBody.clear();
+      transfer.FBodyBegun = false;
+      transfer.FStreamed = false;
+      transfer.FGunzip.reset();
+      transfer.FBodySize = 0;
       transfer.FContentType.reset();
       transfer.FContentEncoding.reset();
     } else if (Base::StartsWithLowerAscii(line, "content-type:") && !transfer.FContentType) {
@@ -163,66 +292,6 @@ EFetchError PastDeadline(std::chrono::milliseconds maxTime, std::size_t received
   else
     message += std::to_string(received) + (received == 1 ? " byte" : " bytes") + " arrived meanwhile";
   return EFetchError(message);
-}
-
-struct TInflateEnd {
-  void operator()(z_stream* stream) const { inflateEnd(stream); }
-};
-
-// The error of a body above `maxBytes`.
-EBodyTooLarge BodyTooLarge(std::size_t maxBytes) {
-  const bool wholeMegabytes = maxBytes % (std::size_t{1} << 20) == 0;
-  const std::string size =
-      wholeMegabytes ? std::to_string(maxBytes >> 20) + " MB" : std::to_string(maxBytes) + " bytes";
-  return EBodyTooLarge(std::string(Curl().EasyStrerror(CURLE_FILESIZE_EXCEEDED)) +
-                       ": the page is larger than " + size);
-}
-
-// Unpacks a gzip body. A stream may hold several gzip members one after the
-// other (as the gzip tool writes them); each must be whole. An empty body
-// stays empty. Raises EFetchError for a damaged or cut stream (a page is
-// never shown half) and for one that unpacks to more than `maxBytes`.
-//   1. Feed the input to zlib in pieces (zlib counts in 32 bits).
-//   2. At the end of a member, start the next one if input is left.
-//   3. Input used up inside a member: the body is cut short.
-//   4. Any other zlib failure: the body is damaged.
-std::string Gunzip(std::string_view packed, std::size_t maxBytes) {
-  if (packed.empty()) return {};  // nothing was packed
-  const std::string prefix = std::string(Curl().EasyStrerror(CURLE_BAD_CONTENT_ENCODING)) + ": ";
-  z_stream stream{};
-  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw EFetchError(prefix + "cannot start gzip decoding");
-  std::unique_ptr<z_stream, TInflateEnd> guard(&stream);
-  std::string text;
-  char piece[65536];
-  std::size_t unfed = packed.size();  // input not yet handed to zlib
-  auto refill = [&] {
-    const std::size_t size = std::min<std::size_t>(unfed, std::size_t{1} << 30);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + (packed.size() - unfed)));
-    stream.avail_in = static_cast<uInt>(size);
-    unfed -= size;
-  };
-  refill();
-  for (;;) {
-    if (stream.avail_in == 0 && unfed > 0) refill();
-    const bool inputLeft = stream.avail_in > 0 || unfed > 0;
-    stream.next_out = reinterpret_cast<Bytef*>(piece);
-    stream.avail_out = sizeof piece;
-    const int rc = inflate(&stream, Z_NO_FLUSH);
-    const std::size_t produced = sizeof piece - stream.avail_out;
-    if (produced > maxBytes - text.size()) throw BodyTooLarge(maxBytes);
-    text.append(piece, produced);
-    const bool inputGone = stream.avail_in == 0 && unfed == 0;
-    if (rc == Z_STREAM_END) {
-      if (inputGone) return text;
-      if (inflateReset(&stream) != Z_OK) throw EFetchError(prefix + "cannot go on with gzip decoding");
-      continue;
-    }
-    if ((rc == Z_BUF_ERROR && !inputLeft) || (rc == Z_OK && inputGone && stream.avail_out != 0))
-      throw EFetchError(prefix + "the gzip body is cut short");
-    if (rc != Z_OK)
-      throw EFetchError(prefix + "the gzip body is damaged" +
-                        (stream.msg ? std::string(" (") + stream.msg + ")" : ""));
-  }
 }
 
 struct TUrlCleanup {
@@ -365,6 +434,7 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
   CURL* easy = handle.get();
   TTransfer transfer;
   transfer.FMaxBody = options.MaxBodyBytes;
+  transfer.FSink = options.BodySink;
   transfer.FCancel = options.Cancel;
   if (options.MaxTime.count() > 0) transfer.FDeadline = TClock::now() + options.MaxTime;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -456,6 +526,7 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
     throw EFetchError("Operation timed out: no data received for " + std::to_string(kResponseTimeoutMs) +
                       " ms");
   if (transfer.FOutOfMemory) throw EFetchError(std::string(curl.EasyStrerror(CURLE_OUT_OF_MEMORY)));
+  if (transfer.FSinkError) throw EFetchError(*transfer.FSinkError);
   if (transfer.FTooLarge || code == CURLE_FILESIZE_EXCEEDED) throw BodyTooLarge(options.MaxBodyBytes);
   // curl refuses a header line above its limit (100 KB) with a bare "Out of
   // memory" and no detail, which would mislead: say what it was.
@@ -468,8 +539,12 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
   //    exactly "gzip" (any other coding stays as it came), with the charset
   //    its Content-Type names, and its status code.
   TFetchedBody body;
-  if (transfer.FContentEncoding == "gzip") transfer.FBody = Gunzip(transfer.FBody, options.MaxBodyBytes);
+  if (transfer.FGunzip)
+    transfer.FGunzip->Finish();
+  else if (transfer.FContentEncoding == "gzip" && !transfer.FStreamed)
+    transfer.FBody = Gunzip(transfer.FBody, options.MaxBodyBytes);
   body.Bytes = std::move(transfer.FBody);
+  body.Streamed = transfer.FStreamed;
   if (transfer.FContentType) body.Charset = CharsetFromContentType(*transfer.FContentType);
   long status = 0;
   if (curl.EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)

@@ -15,6 +15,21 @@
 
 namespace Quorvane {
 
+// Takes the body of a response as it comes, so that a large page is never
+// held whole as bytes (the window decodes it into its text on the way).
+// Called on the fetching thread, from within the transfer.
+class IBodySink {
+ public:
+  virtual ~IBodySink() = default;
+  // The body of a new response begins (the first, or one after a redirect):
+  // what the sink took before is dropped. `charset`: what its Content-Type
+  // names (CharsetFromContentType).
+  virtual void Begin(const std::optional<std::string>& charset) = 0;
+  // The next bytes of the body. Raising (std::bad_alloc, a decoder's error)
+  // ends the fetch: EFetchError with the error's message.
+  virtual void Write(std::string_view bytes) = 0;
+};
+
 // How one fetch runs besides its address and redirect limit. The defaults
 // serve the command-line tool; the window sets Cancel; tests change the rest.
 struct TFetchOptions {
@@ -50,6 +65,11 @@ struct TFetchOptions {
   // line's --max-redirs): read by FetchAddress and FetchAddressBody
   // (FetchRules.h); FetchPage and FetchBody take theirs as an argument.
   std::optional<int> MaxRedirects{};
+  // Where the body of a response goes as it comes (unpacked on the way when
+  // packed with gzip), in place of TFetchedBody::Bytes. A response with an
+  // empty body never reaches it: TFetchedBody::Streamed says whether the
+  // final one did. Not owned.
+  IBodySink* BodySink = nullptr;
 };
 
 // Downloads `url` (http or https only) with one GET, following at most
@@ -71,6 +91,7 @@ struct TFetchedBody {
   std::optional<std::string> Charset;  // the charset its Content-Type names (CharsetFromContentType)
   std::string FinalAddress;            // the address it came from, after the redirects (UTF-8)
   int Status = 0;                      // its HTTP status code (200, 404, ...); 0 when unknown
+  bool Streamed = false;               // the body went to TFetchOptions::BodySink (Bytes is empty)
 };
 
 // FetchPage without its last step: the body is left undecoded. Raises EFetchError.

@@ -287,6 +287,51 @@ TEST_F(TFetchCommandTest, EscapeStopsARunningFetch) {
   }
 }
 
+// While a long page comes, what the source box holds stays until the page
+// has come, with one exception: a long page shown there (read-only, as a
+// fetch brought it) gives way as soon as the new page has grown long too,
+// so that two such pages never take memory at once.
+TEST_F(TFetchCommandTest, ALongPageInTheSourceBoxGivesWayToTheNextLongPage) {
+  const std::string page = std::string(5u << 20, 'p');
+  struct TRow {
+    const char* Name;
+    QString Before;
+    bool GivesWay;
+  };
+  const TRow rows[] = {
+      {"text typed by hand stays", QStringLiteral("typed by hand"), false},
+      {"a long page gives way", QString(3000000, u'y'), true},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::atomic<bool> release = false;
+    THostileServer server([&](THostileConnection& c) {
+      c.ReadRequest();
+      if (!c.Send(ResponseHead(page.size()) + page.substr(0, 3u << 20))) return;
+      while (!release)
+        if (!c.Pause(10ms)) return;
+      c.Send(page.substr(3u << 20));
+      c.HoldUntilClosed();
+    });
+    FForm->Memo1->SetText(row.Before);
+    ASSERT_EQ(FForm->Memo1->ShowsLongText(), row.GivesWay);
+    FForm->EditUrl->setText(QString::fromStdString(server.Url("/")));
+    QTest::mouseClick(FForm->Button3, Qt::LeftButton);
+    if (row.GivesWay) {
+      EXPECT_TRUE(QTest::qWaitFor([this] { return !FForm->Memo1->ShowsLongText(); }, 10000));
+      EXPECT_EQ(FForm->Memo1->Text(), QString());
+    } else {
+      QTest::qWait(500);  // three megabytes of the page have come
+      EXPECT_EQ(FForm->Memo1->Text(), row.Before);
+    }
+    EXPECT_TRUE(FForm->Busy()) << "the page has not come yet";
+    release = true;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !FForm->Busy(); }, 20000));
+    EXPECT_TRUE(FForm->Memo1->Text() == QString::fromStdString(page) + QStringLiteral("\r\n"));
+    EXPECT_TRUE(FDialogs.Boxes().empty());
+  }
+}
+
 TEST_F(TFetchCommandTest, EmptyOrMalformedAddressGetsTheInformationBoxAndChangesNothing) {
   const QString invalid = QStringLiteral("请输入正确的URL链接. 如: ") +
                           QString::fromUtf16(Quorvane::Settings::kExampleAddress) + QStringLiteral(" ");

@@ -206,6 +206,76 @@ TEST_F(PageFetch, DecodesByTheContentTypeCharset) {
   EXPECT_EQ(FetchError(Url("/unknown-charset")), "Unknown charset: foo");
 }
 
+// A body sink takes the body as it comes, unpacked when it came packed with
+// gzip, with the charset its Content-Type names (a redirect's body, which
+// curl does not hand on when it follows, never reaches it); an empty body never reaches it. A packed body
+// that is damaged or cut short fails as without a sink, and what the sink raises ends the fetch with its
+// message.
+TEST_F(PageFetch, ABodySinkTakesEachBodyAsItComes) {
+  struct TRecordingSink final : IBodySink {
+    int Begun = 0;
+    std::optional<std::string> Charset;
+    std::string Bytes;
+    size_t Writes = 0;
+    std::string Fail;  // raised at the first write when set
+    void Begin(const std::optional<std::string>& charset) override {
+      ++Begun;
+      Charset = charset;
+      Bytes.clear();
+    }
+    void Write(std::string_view bytes) override {
+      if (!Fail.empty()) throw std::runtime_error(Fail);
+      ++Writes;
+      Bytes += bytes;
+    }
+  };
+  struct TRow {
+    const char* Path;
+    bool Streamed;
+    int Begun;
+    std::optional<std::string> Charset;
+    std::string Body;  // in the sink when streamed, else in Bytes
+  };
+  const TRow rows[] = {
+      {"/page", true, 1, "utf-8", "<html><body>Hello, \xE4\xB8\x96\xE7\x95\x8C\r\nline two</body></html>"},
+      {"/large", true, 1, std::nullopt, LargeBody()},
+      {"/hop/2", true, 1, std::nullopt, "arrived"},
+      {"/gbk", true, 1, "GBK", "<p>\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7</p>"},
+      {"/other-coding", true, 1, std::nullopt, "as it came"},
+      {"/gzip", true, 1, std::nullopt, "<p>packed</p>"},
+      {"/gzip-twice", true, 1, std::nullopt, "<p>packed</p><p>packed</p>"},
+      {"/empty", false, 0, std::nullopt, ""},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Path);
+    TRecordingSink sink;
+    TFetchOptions options;
+    options.BodySink = &sink;
+    const TFetchedBody body = FetchBody(Url(row.Path), 2, options);
+    EXPECT_EQ(body.Streamed, row.Streamed);
+    EXPECT_EQ(sink.Begun, row.Begun);
+    EXPECT_TRUE((row.Streamed ? sink.Bytes : body.Bytes) == row.Body);
+    if (row.Streamed) {
+      EXPECT_EQ(body.Bytes, "");
+      EXPECT_EQ(sink.Charset, row.Charset);
+    }
+  }
+  TRecordingSink large;
+  TFetchOptions options;
+  options.BodySink = &large;
+  FetchBody(Url("/large"), 2, options);
+  EXPECT_GT(large.Writes, 1u) << "the body comes in pieces";
+  for (const char* path : {"/gzip-broken", "/gzip-cut"}) {
+    TRecordingSink sink;
+    options.BodySink = &sink;
+    EXPECT_EQ(FetchError(Url(path), 2, options), FetchError(Url(path))) << path;
+  }
+  TRecordingSink failing;
+  failing.Fail = "Cannot decode the page";
+  options.BodySink = &failing;
+  EXPECT_EQ(FetchError(Url("/large"), 2, options), "Cannot decode the page");
+}
+
 TEST_F(PageFetch, OnlyHttpAndHttps) {
   EXPECT_NE(FetchError(Url("/to-file")).find("Protocol \"file\" not supported"), std::string::npos);
   EXPECT_NE(FetchError(Url("/to-ftp")).find("Protocol \"ftp\" not supported"), std::string::npos);
