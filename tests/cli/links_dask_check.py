@@ -72,8 +72,8 @@ def joined_parts(parts):
     return b"".join(open(part, "rb").read() for part in sorted(glob.glob(os.path.join(parts, "part-*[0-9]"))))
 
 
-def the_cli_runs_on(cli, marker):
-    """The pids of the cli's runs whose command line names `marker`, with their parents' pids."""
+def the_cli_runs_on(cli, marker, folder):
+    """The pids of the cli's runs in `folder` whose command line names `marker`, with their parents' pids."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -81,6 +81,8 @@ def the_cli_runs_on(cli, marker):
                 args = f.read().split(b"\0")
             with open("/proc/%s/stat" % pid) as f:
                 stat = f.read().rsplit(")", 1)[1].split()
+            if os.readlink("/proc/%s/cwd" % pid) != folder:
+                continue
         except OSError:
             continue
         if args and os.path.basename(args[0]) == os.path.basename(cli).encode() and marker.encode() in args \
@@ -148,15 +150,15 @@ def on_started_cluster(args, work, checks):
                    for _ in range(2)]
         started += workers
         from dask.distributed import Client
-        with Client(scheduler_file=scheduler_file, timeout=60) as client:
-            client.wait_for_workers(2, timeout=60)
+        with Client(scheduler_file=scheduler_file, timeout=120) as client:
+            client.wait_for_workers(2, timeout=120)
             address = client.scheduler.address
         links_args = ["page", "--format", "jsonl"]
         recipe = subprocess.Popen([sys.executable, args.script, "--out", "parts", "--scheduler", address,
                                    "--cli", args.cli, "--lists"] + lists + ["--"] + links_args,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=work)
         # The slow list's run: kill the worker that started it while it waits for the page.
-        runs = wait_until(lambda: the_cli_runs_on(args.cli, "slow.txt"), 60)
+        runs = wait_until(lambda: the_cli_runs_on(args.cli, "slow.txt", os.path.realpath(work)), 60)
         worker_pids = {w.pid for w in workers}
         killed = runs and runs[0][1] in worker_pids
         if killed:
