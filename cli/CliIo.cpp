@@ -2,12 +2,10 @@
 
 #include "base/Blanks.h"
 #include "base/Utf8.h"
-#include "core/platform/FileRead.h"
+#include "core/batch/ErrorLine.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {
-
-std::string ReadInput(const std::string& path) { return Quorvane::ReadAllBytes(path.empty() ? "-" : path); }
 
 void WriteUtf8(std::FILE* out, std::u16string_view text) {
   const std::string bytes = Base::Utf16ToUtf8(text);
@@ -24,14 +22,8 @@ void FinishOutput() {
     throw std::runtime_error("cannot write standard output");
 }
 
-std::string ErrorText(const std::exception& error) {
-  if (const auto* parserError = dynamic_cast<const HtmlTree::Exception*>(&error))
-    return Base::Utf16ToUtf8(parserError->Message());
-  return error.what();
-}
-
 void WriteError(const std::exception& error) {
-  std::string line = ErrorText(error);
+  std::string line = Quorvane::ShownErrorMessage(error);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -9,10 +9,6 @@
 
 namespace QuorvaneCli {
 
-// The bytes of FILE, or of standard input when `path` is empty or "-".
-// Throws std::runtime_error naming the file when it cannot be read.
-std::string ReadInput(const std::string& path);
-
 // Writes `text` to `out` as UTF-8; a lone surrogate becomes U+FFFD.
 void WriteUtf8(std::FILE* out, std::u16string_view text);
 
@@ -28,11 +24,8 @@ void Flush(std::string& out);
 // failed (a full disk, a closed pipe ...).
 void FinishOutput();
 
-// The message of `error` as UTF-8, whole: the parser's UTF-16 message (which
-// may hold any character, U+0000 too), any other error's what().
-std::string ErrorText(const std::exception& error);
-
-// Prints ErrorText(error) and a line feed on standard error.
+// Prints the message of `error` as standard error shows it
+// (ShownErrorMessage, core/batch/ErrorLine.h) and a line feed on standard error.
 void WriteError(const std::exception& error);
 
 // Appends `text` as a JSON string literal (quotes included) to `out`:

@@ -88,13 +88,4 @@ int PrintHelp(const TCommandText& command, std::span<const TOptionInfo> options)
   return 0;
 }
 
-std::optional<std::vector<std::string>> ReadOperands(const TArgs& args, const TCommandText& command) {
-  TReadArgs read = ReadCommandLine(args, command.Name, {}, [](size_t, const std::string&) {});
-  if (read.HelpAsked) {
-    PrintHelp(command, {});
-    return std::nullopt;
-  }
-  return std::move(read.Operands);
-}
-
 }  // namespace QuorvaneCli

@@ -62,8 +62,4 @@ std::string ProgramUsage();
 // Prints the help of `command` with `options` on standard output; answers 0.
 int PrintHelp(const TCommandText& command, std::span<const TOptionInfo> options);
 
-// Reads the arguments of a command that takes no options, only operands;
-// answers nothing when help was asked for (and printed).
-std::optional<std::vector<std::string>> ReadOperands(const TArgs& args, const TCommandText& command);
-
 }  // namespace QuorvaneCli

@@ -8,6 +8,7 @@
 
 #include "CliIo.h"
 #include "Commands.h"
+#include "PageInput.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {
@@ -56,13 +57,13 @@ void AppendNode(std::string& out, const TNodeView& node, uint32_t depth) {
 }  // namespace
 
 int RunDump(const TArgs& args) {
-  const std::optional<std::vector<std::string>> inputs = ReadOperands(args, kDumpCommand.Text);
-  if (!inputs) return 0;
-  if (inputs->size() > 1) throw EUsageError("dump: at most one input (FILE or -)");
+  TPageArgs read;
+  const std::optional<std::string> input = ReadPageCommand(args, kDumpCommand.Text, read);
+  if (!input) return 0;
   // The whole parse ends before anything is written, so a parse error leaves
   // standard output empty.
   const HtmlTree::Ref<HtmlTree::IHtmlElement> document =
-      HtmlTree::ParseHtmlUtf8(ReadInput(inputs->empty() ? std::string() : inputs->front()));
+      HtmlTree::ParseHtmlUtf8(ReadPage(*input, read.MaxBytes));
 
   // Every node in pre-order, with its depth.
   struct TDumper final : HtmlTree::TNodeVisitor {
@@ -84,10 +85,11 @@ int RunDump(const TArgs& args) {
 const TOperandInfo kDumpOperand[] = {{"FILE", {}, TArgumentKind::File}};
 
 const TCommand kDumpCommand{
-    {"dump", "[FILE|-]", "every node of the parsed tree as one JSON object per line",
+    {"dump", "[--max-size SIZE] [FILE|-]", "every node of the parsed tree as one JSON object per line",
      "Prints every node of the page's parsed tree (FILE, or standard input), one JSON object per line in "
      "pre-order: depth, name, line, column, flags, own text, source text and attributes.",
      kDumpOperand},
-    RunDump};
+    RunDump,
+    PageOptions};
 
 }  // namespace QuorvaneCli

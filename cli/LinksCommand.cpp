@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "Commands.h"
 #include "FetchOptions.h"
 #include "LinkOutput.h"
+#include "PageInput.h"
 #include "ProgressLine.h"
 #include "base/Utf8.h"
 #include "core/batch/ArchivePages.h"
@@ -51,7 +51,7 @@ struct TLinksArgs {
   bool KeepGoing = false;
   bool Lenient = false;
   bool NulSeparated = false;
-  std::size_t MaxBytes = Quorvane::kMaxBodyBytes;
+  std::size_t MaxBytes = kDefaultMaxSize;
   Quorvane::TInputFormat InputFormat = Quorvane::TInputFormat::Auto;
   Quorvane::TPageLinkOptions Links;
   Quorvane::TCharsetChoice Charset;
@@ -91,38 +91,6 @@ unsigned ParseJobs(const std::string& text) {
   const unsigned jobs = static_cast<unsigned>(std::stoul(text));
   if (jobs < 1 || jobs > 1024) throw wrong();
   return jobs;
-}
-
-// "256M", "1G", "4096": bytes, or K, M or G of them (1024 each).
-std::size_t ParseSize(const std::string& text) {
-  const auto wrong = [&] {
-    return EUsageError("links: --max-size needs a size such as 256M (bytes, or K, M or G of them), not '" +
-                       text + "'");
-  };
-  const size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
-  if (digits == 0 || digits > 12 || text.size() > digits + 1) throw wrong();
-  int shift = 0;
-  if (digits < text.size()) {
-    switch (text[digits]) {
-      case 'K':
-      case 'k':
-        shift = 10;
-        break;
-      case 'M':
-      case 'm':
-        shift = 20;
-        break;
-      case 'G':
-      case 'g':
-        shift = 30;
-        break;
-      default:
-        throw wrong();
-    }
-  }
-  const unsigned long long value = std::stoull(text.substr(0, digits));
-  if (value == 0 || value > (std::numeric_limits<std::size_t>::max() >> 31)) throw wrong();
-  return static_cast<std::size_t>(value) << shift;
 }
 
 // The values of --input-format.
@@ -203,7 +171,7 @@ const TOption<TLinksArgs> kLinksOptions[] = {
      }},
     {{"--max-size", "", "SIZE",
       "the largest input read or fetched, and the largest web archive record (default 256M; K, M or G)"},
-     [](TLinksArgs& a, const std::string& value) { a.MaxBytes = ParseSize(value); }},
+     [](TLinksArgs& a, const std::string& value) { a.MaxBytes = ParseMaxSize("links", value); }},
     {{"--keep-going", "", "",
       "exit 0 when inputs failed but the run itself worked (each failure is still reported, and in jsonl "
       "given a status object in its place)"},
@@ -414,7 +382,7 @@ int RunLinks(const TArgs& args) {
         if (result.ErrorKind) {
           const bool skip = Quorvane::IsSkip(*result.ErrorKind);
           failed = failed || !skip;
-          note(label(item) + result.Message + "\n");
+          note(label(item) + result.ShownMessage + "\n");
           if (read.Format == TLinkFormat::Jsonl) {
             const std::string_view kind = Quorvane::InputErrorKindName(*result.ErrorKind);
             if (item.Type == Quorvane::TBatchItem::Record) {

@@ -13,8 +13,11 @@
 
 #include "CliIo.h"
 #include "Commands.h"
+#include "PageInput.h"
 #include "base/AsciiCase.h"
 #include "base/Utf8.h"
+#include "core/batch/ErrorLine.h"
+#include "core/batch/NameText.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace QuorvaneCli {
@@ -26,11 +29,11 @@ using HtmlTree::IHtmlElementList;
 using HtmlTree::Ref;
 using HtmlTree::TNodeView;
 
-// Parses the input named by `path` (FILE, "-" or empty for standard input).
-// The whole parse ends before anything is written, so a parse error leaves
-// standard output empty.
-Ref<IHtmlElement> ParseInput(const std::string& path) {
-  Ref<IHtmlElement> document = HtmlTree::ParseHtmlUtf8(ReadInput(path));
+// Parses the input named by `path` (FILE, "-" or empty for standard input),
+// read within `maxBytes`. The whole parse ends before anything is written, so
+// a parse error leaves standard output empty.
+Ref<IHtmlElement> ParseInput(const std::string& path, std::size_t maxBytes) {
+  Ref<IHtmlElement> document = HtmlTree::ParseHtmlUtf8(ReadPage(path, maxBytes));
   if (!document) throw std::runtime_error("the page could not be parsed");
   return document;
 }
@@ -82,15 +85,6 @@ void DescribeListed(const TNodeView& document, std::unordered_map<TNodeView, TLi
   HtmlTree::WalkTree(document, describer);
 }
 
-// The one input of a command that takes at most one (empty: standard input),
-// or nothing when help was asked for.
-std::optional<std::string> SingleInput(const TArgs& args, const TCommandText& command) {
-  const std::optional<std::vector<std::string>> inputs = ReadOperands(args, command);
-  if (!inputs) return std::nullopt;
-  if (inputs->size() > 1) throw EUsageError(std::string(command.Name) + ": at most one input (FILE or -)");
-  return inputs->empty() ? std::string() : inputs->front();
-}
-
 // The output formats of select --attr and --text.
 enum class TSelectFormat { Lines, Tsv, Jsonl };
 
@@ -102,6 +96,7 @@ struct TSelectArgs {
   std::optional<std::u16string> Attr;  // --attr NAME, in lower case (attribute names are kept so)
   bool Text = false;                   // --text
   std::optional<TSelectFormat> Format;
+  std::size_t MaxBytes = kDefaultMaxSize;  // --max-size
 };
 
 const TOption<TSelectArgs> kSelectOptions[] = {
@@ -125,6 +120,8 @@ const TOption<TSelectArgs> kSelectOptions[] = {
        const auto* name = std::find(std::begin(kSelectFormatNames), std::end(kSelectFormatNames), value);
        a.Format = static_cast<TSelectFormat>(name - std::begin(kSelectFormatNames));
      }},
+    {kPageMaxSizeOption,
+     [](TSelectArgs& a, const std::string& value) { a.MaxBytes = ParseMaxSize("select", value); }},
 };
 
 // What select writes about one match with --attr or --text: its value, or
@@ -192,7 +189,7 @@ int RunExtraction(const TSelectArgs& args, const std::u16string& selector, std::
   std::string out;
   for (const std::string& input : inputs) {
     try {
-      const Ref<IHtmlElement> document = ParseInput(input);
+      const Ref<IHtmlElement> document = ParseInput(input, args.MaxBytes);
       const Ref<IHtmlElementList> found = document->Select(selector);
       std::vector<TNodeView> nodes;
       std::unordered_map<TNodeView, TListedNode> listed;
@@ -217,8 +214,8 @@ int RunExtraction(const TSelectArgs& args, const std::u16string& selector, std::
       failed = true;
       Flush(out);
       std::fflush(stdout);
-      std::string line = inputs.size() > 1 ? input + ": " : std::string();
-      line += ErrorText(e);
+      std::string line = inputs.size() > 1 ? Quorvane::EscapeName(input) + ": " : std::string();
+      line += Quorvane::ShownErrorMessage(e);
       line += '\n';
       std::fwrite(line.data(), 1, line.size(), stderr);
     }
@@ -247,7 +244,8 @@ int RunSelect(const TArgs& args) {
     return RunExtraction(read, selector, std::vector<std::string>(operands.begin() + 1, operands.end()));
   if (read.Format) throw EUsageError("select: --format needs --attr or --text");
   if (operands.size() > 2) throw EUsageError("select: a SELECTOR and at most one input (FILE or -)");
-  const Ref<IHtmlElement> document = ParseInput(operands.size() > 1 ? operands[1] : std::string());
+  const Ref<IHtmlElement> document =
+      ParseInput(operands.size() > 1 ? operands[1] : std::string(), read.MaxBytes);
   const Ref<IHtmlElementList> found = document->Select(selector);
 
   std::vector<TNodeView> nodes;
@@ -281,9 +279,10 @@ int RunSelect(const TArgs& args) {
 
 // markup [FILE|-]: the document's outer markup and a line feed.
 int RunMarkup(const TArgs& args) {
-  const std::optional<std::string> input = SingleInput(args, kMarkupCommand.Text);
+  TPageArgs read;
+  const std::optional<std::string> input = ReadPageCommand(args, kMarkupCommand.Text, read);
   if (!input) return 0;
-  const Ref<IHtmlElement> document = ParseInput(*input);
+  const Ref<IHtmlElement> document = ParseInput(*input, read.MaxBytes);
   std::u16string markup = document->GetOuterMarkup();
   markup += u'\n';
   WriteUtf8(stdout, markup);
@@ -293,9 +292,10 @@ int RunMarkup(const TArgs& args) {
 
 // text [FILE|-]: the document's plain text and a line feed.
 int RunText(const TArgs& args) {
-  const std::optional<std::string> input = SingleInput(args, kTextCommand.Text);
+  TPageArgs read;
+  const std::optional<std::string> input = ReadPageCommand(args, kTextCommand.Text, read);
   if (!input) return 0;
-  const Ref<IHtmlElement> document = ParseInput(*input);
+  const Ref<IHtmlElement> document = ParseInput(*input, read.MaxBytes);
   std::u16string text = document->GetPlainText();
   text += u'\n';
   WriteUtf8(stdout, text);
@@ -311,7 +311,7 @@ const TOperandInfo kSelectOperands[] = {
 const TOperandInfo kPageOperand[] = {{"FILE", {}, TArgumentKind::File}};
 
 const TCommand kSelectCommand{
-    {"select", "SELECTOR [--attr NAME | --text] [--format FORMAT] [FILE...]",
+    {"select", "SELECTOR [--attr NAME | --text] [--format FORMAT] [--max-size SIZE] [FILE...]",
      "the nodes a CSS-style selector finds: as JSON, or one attribute or text per line",
      "Parses the page (FILE, or standard input) and prints the nodes SELECTOR finds (type, #id, .class and "
      "[attribute] selectors, the combinators ' ', '>', '+' and '~', lists joined by ','; an attribute's "
@@ -325,13 +325,15 @@ const TCommand kSelectCommand{
     RunSelect,
     [] { return OptionInfos<TSelectArgs>(kSelectOptions); }};
 const TCommand kMarkupCommand{
-    {"markup", "[FILE|-]", "the document rendered back to markup",
+    {"markup", "[--max-size SIZE] [FILE|-]", "the document rendered back to markup",
      "Parses the page (FILE, or standard input) and prints the document rendered back to markup.",
      kPageOperand},
-    RunMarkup};
+    RunMarkup,
+    PageOptions};
 const TCommand kTextCommand{
-    {"text", "[FILE|-]", "the document's plain text",
+    {"text", "[--max-size SIZE] [FILE|-]", "the document's plain text",
      "Parses the page (FILE, or standard input) and prints its plain text.", kPageOperand},
-    RunText};
+    RunText,
+    PageOptions};
 
 }  // namespace QuorvaneCli

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "InputError.h"
-#include "NameText.h"
+#include "InputFile.h"
 #include "base/AsciiCase.h"
 #include "base/Utf8.h"
 #include "core/fetch/FetchError.h"
@@ -206,16 +206,8 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
         ParsePage(std::move(body.Bytes), 0, options.Charset, body.Charset, options.Parse, &page.Warnings);
     return page;
   }
-  const bool standardInput = input.Kind == TInputKind::StandardInput;
-  std::string bytes;
-  try {
-    bytes = ReadBoundedBytes(standardInput ? "-" : input.Name, {options.MaxBytes, options.PipeWaitMs},
-                             standardInput ? "standard input" : EscapeName(input.Name));
-  } catch (const EFileTooLarge& e) {
-    throw EInputError(TInputErrorKind::TooLarge, std::string(e.what()) + " (--max-size)");
-  } catch (const std::runtime_error& e) {
-    throw EInputError(TInputErrorKind::Read, e.what());
-  }
+  std::string bytes = ReadInputBytes(input.Name, input.Kind == TInputKind::StandardInput,
+                                     {options.MaxBytes, options.PipeWaitMs});
   if (std::optional<std::string> reason = NotHtmlReason(bytes))
     throw EInputError(TInputErrorKind::NotHtml, "not HTML but " + *reason + ": passed over");
   page.Bytes = bytes.size();

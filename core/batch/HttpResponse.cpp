@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Inflate.h"
+#include "NameText.h"
 #include "base/AsciiCase.h"
 #include "core/text/Charset.h"
 
@@ -223,7 +224,7 @@ THttpResponse ReadHttpResponse(std::string message, size_t maxPayloadBytes) {
     else if (*coding == "identity")
       continue;
     else
-      throw std::runtime_error("unsupported content coding: " + *coding);
+      throw std::runtime_error("unsupported content coding: " + EscapeName(*coding));
     response.Held = std::move(decoded);
     response.PayloadStart = 0;
   }

@@ -1,6 +1,5 @@
 #include "InputError.h"
 
-#include "base/Utf8.h"
 #include "core/fetch/FetchError.h"
 #include "core/platform/SharedLibrary.h"
 #include "core/text/Charset.h"
@@ -50,12 +49,6 @@ TInputErrorKind InputErrorKindOf(const std::exception& error) {
   if (dynamic_cast<const ECharsetError*>(&error)) return TInputErrorKind::Charset;
   if (dynamic_cast<const ELibraryError*>(&error)) return TInputErrorKind::Library;
   return TInputErrorKind::Read;
-}
-
-std::string InputErrorMessage(const std::exception& error) {
-  if (const auto* parserError = dynamic_cast<const HtmlTree::Exception*>(&error))
-    return Base::Utf16ToUtf8(parserError->Message());
-  return error.what();
 }
 
 }  // namespace Quorvane

@@ -48,8 +48,4 @@ class EInputError : public std::runtime_error {
 // for ELibraryError; Read for anything else.
 TInputErrorKind InputErrorKindOf(const std::exception& error);
 
-// The message of such an error, in UTF-8: the parser's whole message (a
-// U+0000 in it included), else what().
-std::string InputErrorMessage(const std::exception& error);
-
 }  // namespace Quorvane

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "FolderWalk.h"
+#include "InputFile.h"
 #include "NameText.h"
 
 namespace Quorvane {
@@ -158,10 +159,8 @@ void TInputStream::Expand(const std::string& name, const std::optional<std::stri
       ExpandFolder(name, base);
       return;
     case TFileIdentity::CharDevice:
-      AddStatus(name, TInputErrorKind::Read, "a character device, not a page: not read");
-      return;
     case TFileIdentity::Other:
-      AddStatus(name, TInputErrorKind::Read, "neither a file nor a folder: not read");
+      AddStatus(name, TInputErrorKind::Read, *NotReadReason(identity.Type));
       return;
     case TFileIdentity::Regular:
     case TFileIdentity::Fifo:

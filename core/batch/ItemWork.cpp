@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ArchivePages.h"
+#include "ErrorLine.h"
 #include "base/Utf8.h"
 #include "core/fetch/RequestFields.h"
 #include "core/links/FileUrl.h"
@@ -55,7 +56,7 @@ TItemResult WorkOn(const TItemWorkOptions& options, const TPageOutputMaker& make
     switch (item.Type) {
       case TBatchItem::Status:
         result.ErrorKind = item.Kind;
-        result.Message = item.Message;
+        result.Message = result.ShownMessage = item.Message;
         break;
       case TBatchItem::ArchiveEnd:
         break;
@@ -70,7 +71,7 @@ TItemResult WorkOn(const TItemWorkOptions& options, const TPageOutputMaker& make
       case TBatchItem::Record: {
         if (!item.Entry.Record) {  // a record that cannot be read
           result.ErrorKind = TInputErrorKind::Warc;
-          result.Message = item.Entry.Error;
+          result.Message = result.ShownMessage = item.Entry.Error;
           break;
         }
         TArchivePage page = LoadArchivePage(std::move(*item.Entry.Record), options.Load);
@@ -89,7 +90,8 @@ TItemResult WorkOn(const TItemWorkOptions& options, const TPageOutputMaker& make
   } catch (const std::exception& e) {
     result.Out.clear();
     result.ErrorKind = InputErrorKindOf(e);
-    result.Message = InputErrorMessage(e);
+    result.Message = ErrorMessage(e);
+    result.ShownMessage = ShownErrorMessage(e);
   }
   item.Entry.Record.reset();
   result.Item = std::move(item);

@@ -51,7 +51,8 @@ struct TItemResult {
   TBatchItem Item;                           // the item, its archive record let go
   std::string Out;                           // its links in the output's format
   std::optional<TInputErrorKind> ErrorKind;  // it failed or was passed over: why
-  std::string Message;                       // and the message
+  std::string Message;                       // and the message (ErrorMessage, ErrorLine.h)
+  std::string ShownMessage;                  // the message as standard error shows it (ShownErrorMessage)
   std::string Skipped;                       // a web archive's record that is no page: the page check's name
   std::size_t Unresolvable = 0;
   std::uint64_t Bytes = 0;            // bytes read

@@ -8,6 +8,7 @@
 #include "base/AsciiCase.h"
 #include "base/Blanks.h"
 #include "base/Utf8.h"
+#include "core/batch/NameText.h"
 #include "core/platform/SharedLibrary.h"
 
 namespace Quorvane {
@@ -166,13 +167,16 @@ bool IsUtf8Label(const std::optional<std::string>& charset) {
 std::u16string DecodeBody(std::string_view body, const std::optional<std::string>& charset) {
   // 1. No name, or one of UTF-8's: UTF-8.
   if (IsUtf8Label(charset)) return Base::Utf8ToUtf16(body);
-  if (!IsPlainName(*charset)) throw ECharsetError("Unknown charset: " + *charset);
+  // The name comes from a server or a page: escaped, it cannot write to a
+  // terminal or break the message's line.
+  const std::string shownName = EscapeName(*charset);
+  if (!IsPlainName(*charset)) throw ECharsetError("Unknown charset: " + shownName);
   // 2. A label browsers read their own way.
   const std::string label = Base::LowerCaseAscii(*charset);
   for (const TCharsetAlias& alias : kAliases)
-    if (alias.FLabel == label) return DecodeWithIcu(body, alias.FDecoder, *charset);
+    if (alias.FLabel == label) return DecodeWithIcu(body, alias.FDecoder, shownName);
   // 3. Any other name: ICU's own.
-  return DecodeWithIcu(body, charset->c_str(), *charset);
+  return DecodeWithIcu(body, charset->c_str(), shownName);
 }
 
 }  // namespace Quorvane

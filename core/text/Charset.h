@@ -40,7 +40,8 @@ bool IsUtf8Label(const std::optional<std::string>& charset);
 //   3. Any other name goes to ICU by that name.
 //   4. Bytes the charset does not define become U+FFFD.
 // A byte-order mark at the start stays (as U+FEFF); the markup is not looked
-// at. Raises ECharsetError "Unknown charset: NAME" for a name no decoder knows.
+// at. Raises ECharsetError "Unknown charset: NAME" for a name no decoder knows,
+// NAME escaped as EscapeName (core/batch/NameText.h) writes it.
 // The names that go to ICU load it on the first such call (IcuLibrary.h); when
 // it cannot be loaded, ECharsetError says so ("Cannot load libicuuc.so.72: ...").
 std::u16string DecodeBody(std::string_view body, const std::optional<std::string>& charset);

@@ -31,8 +31,12 @@ std::u16string_view TrimAtMostSpace(std::u16string_view s) noexcept {
   const std::string_view bytes = document.Bytes();
   const std::string_view rest = bytes.substr(std::min(stoppedAt, bytes.size()), 304);
   const std::u16string decoded = document.Decode(rest);
-  RaiseParseError(u"LineNum:" + DecimalText(document.PositionOf(static_cast<uint32_t>(tokenStart)).Line) +
-                  u"无法找到Tag结束点:" + decoded.substr(0, 100));
+  std::u16string message = u"LineNum:" +
+                           DecimalText(document.PositionOf(static_cast<uint32_t>(tokenStart)).Line) +
+                           u"无法找到Tag结束点:";
+  const size_t quotedFrom = message.size();
+  message += std::u16string_view(decoded).substr(0, 100);
+  RaiseParseError(std::move(message), quotedFrom);
 }
 
 [[noreturn]] void RaiseUnterminatedBody(std::u16string_view Kind, int32_t Line, int32_t Col) {

@@ -25,12 +25,14 @@ std::string Joined(const std::vector<std::string>& args) {
   return joined;
 }
 
-// The message of an unterminated tag quotes the source after it, U+0000
-// included (as a UTF-16 file read as UTF-8 has it everywhere): every
-// character comes out, none is cut at the first U+0000.
-TEST(ErrorReports, ParseErrorsComeOutWholeEvenWithU0000) {
-  const std::string page("<p>x</p>\n<a\0b\0c", 15);
-  const std::string message = "LineNum:2无法找到Tag结束点:" + std::string("\0b\0c\n", 5);
+// The message of an unterminated tag quotes the page after it: on standard
+// error that text is escaped as names are, so that a page's NUL, line feed or
+// ESC can neither cut the message, forge a line of its own nor reach the
+// terminal; every character still shows. The message's own text stays.
+TEST(ErrorReports, ParseErrorsShowThePagesTextEscapedOnOneLine) {
+  const std::string page("<p>x</p>\n<a\0b\nfake.html: forged \\ line\x1B[2J", 42);
+  const std::string message =
+      "LineNum:2无法找到Tag结束点:\\000b\\nfake.html:\\ forged\\ \\\\\\ line\\033[2J\n";
   for (const std::vector<std::string>& args : kPageCommands) {
     SCOPED_TRACE(Joined(args));
     const TCliRun run = RunCli(args, page);
@@ -38,6 +40,19 @@ TEST(ErrorReports, ParseErrorsComeOutWholeEvenWithU0000) {
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, message);
   }
+  // With several inputs, after the escaped name; in jsonl the message is
+  // exact, JSON-escaped.
+  const std::string path = QuorvaneTest::TempPath("a b.html");
+  QuorvaneTest::WriteFile(path, page);
+  const std::string shownPath = path.substr(0, path.size() - 8) + "a\\ b.html";
+  const TCliRun select = RunCli({"select", "p", "--text", path, path});
+  EXPECT_EQ(select.Err, shownPath + ": " + message + shownPath + ": " + message);
+  const TCliRun jsonl = RunCli({"links", "page", "--format", "jsonl"}, page);
+  EXPECT_EQ(jsonl.Err, message);
+  EXPECT_EQ(jsonl.Out,
+            "{\"input\":\"-\",\"error\":\"parse\",\"message\":\"LineNum:2无法找到Tag结束点:"
+            "\\u0000b\\nfake.html: forged \\\\ line\\u001b[2J\"}\n");
+  std::remove(path.c_str());
 }
 
 // Standard output that cannot be written (a full disk) is an error of every

@@ -180,6 +180,40 @@ TEST(Tokenizer, ErrorMessages) {
             u"LineNum:1无法找到Tag结束点:" + (std::u16string(1, u'\0') + longTail).substr(0, 100));
 }
 
+// The page text a message quotes is marked, so that a program can escape
+// it: it begins after the colon and runs to the end; other messages quote
+// nothing.
+TEST(Tokenizer, ErrorsMarkTheQuotedPageText) {
+  struct TCase {
+    const char* Shows;
+    std::u16string Source;
+    bool Quotes;
+    std::u16string Quoted;
+  };
+  const TCase cases[] = {
+      {"a NUL, a line feed and an ESC in a tag", std::u16string(u"<a\0\nfake\x1B[2J", 12), true,
+       std::u16string(u"\0\nfake\x1B[2J", 10)},
+      {"a tag cut at the end quotes nothing after the colon", u"<div class=x", true, u""},
+      {"a commented-out body that does not end", u"<script><!-- x", false, u""},
+  };
+  for (const TCase& c : cases) {
+    try {
+      TTokenList list;
+      Tokenize(c.Source, list);
+      ADD_FAILURE() << c.Shows << ": no error";
+    } catch (const Exception& e) {
+      if (!c.Quotes) {
+        EXPECT_EQ(e.QuotedFrom(), Exception::kNoQuote) << c.Shows;
+        continue;
+      }
+      ASSERT_NE(e.QuotedFrom(), Exception::kNoQuote) << c.Shows;
+      EXPECT_EQ(Narrow(e.Message().substr(0, e.QuotedFrom())), Narrow(u"LineNum:1无法找到Tag结束点:"))
+          << c.Shows;
+      EXPECT_EQ(Narrow(e.Message().substr(e.QuotedFrom())), Narrow(c.Quoted)) << c.Shows;
+    }
+  }
+}
+
 TEST(Tokenizer, ErrorKeepsTheTokensBefore) {
   TTokenList list;
   EXPECT_THROW(Tokenize(u"<p>a<b", list), Exception);

@@ -97,19 +97,33 @@ TEST(Charset, LargeBodyDecodesWhole) {
   EXPECT_EQ(text, std::u16string(100000, u'你'));
 }
 
-TEST(Charset, UnknownNameIsAnErrorNamingIt) {
-  for (const std::string& name :
-       std::vector<std::string>{"foo", "x-nothing-known", "utf-8,swaplfnl", "ébc"}) {
+// The name comes from a server or a page: the message shows it escaped, so
+// that it cannot write to a terminal or make the message two lines.
+TEST(Charset, UnknownNameIsAnErrorNamingItEscaped) {
+  struct TCase {
+    std::string Name;
+    std::string Shown;
+  };
+  const TCase cases[] = {
+      {"foo", "foo"},
+      {"x-nothing-known", "x-nothing-known"},
+      {"utf-8,swaplfnl", "utf-8,swaplfnl"},
+      {"\xC3\xA9"
+       "bc",
+       "\xC3\xA9"
+       "bc"},
+      {"x\x1B]0;owned\x07", "x\\033]0;owned\\a"},
+      {"gbk\nforged: line", "gbk\\nforged:\\ line"},
+      {std::string("gbk\0x", 5), "gbk\\000x"},  // a NUL must not cut the name short on its way to ICU
+  };
+  for (const TCase& c : cases) {
     try {
-      DecodeBody("abc", name);
-      ADD_FAILURE() << "decoded with " << name;
+      DecodeBody("abc", c.Name);
+      ADD_FAILURE() << "decoded with " << c.Shown;
     } catch (const ECharsetError& e) {
-      EXPECT_EQ(std::string(e.what()), "Unknown charset: " + name);
+      EXPECT_EQ(std::string(e.what()), "Unknown charset: " + c.Shown);
     }
   }
-  // A NUL would cut the name short on its way to ICU ("gb" is no charset
-  // either, but "gbk\0x" must not open GBK).
-  EXPECT_THROW(DecodeBody("abc", std::string("gbk\0x", 5)), ECharsetError);
 }
 
 }  // namespace
