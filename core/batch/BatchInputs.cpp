@@ -198,7 +198,7 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
     fetch.MaxBodyBytes = options.MaxBytes;
     TFetchedBody body = FetchAddressBody(address, fetch);
     // A batch lists pages, not error pages: a status outside 2xx fails the input.
-    if (body.Status != 0 && (body.Status < 200 || body.Status > 299))
+    if (!body.Succeeded())
       throw EInputError(TInputErrorKind::HttpStatus, "HTTP status " + std::to_string(body.Status));
     page.Bytes = body.Bytes.size();
     page.FetchedFrom = std::move(body.FinalAddress);

@@ -92,6 +92,11 @@ struct TFetchedBody {
   std::string FinalAddress;            // the address it came from, after the redirects (UTF-8)
   int Status = 0;                      // its HTTP status code (200, 404, ...); 0 when unknown
   bool Streamed = false;               // the body went to TFetchOptions::BodySink (Bytes is empty)
+
+  // Whether the server answered with success: a status in 2xx, or none known.
+  // The command line takes only such a body as a page (links fails the input
+  // otherwise, fetch fails); the window shows any body.
+  bool Succeeded() const { return Status == 0 || (Status >= 200 && Status <= 299); }
 };
 
 // FetchPage without its last step: the body is left undecoded. Raises EFetchError.

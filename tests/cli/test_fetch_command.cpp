@@ -30,6 +30,10 @@ class FetchCommand : public ::testing::Test {
       if (n == 0) return res.set_content("arrived", "text/plain");
       res.set_redirect("/hop/" + std::to_string(n - 1));
     });
+    FServer.Routes().Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1]);
+      res.set_content("<a href=/error-page-link>error page</a>", "text/html");
+    });
     FServer.Start();
   }
 
@@ -51,6 +55,47 @@ TEST_F(FetchCommand, FollowsTwoRedirectsAndNoMore) {
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err, "Number of redirects hit maximum amount: Maximum (2) redirects followed\n");
+}
+
+// Outside 2xx the body is an error page, not the page asked for: fetch fails
+// with the status, as links does for a fetched input, so that
+// "fetch | links" lists nothing of it; --allow-http-errors writes it.
+TEST_F(FetchCommand, AStatusOutside2xxFailsUnlessAllowed) {
+  struct TCase {
+    int Status;
+    bool Fails;
+  };
+  const std::string body = "<a href=/error-page-link>error page</a>";
+  for (const TCase& c : {TCase{200, false}, TCase{203, false}, TCase{404, true}, TCase{410, true},
+                         TCase{500, true}, TCase{503, true}}) {
+    SCOPED_TRACE(c.Status);
+    const std::string url = FServer.Url("/status/" + std::to_string(c.Status));
+    const TCliRun run = RunCli({"fetch", url});
+    EXPECT_EQ(run.ExitCode, c.Fails ? 1 : 0);
+    EXPECT_EQ(run.Out, c.Fails ? "" : body);
+    EXPECT_EQ(run.Err,
+              c.Fails ? "HTTP status " + std::to_string(c.Status) + " (--allow-http-errors writes the body)\n"
+                      : "");
+    const TCliRun allowed = RunCli({"fetch", "--allow-http-errors", url});
+    EXPECT_EQ(allowed.ExitCode, 0) << allowed.Err;
+    EXPECT_EQ(allowed.Out, body);
+  }
+}
+
+// A charset name is the server's text: its message shows it escaped, so it
+// cannot write to the terminal or forge a line.
+TEST(FetchCommandErrors, AnUnknownCharsetIsShownEscaped) {
+  QuorvaneTest::THostileServer server([](QuorvaneTest::THostileConnection& c) {
+    c.ReadRequest();
+    c.Send(
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=x\x1B]0:owned\x07\x1B[2J y\r\n"
+        "Content-Length: 2\r\n\r\nhi");
+    c.HoldUntilClosed();
+  });
+  const TCliRun run = RunCli({"fetch", server.Url("/")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "Unknown charset: x\\033]0:owned\\a\\033[2J\\ y\n");
 }
 
 TEST(FetchCommandErrors, AddressCheckUsesTheWindowsTexts) {
