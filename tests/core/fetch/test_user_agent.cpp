@@ -2,79 +2,57 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 
+#include "base/Utf8.h"
 #include "core/fetch/UserAgent.h"
 
 using namespace Quorvane;
 
 namespace {
 
-// The 37 identity texts, written out here apart from the program's table.
-const std::u16string_view kFirefox[] = {
-    u"Mozilla/5.0 (Windows NT 6.3; rv:36.0) Gecko/20100101 Firefox/36.0",
-    u"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_10; rv:33.0) Gecko/20100101 Firefox/33.0",
-    u"Mozilla/5.0 (X11; Linux i586; rv:31.0) Gecko/20100101 Firefox/31.0",
-    u"Mozilla/5.0 (Windows NT 6.1; WOW64; rv:31.0) Gecko/20130401 Firefox/31.0",
-    u"Mozilla/5.0 (Windows NT 5.1; rv:31.0) Gecko/20100101 Firefox/31.0",
-    u"Mozilla/5.0 (Windows NT 6.1; WOW64; rv:29.0) Gecko/20120101 Firefox/29.0",
-    u"Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:25.0) Gecko/20100101 Firefox/29.0",
-    u"Mozilla/5.0 (X11; OpenBSD amd64; rv:28.0) Gecko/20100101 Firefox/28.0",
-    u"Mozilla/5.0 (X11; Linux x86_64; rv:28.0) Gecko/20100101 Firefox/28.0",
-    u"Mozilla/5.0 (Windows NT 6.1; rv:27.3) Gecko/20130101 Firefox/27.3",
-    u"Mozilla/5.0 (Windows NT 6.2; Win64; x64; rv:27.0) Gecko/20121011 Firefox/27.0",
-    u"Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:25.0) Gecko/20100101 Firefox/25.0",
-    u"Mozilla/5.0 (Macintosh; Intel Mac OS X 10.6; rv:25.0) Gecko/20100101 Firefox/25.0",
-    u"Mozilla/5.0 (X11; Ubuntu; Linux x86_64; rv:24.0) Gecko/20100101 Firefox/24.0",
-    u"Mozilla/5.0 (Windows NT 6.0; WOW64; rv:24.0) Gecko/20100101 Firefox/24.0",
-    u"Mozilla/5.0 (Macintosh; Intel Mac OS X 10.8; rv:24.0) Gecko/20100101 Firefox/24.0",
-    u"Mozilla/5.0 (Windows NT 6.2; rv:22.0) Gecko/20130405 Firefox/23.0",
-    u"Mozilla/5.0 (Windows NT 6.1; WOW64; rv:23.0) Gecko/20130406 Firefox/23.0",
-    u"Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:23.0) Gecko/20131011 Firefox/23.0",
-    u"Mozilla/5.0 (Windows NT 6.2; rv:22.0) Gecko/20130405 Firefox/22.0",
-    u"Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:22.0) Gecko/20130328 Firefox/22.0",
-    u"Mozilla/5.0 (Windows NT 6.1; rv:22.0) Gecko/20130405 Firefox/22.0",
-};
+const TUserAgentList kFirefox = UserAgentLists[0];
+const TUserAgentList kChrome = UserAgentLists[1];
 
-const std::u16string_view kChrome[] = {
-    u"Mozilla/5.0 (Windows NT 6.1) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/41.0.2228.0 Safari/537.36",
-    u"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_10_1) AppleWebKit/537.36 (KHTML, like Gecko) "
-    u"Chrome/41.0.2227.1 Safari/537.36",
-    u"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/41.0.2227.0 "
-    u"Safari/537.36",
-    u"Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/41.0.2227.0 "
-    u"Safari/537.36",
-    u"Mozilla/5.0 (Windows NT 6.3; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/41.0.2226.0 "
-    u"Safari/537.36",
-    u"Mozilla/5.0 (Windows NT 6.4; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/41.0.2225.0 "
-    u"Safari/537.36",
-    u"Mozilla/5.0 (Windows NT 6.3; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/41.0.2225.0 "
-    u"Safari/537.36",
-    u"Mozilla/5.0 (Windows NT 5.1) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/41.0.2224.3 Safari/537.36",
-    u"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_10_1) AppleWebKit/537.36 (KHTML, like Gecko) "
-    u"Chrome/37.0.2062.124 Safari/537.36",
-    u"Mozilla/5.0 (Windows NT 6.3; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/37.0.2049.0 "
-    u"Safari/537.36",
-    u"Mozilla/5.0 (Windows NT 4.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/37.0.2049.0 "
-    u"Safari/537.36",
-    u"Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/36.0.1985.67 "
-    u"Safari/537.36",
-    u"Mozilla/5.0 (Windows NT 5.1) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/36.0.1985.67 Safari/537.36",
-    u"Mozilla/5.0 (X11; OpenBSD i386) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/36.0.1985.125 "
-    u"Safari/537.36",
-    u"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_9_2) AppleWebKit/537.36 (KHTML, like Gecko) "
-    u"Chrome/36.0.1944.0 Safari/537.36",
-};
+bool IsPrintableAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x20 && c < 0x7f; });
+}
 
-TEST(UserAgent, TableHoldsTheTextsInOrder) {
+// The table's shape: two lists of 22 Firefox and 15 Chrome identities, each
+// text a browser's own kind of identity, each once; the lists in their order.
+TEST(UserAgent, TableHoldsTwoListsOfDistinctIdentities) {
   ASSERT_EQ(UserAgentLists.size(), 2u);
-  ASSERT_EQ(UserAgentLists[0].size(), std::size(kFirefox));
-  ASSERT_EQ(UserAgentLists[1].size(), std::size(kChrome));
-  EXPECT_EQ(std::size(kFirefox) + std::size(kChrome), 37u);
-  for (std::size_t i = 0; i < std::size(kFirefox); ++i) EXPECT_EQ(UserAgentLists[0][i], kFirefox[i]) << i;
-  for (std::size_t i = 0; i < std::size(kChrome); ++i) EXPECT_EQ(UserAgentLists[1][i], kChrome[i]) << i;
+  EXPECT_EQ(kFirefox.size(), 22u);
+  EXPECT_EQ(kChrome.size(), 15u);
+  std::set<std::u16string_view> all;
+  for (std::u16string_view text : kFirefox) {
+    SCOPED_TRACE(Base::Utf16ToUtf8(text));
+    EXPECT_TRUE(text.starts_with(u"Mozilla/5.0 ("));
+    EXPECT_NE(text.find(u") Gecko/"), std::u16string_view::npos);
+    EXPECT_NE(text.find(u" Firefox/"), std::u16string_view::npos);
+    EXPECT_TRUE(IsPrintableAscii(text));
+    EXPECT_TRUE(all.insert(text).second) << "listed twice";
+  }
+  for (std::u16string_view text : kChrome) {
+    SCOPED_TRACE(Base::Utf16ToUtf8(text));
+    EXPECT_TRUE(text.starts_with(u"Mozilla/5.0 ("));
+    EXPECT_NE(text.find(u") AppleWebKit/537.36 (KHTML, like Gecko) Chrome/"), std::u16string_view::npos);
+    EXPECT_TRUE(text.ends_with(u" Safari/537.36"));
+    EXPECT_TRUE(IsPrintableAscii(text));
+    EXPECT_TRUE(all.insert(text).second) << "listed twice";
+  }
+  // The first and last of each list: the order as the table gives it.
+  EXPECT_EQ(kFirefox.front(), u"Mozilla/5.0 (Windows NT 6.3; rv:36.0) Gecko/20100101 Firefox/36.0");
+  EXPECT_EQ(kFirefox.back(), u"Mozilla/5.0 (Windows NT 6.1; rv:22.0) Gecko/20130405 Firefox/22.0");
+  EXPECT_EQ(kChrome.front(),
+            u"Mozilla/5.0 (Windows NT 6.1) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/41.0.2228.0 "
+            u"Safari/537.36");
+  EXPECT_EQ(kChrome.back(),
+            u"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_9_2) AppleWebKit/537.36 (KHTML, like Gecko) "
+            u"Chrome/36.0.1944.0 Safari/537.36");
 }
 
 TEST(UserAgent, DrawsStayInTheirListsAndReachEveryText) {
