@@ -7,6 +7,7 @@
 
 #include "AttributeKeys.h"
 #include "ByteScan.h"
+#include "HtmlElement.h"
 #include "SystemMemory.h"
 #include "TagReader.h"
 #include "Tokenizer.h"

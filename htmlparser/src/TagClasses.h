@@ -2,6 +2,8 @@
 // Tag classes: which tag names are void. A void element never receives
 // children; the tree builder closes it as soon as a later node is placed.
 // TagClassTable is a constant built at compile time; no start-up step fills it.
+// Each document's name table (NameTable.h) marks these names void, in any
+// ASCII case, and the tree builder asks it.
 
 #include <array>
 #include <cstdint>
@@ -34,9 +36,5 @@ inline constexpr std::array<TTagClassEntry, 14> TagClassTable = {{
     {u"COMMAND", tcVoid},
     {u"DEVICE", tcVoid},
 }};
-
-// The flags of `Name` after folding its ASCII letters to upper case; 0 when
-// the name is not in the table. Callers test the tcVoid bit.
-uint16_t GetTagClass(std::u16string_view Name) noexcept;
 
 }  // namespace HtmlTree

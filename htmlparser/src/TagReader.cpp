@@ -3,7 +3,6 @@
 #include <string>
 
 #include "HtmlDocument.h"
-#include "NodeWriter.h"
 
 namespace HtmlTree {
 
@@ -100,16 +99,6 @@ uint32_t ReadTagNode(THtmlDocument& Document, uint32_t Offset, uint32_t Length) 
   const uint32_t number = Document.AddNode(Offset, bits);
   Document.SetName(number, name);
   return number;
-}
-
-Ref<THtmlElement> CreateTagNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  THtmlDocument& document = *THtmlDocument::FromText(Text);
-  const TDocumentHold hold(document);
-  document.SetSingleToken();
-  const uint32_t number = ReadTagNode(document, 0, static_cast<uint32_t>(document.Bytes().size()));
-  THtmlElement* node = document.Object(number);
-  TNodeWriter::SetPosition(*node, {Line, Col});
-  return Ref<THtmlElement>(node);
 }
 
 }  // namespace HtmlTree

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "HtmlElement.h"
 #include "SourceContext.h"
 #include "TagText.h"
 #include "htmlparser/TagAttributes.h"
@@ -81,21 +80,15 @@ TAttributeList ParseAttributes(TSourceContext& Ctx);
 // list. All answers are slices of `Text`.
 std::u16string_view ParseTagText(std::u16string_view Text, TAttributeList& Attributes);
 
-// Makes the element of the tag token `Text` whose "<" stands at `Line`, `Col`,
-// in a document of its own that holds the text:
-// 1. The element gets Text as its source and that position.
+// Reads the tag token that stands at the byte `Offset` of `Document`'s
+// source, `Length` bytes long, into a new node of the document, in no child
+// list, and answers its number:
+// 1. The node's source text is the token, its position the token's.
 // 2. Its flags and name come from InsideOf and ReadTagName, the name stored
 //    with ASCII letters upper-cased.
-// 3. Its attributes are stored under their ASCII-lower-cased keys with
-//    their values decoded (DecodeEntities); a later duplicate key replaces
-//    the value (they are read from the text when asked for).
-// The element is answered with a reference count of one (held by the Ref).
-Ref<THtmlElement> CreateTagNode(std::u16string_view Text, int32_t Line, int32_t Col);
-
-// The same reading of the tag token that stands at the byte `Offset` of
-// `Document`'s source, `Length` bytes long: a new node of the document, in no
-// child list, whose texts and attributes are read from the source when asked
-// for. Answers its number.
+// 3. Its attributes are read from the source when asked for: keys folded to
+//    lower case, values decoded (DecodeEntities), a later duplicate key
+//    replacing the value.
 uint32_t ReadTagNode(THtmlDocument& Document, uint32_t Offset, uint32_t Length);
 
 // Whether the tag token `Tag` is an end tag (FIsCloseTag of its node).

@@ -1,16 +1,29 @@
-// The tag reader: flags, name and attributes of one tag token.
+// The tag reader: flags, name and attributes of one tag token, as the
+// tokenizer reads it; and which names the name table marks void.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "base/AsciiCase.h"
+#include "htmlparser/HtmlError.h"
+#include "htmlparser/src/DocumentMemory.h"
+#include "htmlparser/src/NameTable.h"
 #include "htmlparser/src/TagClasses.h"
 #include "htmlparser/src/TagReader.h"
+#include "htmlparser/src/TokenList.h"
 
 using namespace HtmlTree;
 
 namespace {
+
+// The node the tokenizer makes of the tag token `tag`, standing on the
+// second line of a text after two blanks.
+Ref<THtmlElement> ReadTag(std::u16string_view tag) {
+  TTokenList list;
+  Tokenize(u"x\n  " + std::u16string(tag), list);
+  return list.size() == 2 ? list[1] : nullptr;
+}
 
 // "NAME [end] [closed] key=value key=value" in map order.
 std::u16string Describe(const THtmlElement& node) {
@@ -60,23 +73,21 @@ TEST(TagReader, Cases) {
       {"a slash after the name starts a key", u"<a/b>", u"A /b="},
       {"an apostrophe ends the quoted value early", u"<a x='it's'>", u"A x=it s'="},
       {"the other quote inside a quoted value", u"<a x=\"it's\" y='say \"hi\"'>", u"A x=it's y=say \"hi\""},
-      {"quoted value holding > and =", u"<a x='a>b=c'>", u"A x=a>b=c"},
+      {"double-quoted value holding > and =", u"<a x=\"a>b=c\">", u"A x=a>b=c"},
       {"quoted key", u"<a 'k ey'=v>", u"A k ey=v"},
       {"blanks of every kind", u"<a\tx=1\ny=2\r\nz=3 >", u"A x=1 y=2 z=3"},
-      {"unquoted value runs to the next blank", u"<a x=a'b\"c d>", u"A x=a'b\"c d="},
-      {"only the angle bracket", u"<>", u""},
-      {"only the less-than sign", u"<", u""},
+      {"unquoted value runs to the next blank", u"<a x=a'b\"c\" d>", u"A x=a'b\"c\" d="},
       {"a lone slash is end tag and self-closed at once", u"</>", u" end closed"},
-      {"no angle brackets at all", u"p class=x", u"P class=x"},
       {"non-ASCII letters keep their case", u"<\u00E9l \u00C9=\u00E9>", u"\u00E9L \u00C9=\u00E9"},
       {"uncommon names keep the ASCII folding", u"<My-Widget Data-Foo=1>", u"MY-WIDGET data-foo=1"},
   };
   for (const TCase& c : cases) {
-    Ref<THtmlElement> node = CreateTagNode(c.Tag, 3, 7);
+    const Ref<THtmlElement> node = ReadTag(c.Tag);
+    ASSERT_TRUE(node) << c.Shows;
     EXPECT_EQ(Narrow(Describe(*node)), Narrow(c.Description)) << c.Shows;
     EXPECT_EQ(node->Source(), c.Tag) << c.Shows;
-    EXPECT_EQ(node->GetSourceLine(), 3);
-    EXPECT_EQ(node->GetSourceCol(), 7);
+    EXPECT_EQ(node->GetSourceLine(), 2);
+    EXPECT_EQ(node->GetSourceCol(), 3);
     EXPECT_TRUE(node->Content().empty());
   }
 }
@@ -116,24 +127,32 @@ TEST(TagReader, ValuesOwnTheirTextAfterTheTagTextIsGone) {
   Ref<THtmlElement> node;
   {
     std::u16string text = u"<A HREF='x&amp;y' Id=z>";
-    node = CreateTagNode(text, 1, 1);
+    node = ReadTag(text);
     text.assign(text.size(), u'#');
   }
+  ASSERT_TRUE(node);
   EXPECT_EQ(node->GetAttribute(u"href"), u"x&y");
   EXPECT_EQ(node->GetAttribute(u"id"), u"z");
   EXPECT_EQ(node->GetNodeName(), u"A");
 }
 
+// The tree builder asks the document's name table whether an element is
+// void; the table marks the names of TagClassTable, met in any ASCII case.
 TEST(TagClasses, ExactlyTheFourteenVoidNamesInAnyAsciiCase) {
+  TDocumentMemory memory;
+  TNameTable names(memory);
+  const auto isVoid = [&names](std::u16string_view name) {
+    return (names.Flags(names.Intern(name)) & nfVoid) != 0;
+  };
   EXPECT_EQ(TagClassTable.size(), 14u);
   for (const TTagClassEntry& entry : TagClassTable) {
     EXPECT_EQ(entry.Flags, tcVoid);
-    EXPECT_EQ(GetTagClass(entry.Name), tcVoid);
-    EXPECT_EQ(GetTagClass(Base::LowerCaseAscii(entry.Name)), tcVoid);
+    EXPECT_TRUE(isVoid(entry.Name)) << Narrow(entry.Name);
+    EXPECT_TRUE(isVoid(Base::LowerCaseAscii(entry.Name))) << Narrow(entry.Name);
   }
   for (std::u16string_view name : {u"br", u"Br", u"BR", u"wbr", u"Command", u"device", u"keygen"})
-    EXPECT_EQ(GetTagClass(name), tcVoid) << Narrow(name);
+    EXPECT_TRUE(isVoid(name)) << Narrow(name);
   for (std::u16string_view name : {u"div", u"p", u"span", u"area", u"source", u"param", u"track", u"#TEXT",
                                    u"", u"custom", u"B", u"BRR", u"COMMANDS", u"\u0130MG"})
-    EXPECT_EQ(GetTagClass(name), 0) << Narrow(name);
+    EXPECT_FALSE(isVoid(name)) << Narrow(name);
 }

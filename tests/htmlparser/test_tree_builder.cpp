@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/AsciiCase.h"
 #include "base/Utf8.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
@@ -162,7 +164,9 @@ std::string LookBack(std::u16string_view source) {
     while (j-- > 0) {
       TToken& p = tokens[order[j]];
       if (p.Shape.Closed) continue;
-      if (GetTagClass(p.Shape.Name) & tcVoid) {
+      if (std::any_of(TagClassTable.begin(), TagClassTable.end(), [&](const TTagClassEntry& entry) {
+            return Base::EqualsUpperAscii(p.Shape.Name, entry.Name);
+          })) {
         p.Shape.Closed = true;
         continue;
       }
