@@ -92,17 +92,15 @@ bool IsForbiddenDomainByte(unsigned char c) {
 std::optional<std::string> DomainToAscii(std::string_view domain) {
   for (char c : domain)
     if (IsForbiddenDomainByte(static_cast<unsigned char>(c))) return std::nullopt;
+  if (domain.empty()) return std::nullopt;
+  if (IsPlainAscii(domain)) return Base::LowerCaseAscii(domain);  // no byte it may not hold: checked above
+  std::string converted;
+  const int status = Lookup(std::string(domain), converted);
   std::optional<std::string> ascii;
-  if (IsPlainAscii(domain)) {
-    ascii = Base::LowerCaseAscii(domain);
-  } else {
-    std::string converted;
-    const int status = Lookup(std::string(domain), converted);
-    if (status == IDN2_OK)
-      ascii = std::move(converted);
-    else if (IsHyphenOrLengthError(status))
-      ascii = LabelsToAscii(domain);
-  }
+  if (status == IDN2_OK)
+    ascii = std::move(converted);
+  else if (IsHyphenOrLengthError(status))
+    ascii = LabelsToAscii(domain);
   if (!ascii || ascii->empty()) return std::nullopt;
   for (char c : *ascii)
     if (IsForbiddenDomainByte(static_cast<unsigned char>(c))) return std::nullopt;

@@ -83,16 +83,27 @@ std::optional<THost> ParseHost(std::string_view input, bool special) {
     AppendPercentEncoded(host.Text, input, TEncodeSet::C0Control);
     return host;
   }
-  const std::string domain = PercentDecode(input);
-  if (!IsValidUtf8(domain)) return std::nullopt;  // its replacement character is no valid domain
-  std::optional<std::string> ascii = DomainToAscii(domain);
-  if (!ascii) return std::nullopt;
-  if (EndsInNumber(*ascii)) {
-    const std::optional<std::uint32_t> address = ParseIpv4(*ascii);
+  std::string decoded;
+  std::string_view domain = input;
+  bool ascii = true, percent = false;
+  for (char c : input) {
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    percent = percent || c == '%';
+  }
+  if (percent) {
+    decoded = PercentDecode(input);
+    domain = decoded;
+  }
+  // Invalid UTF-8 would be read as U+FFFD, which no domain may hold.
+  if ((percent || !ascii) && !IsValidUtf8(domain)) return std::nullopt;
+  std::optional<std::string> converted = DomainToAscii(domain);
+  if (!converted) return std::nullopt;
+  if (EndsInNumber(*converted)) {
+    const std::optional<std::uint32_t> address = ParseIpv4(*converted);
     if (!address) return std::nullopt;
     return THost{THostKind::Ipv4, SerializeIpv4(*address)};
   }
-  return THost{THostKind::Domain, std::move(*ascii)};
+  return THost{THostKind::Domain, std::move(*converted)};
 }
 
 }  // namespace Quorvane

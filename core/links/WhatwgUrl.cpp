@@ -70,7 +70,9 @@ void AppendEncoded(std::string& out, int c, TEncodeSet set) {
 std::string_view CleanInput(std::string_view input, std::string& storage) {
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
-  if (input.find_first_of("\t\n\r") == std::string_view::npos) return input;
+  bool clean = true;
+  for (char c : input) clean = clean && c != '\t' && c != '\n' && c != '\r';
+  if (clean) return input;
   storage.reserve(input.size());
   for (char c : input)
     if (c != '\t' && c != '\n' && c != '\r') storage += c;
@@ -124,7 +126,30 @@ class TUrlParser {
     return static_cast<size_t>(FPointer) < FInput.size() ? FInput.substr(static_cast<size_t>(FPointer))
                                                          : std::string_view();
   }
-  bool Special() const { return FUrl.IsSpecial(); }
+  bool Special() const { return FSpecial; }
+  void SetScheme(std::string scheme) {
+    FUrl.Scheme = std::move(scheme);
+    FSpecial = FUrl.IsSpecial();
+  }
+  // The end of the run of bytes that a state takes alike: from the byte at
+  // the pointer (which the caller has found to be one of them) up to the
+  // next of `stops` (or a backslash when `backslash`). Always past the pointer.
+  size_t RunEnd(std::string_view stops, bool backslash = false) const {
+    for (size_t i = static_cast<size_t>(FPointer) + 1; i < FInput.size(); ++i) {
+      const char c = FInput[i];
+      if (backslash && c == '\\') return i;
+      for (char stop : stops)  // a loop over a few bytes, not a search call per byte
+        if (c == stop) return i;
+    }
+    return FInput.size();
+  }
+  // Appends the run up to `end` to `out`, encoded by `set`, and leaves the
+  // pointer on its last byte.
+  void TakeRun(std::string& out, size_t end, TEncodeSet set) {
+    const size_t start = static_cast<size_t>(FPointer);
+    AppendPercentEncoded(out, FInput.substr(start, end - start), set);
+    FPointer = static_cast<std::ptrdiff_t>(end) - 1;
+  }
   // Whether `c` ends an authority, a host or a port.
   bool EndsAuthority(int c) const {
     return c == kEnd || c == '/' || c == '?' || c == '#' || (c == '\\' && Special());
@@ -162,6 +187,7 @@ class TUrlParser {
   bool FAtSignSeen = false;
   bool FInsideBrackets = false;
   bool FPasswordTokenSeen = false;
+  bool FSpecial = false;  // the scheme is special (TUrl::IsSpecial)
 };
 
 std::optional<TUrl> TUrlParser::Run() {
@@ -189,7 +215,7 @@ bool TUrlParser::Step(int c) {
     case TState::NoScheme:
       if (!FBase || (FBase->OpaquePath && c != '#')) return false;
       if (FBase->OpaquePath) {  // only a fragment of its own
-        FUrl.Scheme = FBase->Scheme;
+        SetScheme(FBase->Scheme);
         FUrl.Path = FBase->Path;
         FUrl.OpaquePath = true;
         FUrl.Query = FBase->Query;
@@ -217,7 +243,7 @@ bool TUrlParser::Step(int c) {
       }
       return true;
     case TState::Relative:
-      FUrl.Scheme = FBase->Scheme;
+      SetScheme(FBase->Scheme);
       if (c == '/' || (c == '\\' && Special())) {
         FState = TState::RelativeSlash;
         return true;
@@ -267,7 +293,7 @@ bool TUrlParser::Step(int c) {
     case TState::Port:
       return ReadPort(c);
     case TState::File:
-      FUrl.Scheme = "file";
+      SetScheme("file");
       FUrl.Host = THost{};
       if (c == '/' || c == '\\') {
         FState = TState::FileSlash;
@@ -333,16 +359,16 @@ bool TUrlParser::Step(int c) {
       else if (c == '#')
         StartFragment();
       else if (c != kEnd)
-        AppendEncoded(FUrl.Path, c, TEncodeSet::C0Control);
+        TakeRun(FUrl.Path, RunEnd("?#"), TEncodeSet::C0Control);
       return true;
     case TState::Query:
       if (c == '#')
         StartFragment();
       else if (c != kEnd)
-        AppendEncoded(*FUrl.Query, c, Special() ? TEncodeSet::SpecialQuery : TEncodeSet::Query);
+        TakeRun(*FUrl.Query, RunEnd("#"), Special() ? TEncodeSet::SpecialQuery : TEncodeSet::Query);
       return true;
     case TState::Fragment:
-      if (c != kEnd) AppendEncoded(*FUrl.Fragment, c, TEncodeSet::Fragment);
+      if (c != kEnd) TakeRun(*FUrl.Fragment, FInput.size(), TEncodeSet::Fragment);
       return true;
   }
   return false;
@@ -362,7 +388,7 @@ bool TUrlParser::ReadScheme(int c) {
     FPointer = -1;
     return true;
   }
-  FUrl.Scheme = std::move(FBuffer);
+  SetScheme(std::move(FBuffer));
   FBuffer.clear();
   if (FUrl.Scheme == "file") {
     FState = TState::File;
@@ -402,7 +428,9 @@ bool TUrlParser::ReadAuthority(int c) {
     FBuffer.clear();
     FState = TState::Host;
   } else {
-    FBuffer += static_cast<char>(c);
+    const size_t end = RunEnd("@/?#", Special());
+    FBuffer.append(FInput.substr(static_cast<size_t>(FPointer), end - static_cast<size_t>(FPointer)));
+    FPointer = static_cast<std::ptrdiff_t>(end) - 1;
   }
   return true;
 }
@@ -410,9 +438,14 @@ bool TUrlParser::ReadAuthority(int c) {
 bool TUrlParser::ReadHost(int c) {
   const bool colon = c == ':' && !FInsideBrackets;
   if (!colon && !EndsAuthority(c)) {
-    if (c == '[') FInsideBrackets = true;
-    if (c == ']') FInsideBrackets = false;
-    FBuffer += static_cast<char>(c);
+    if (c == '[' || c == ']' || c == ':') {  // ":" inside brackets
+      if (c != ':') FInsideBrackets = c == '[';
+      FBuffer += static_cast<char>(c);
+    } else {
+      const size_t end = RunEnd("[]:/?#", Special());
+      FBuffer.append(FInput.substr(static_cast<size_t>(FPointer), end - static_cast<size_t>(FPointer)));
+      FPointer = static_cast<std::ptrdiff_t>(end) - 1;
+    }
     return true;
   }
   if (colon ? FBuffer.empty() : Special() && FBuffer.empty()) return false;
@@ -487,7 +520,7 @@ bool TUrlParser::ReadFileHost(int c) {
 void TUrlParser::ReadPathSegment(int c) {
   const bool slash = c == '/' || (c == '\\' && Special());
   if (!slash && c != kEnd && c != '?' && c != '#') {
-    AppendEncoded(FBuffer, c, TEncodeSet::Path);
+    TakeRun(FBuffer, RunEnd("/?#", Special()), TEncodeSet::Path);
     return;
   }
   if (IsDoubleDot(FBuffer)) {
@@ -496,7 +529,7 @@ void TUrlParser::ReadPathSegment(int c) {
   } else if (IsSingleDot(FBuffer)) {
     if (!slash) FUrl.Path += '/';
   } else {
-    if (FUrl.Scheme == "file" && FUrl.Path.empty() && IsWindowsDriveLetter(FBuffer)) FBuffer[1] = ':';
+    if (FUrl.Path.empty() && IsWindowsDriveLetter(FBuffer) && FUrl.Scheme == "file") FBuffer[1] = ':';
     FUrl.Path += '/';
     FUrl.Path += FBuffer;
   }
