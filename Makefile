@@ -2,7 +2,7 @@
 # make test  installs what is missing, builds, runs every test
 # make install PREFIX=...  installs the programs and the library (DESTDIR honoured)
 # make uninstall     removes what make install installed
-# make deb   the Debian packages, in build/packages
+# make deb   the Debian packages, in build-deb/packages
 # make test-windows  the same for the Windows build, under wine
 # make windows       the whole tool for Windows and its installer (builds Qt and the rest first, once)
 # make test-windows-app  that installer installed and used under wine, against the Linux window
@@ -13,6 +13,7 @@ JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX   ?= /usr/local
 INSTALL_BUILD ?= build-install
+DEB_BUILD ?= build-deb
 
 .PHONY: all deps build run test install uninstall deb test-deb test-asan fuzz test-windows windows test-windows-app clean
 
@@ -46,21 +47,30 @@ install: deps
 uninstall:
 	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(INSTALL_BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
 
-# The Debian packages quorvane and quorvane-dev (CPack), in $(BUILD)/packages;
-# the build is configured for /usr, where they install.
+# The Debian packages quorvane and quorvane-dev (CPack), in $(DEB_BUILD)/packages,
+# from a build of their own configured for /usr, where they install, with
+# Debian's build flags and every hardening feature (dpkg-buildflags with
+# hardening=+all: fortified functions, stack protector, PIE, RELRO and
+# immediate binding), without tests or benchmarks.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 deb: deps
 	@scripts/install-deps.sh dpkg-dev file
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@rm -rf $(BUILD)/packages
-	@cd $(BUILD) && cpack
-	@ls $(BUILD)/packages/*.deb
+	@cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF \
+	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS)
+	@rm -rf $(DEB_BUILD)/packages
+	@cd $(DEB_BUILD) && cpack
+	@ls $(DEB_BUILD)/packages/*.deb
 
 # The packages checked (scripts/check-debs.sh): lintian, the programs run from
 # them; with FRESH_ROOT=1 also installed by apt into a fresh Debian 12 root.
 test-deb: deb
 	@scripts/install-deps.sh lintian $(if $(FRESH_ROOT),mmdebstrap)
-	@scripts/check-debs.sh $(BUILD) $(if $(FRESH_ROOT),--fresh-root)
+	@scripts/check-debs.sh $(DEB_BUILD) $(if $(FRESH_ROOT),--fresh-root)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
@@ -111,4 +121,4 @@ test-windows-app: build windows
 	  tests/data/pages $(WINDOWS_APP_BUILD)/test-app
 
 clean:
-	rm -rf $(BUILD) $(INSTALL_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_APP_BUILD)
+	rm -rf $(BUILD) $(INSTALL_BUILD) $(DEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_APP_BUILD)

@@ -77,43 +77,67 @@ list(JOIN QUORVANE_RUNTIME_DEPENDS ", " QUORVANE_RUNTIME_DEPENDS)
 
 # ---- The copyright file and changelog each package carries ----
 
-file(READ "${PROJECT_SOURCE_DIR}/LICENSE" license)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${license}")
-set(copyright_holder "${CMAKE_MATCH_1}")
-string(FIND "${license}" "Permission is hereby granted" license_start)
-string(SUBSTRING "${license}" ${license_start} -1 license_text)
-string(STRIP "${license_text}" license_text)
-string(REGEX REPLACE "\n\n" "\n.\n" license_text "${license_text}")
-string(REPLACE "\n" "\n " license_text " ${license_text}")
-file(WRITE "${QUORVANE_MADE_DIR}/debian/copyright"
+# The project's own files are under its MIT licence; quorvane-cli also holds
+# the libraries it links statically (core/CMakeLists.txt, cli/CMakeLists.txt),
+# each named in the tool package's copyright file with its copyright and
+# licence, as the copyright file of the Debian package it came from gives
+# them (packaging/debian/make-copyright.py).
+set(static_parts "")
+find_program(QUORVANE_DPKG_QUERY dpkg-query)
+if(QUORVANE_DPKG_QUERY AND QUORVANE_CORE)
+  foreach(part "PCRE2=pcre2-16" "zlib=z" "libdeflate=deflate")
+    string(REPLACE "=" ";" part "${part}")
+    list(GET part 0 title)
+    list(GET part 1 name)
+    if(QUORVANE_STATIC_${name})
+      list(APPEND static_parts "${title}=${QUORVANE_STATIC_${name}}")
+    endif()
+  endforeach()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT QUORVANE_SANITIZE)  # -static-libstdc++ -static-libgcc
+    execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=libstdc++.a
+      OUTPUT_VARIABLE libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND static_parts "GCC's C++ runtime=${libstdcxx}")
+  endif()
+endif()
+file(WRITE "${QUORVANE_MADE_DIR}/debian/copyright-header"
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
   "Upstream-Name: Quorvane\n"
   "Upstream-Contact: ${QUORVANE_PACKAGE_MAINTAINER}\n"
-  "Source: ${QUORVANE_HOMEPAGE}\n"
-  "\n"
-  "Files: *\n"
-  "Copyright: ${copyright_holder}\n"
-  "License: Expat\n"
-  "${license_text}\n")
-# The packages are native (made by the project from its own sources): one
-# entry for this version.
-file(WRITE "${QUORVANE_MADE_DIR}/debian/changelog"
-  "quorvane (${PROJECT_VERSION}) stable; urgency=medium\n"
+  "Source: ${QUORVANE_HOMEPAGE}\n")
+foreach(package quorvane quorvane-dev)
+  set(parts "")
+  if(package STREQUAL "quorvane")
+    set(parts ${static_parts})
+  endif()
+  execute_process(COMMAND "${Python3_EXECUTABLE}" "${QUORVANE_PACKAGING_DIR}/debian/make-copyright.py"
+      "${QUORVANE_MADE_DIR}/debian/${package}/copyright" "${PROJECT_SOURCE_DIR}/LICENSE"
+      "${QUORVANE_MADE_DIR}/debian/copyright-header" ${parts}
+    RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "Cannot write the copyright file of ${package}")
+  endif()
+endforeach()
+# The packages' version: the project's and a Debian revision ("1.0-1"),
+# counted up when only the packaging changes. One changelog entry for it.
+set(QUORVANE_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the packages' version")
+set(QUORVANE_DEBIAN_VERSION "${PROJECT_VERSION}-${QUORVANE_DEBIAN_REVISION}")
+file(WRITE "${QUORVANE_MADE_DIR}/debian/changelog.Debian"
+  "quorvane (${QUORVANE_DEBIAN_VERSION}) stable; urgency=medium\n"
   "\n"
   "  * Quorvane ${PROJECT_VERSION}.\n"
   "\n"
   " -- ${QUORVANE_PACKAGE_MAINTAINER}  ${QUORVANE_RELEASE_TIME}\n")
-add_custom_command(OUTPUT "${QUORVANE_MADE_DIR}/debian/changelog.gz"
-  COMMAND "${QUORVANE_GZIP}" -9nkf "${QUORVANE_MADE_DIR}/debian/changelog"
-  DEPENDS "${QUORVANE_MADE_DIR}/debian/changelog" VERBATIM)
-add_custom_target(quorvane_debian_files ALL DEPENDS "${QUORVANE_MADE_DIR}/debian/changelog.gz")
+add_custom_command(OUTPUT "${QUORVANE_MADE_DIR}/debian/changelog.Debian.gz"
+  COMMAND "${QUORVANE_GZIP}" -9nkf "${QUORVANE_MADE_DIR}/debian/changelog.Debian"
+  DEPENDS "${QUORVANE_MADE_DIR}/debian/changelog.Debian" VERBATIM)
+add_custom_target(quorvane_debian_files ALL DEPENDS "${QUORVANE_MADE_DIR}/debian/changelog.Debian.gz")
 foreach(package quorvane quorvane-dev)
   if(package STREQUAL "quorvane")
     set(component DebianTool)
   else()
     set(component DebianDevelopment)
   endif()
-  install(FILES "${QUORVANE_MADE_DIR}/debian/copyright" "${QUORVANE_MADE_DIR}/debian/changelog.gz"
+  install(FILES "${QUORVANE_MADE_DIR}/debian/${package}/copyright" "${QUORVANE_MADE_DIR}/debian/changelog.Debian.gz"
     DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}" COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 install(FILES "${QUORVANE_PACKAGING_DIR}/debian/quorvane.lintian-overrides" RENAME quorvane
@@ -125,6 +149,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvane)
 set(CPACK_PACKAGE_VENDOR Tevrosk)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${QUORVANE_DEBIAN_REVISION}")
 set(CPACK_PACKAGE_CONTACT "${QUORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 # Installed with DESTDIR into the configured prefix, so that what is written

@@ -2,7 +2,10 @@
 # check-debs.sh BUILD [--fresh-root]: checks the Debian packages `make deb`
 # left in BUILD/packages (quorvane and quorvane-dev):
 #
-# 1. lintian finds no error in them.
+# 1. lintian finds no error in them, and no missing hardening feature (the
+#    programs are built with dpkg-buildflags' hardening=+all); the version
+#    carries a Debian revision; the tool's copyright file names every library
+#    quorvane-cli holds linked statically (tests/packaging/debian_copyright.py).
 # 2. Unpacked into a temporary root: the programs run (tests/packaging/
 #    run-installed.sh), and the man pages, completion, desktop entry,
 #    metainfo and the library example (built against quorvane-dev with CMake
@@ -35,6 +38,17 @@ step() { echo "--- $1"; }
 
 step "1. lintian"
 lintian --fail-on error --info "$tool" "$dev"
+hardening=$(lintian --display-info --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie "$tool" "$dev" || true)
+if [ -n "$hardening" ]; then
+  echo "FAIL: built without a hardening feature:"; echo "$hardening"; exit 1
+fi
+for deb in "$tool" "$dev"; do
+  deb_version=$(dpkg-deb --field "$deb" Version)
+  [[ $deb_version =~ ^$version-[0-9]+$ ]] || { echo "FAIL: $deb has the version $deb_version, without a Debian revision"; exit 1; }
+done
+copyright_root=$work/copyright
+dpkg-deb --extract "$tool" "$copyright_root"
+python3 "$tests/debian_copyright.py" "$copyright_root/usr/bin/quorvane-cli" "$copyright_root/usr/share/doc/quorvane/copyright"
 
 step "2. the packages unpacked into a temporary root"
 root=$work/root
