@@ -142,6 +142,8 @@ foreach(package quorvane quorvane-dev)
 endforeach()
 install(FILES "${QUORVANE_PACKAGING_DIR}/debian/quorvane.lintian-overrides" RENAME quorvane
   DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" COMPONENT DebianTool EXCLUDE_FROM_ALL)
+install(FILES "${QUORVANE_PACKAGING_DIR}/debian/quorvane-dev.lintian-overrides" RENAME quorvane-dev
+  DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" COMPONENT DebianDevelopment EXCLUDE_FROM_ALL)
 
 # ---- CPack ----
 

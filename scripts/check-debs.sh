@@ -46,9 +46,10 @@ for deb in "$tool" "$dev"; do
   deb_version=$(dpkg-deb --field "$deb" Version)
   [[ $deb_version =~ ^$version-[0-9]+$ ]] || { echo "FAIL: $deb has the version $deb_version, without a Debian revision"; exit 1; }
 done
+# The package's program is stripped: the build's own, before stripping, shows what it holds.
 copyright_root=$work/copyright
 dpkg-deb --extract "$tool" "$copyright_root"
-python3 "$tests/debian_copyright.py" "$copyright_root/usr/bin/quorvane-cli" "$copyright_root/usr/share/doc/quorvane/copyright"
+python3 "$tests/debian_copyright.py" "$build/cli/quorvane-cli" "$copyright_root/usr/share/doc/quorvane/copyright"
 
 step "2. the packages unpacked into a temporary root"
 root=$work/root
