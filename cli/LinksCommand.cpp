@@ -425,7 +425,8 @@ const TCommand kLinksCommand{
      "see quorvane-cli fetch --help). No INPUT: standard input.\n\n"
      "An input that fails gets one line on standard error (with its name when there are several; names "
      "escaped as ls --quoting-style=escape does) and the others go on; the exit code is then 1 "
-     "(--keep-going: 0). An input that is evidently no page, and a folder without pages, are passed over "
+     "(--keep-going: 0). An input that is evidently no page, a folder without pages, and an entry of a "
+     "folder named as a page that is no file (a link to nothing, a named pipe, a device) are passed over "
      "with a warning. Every input is read within --max-size.",
      kLinksOperands},
     RunLinks,

@@ -33,12 +33,15 @@ std::string_view InputErrorKindName(TInputErrorKind kind) {
       return "not-html";
     case TInputErrorKind::NoPages:
       return "no-pages";
+    case TInputErrorKind::NotFile:
+      return "not-file";
   }
   return "read";
 }
 
 bool IsSkip(TInputErrorKind kind) {
-  return kind == TInputErrorKind::NotHtml || kind == TInputErrorKind::NoPages;
+  return kind == TInputErrorKind::NotHtml || kind == TInputErrorKind::NoPages ||
+         kind == TInputErrorKind::NotFile;
 }
 
 TInputErrorKind InputErrorKindOf(const std::exception& error) {

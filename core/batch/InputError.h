@@ -22,13 +22,15 @@ enum class TInputErrorKind {
   Warc,        // "warc": a web archive's record that cannot be read
   NotHtml,     // "not-html": evidently no page (binary data, an archive named without its ending): skipped
   NoPages,     // "no-pages": a folder without a page file in it: skipped
+  NotFile,     // "not-file": in a folder, an entry named as a page that is no file (a link to nothing,
+               //   a named pipe, a device): skipped
 };
 
 // The kind's name: "read", "too-large", ... as listed above.
 std::string_view InputErrorKindName(TInputErrorKind kind);
 
 // Whether an input of this kind was passed over rather than failed: a
-// warning, which leaves the exit code as it is (NotHtml, NoPages).
+// warning, which leaves the exit code as it is (NotHtml, NoPages, NotFile).
 bool IsSkip(TInputErrorKind kind);
 
 // An input that failed or was passed over, with its kind. what() is the

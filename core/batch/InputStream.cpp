@@ -13,12 +13,32 @@ namespace Quorvane {
 
 namespace {
 
-// One file or unreadable folder found below a folder.
+// One file found below a folder, or a status in its place: a folder that
+// cannot be read, or an entry named as a page or archive that is no file.
 struct TFound {
   std::string Path;
   bool Archive = false;
-  std::optional<std::string> Error;  // a folder that cannot be read: why
+  std::optional<std::string> Error;  // the status: why
+  TInputErrorKind Kind = TInputErrorKind::Read;
 };
+
+// Why an entry named as a page or archive, but neither a file nor a folder,
+// is passed over.
+std::string NotFileReason(const TFolderEntry& entry) {
+  switch (entry.Type) {
+    case TFileIdentity::Missing:
+      return "a link that leads to no file (" + entry.Reason + "): passed over";
+    case TFileIdentity::Fifo:
+      return "a named pipe, not a file: passed over";
+    case TFileIdentity::CharDevice:
+      return "a character device, not a file: passed over";
+    case TFileIdentity::Other:
+    case TFileIdentity::Regular:
+    case TFileIdentity::Folder:
+      break;
+  }
+  return "neither a file nor a folder: passed over";
+}
 
 // ListFolder's message with the folder's name escaped.
 std::string FolderError(const std::string& message, const std::string& path) {
@@ -90,7 +110,9 @@ void TInputStream::ExpandFile(const std::string& path, const std::optional<std::
 
 // 1. Walk the folder and every folder below it (links to folders are not
 //    followed), keeping its page files and web archives (as the input format
-//    allows) and each folder that cannot be read.
+//    allows), each folder that cannot be read, and each entry named as one
+//    of those files that is no file (a link that leads nowhere, a named pipe,
+//    a device): it is passed over with a warning, not read.
 // 2. Order them by path (bytes compared), so runs are repeatable.
 // 3. Nothing found: the folder is passed over with a warning.
 void TInputStream::ExpandFolder(const std::string& path, const std::optional<std::string>& base) {
@@ -98,8 +120,11 @@ void TInputStream::ExpandFolder(const std::string& path, const std::optional<std
   WalkFolder(
       path,
       [&](const std::string& file, const TFolderEntry& entry) {
-        if (entry.File && IsFolderInputName(entry.Name, FOptions.Format))
+        if (!IsFolderInputName(entry.Name, FOptions.Format)) return;
+        if (entry.File)
           found.push_back({file, IsArchiveName(entry.Name) || FOptions.Format == TInputFormat::Warc, {}});
+        else if (entry.Type != TFileIdentity::Folder)  // a link to a folder is not followed
+          found.push_back({file, false, NotFileReason(entry), TInputErrorKind::NotFile});
       },
       [&](const std::string& folder, const std::string& message) {
         found.push_back({folder, false, FolderError(message, folder)});
@@ -115,7 +140,7 @@ void TInputStream::ExpandFolder(const std::string& path, const std::optional<std
   }
   for (TFound& file : found) {
     if (file.Error)
-      AddStatus(file.Path, TInputErrorKind::Read, std::move(*file.Error));
+      AddStatus(file.Path, file.Kind, std::move(*file.Error));
     else
       ExpandFile(file.Path, base, file.Archive);
   }

@@ -41,7 +41,8 @@ std::vector<TFolderEntry> ListFolder(const std::string& path) {
     // A link to a folder is not followed, so that a loop of links cannot trap the walk.
     const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entries.push_back({name, folder && !link, !folder});
+    entries.push_back(
+        {name, folder && !link, !folder, folder ? TFileIdentity::Folder : TFileIdentity::Regular, {}});
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return entries;
@@ -92,35 +93,6 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::vector<TFolderEntry> ListFolder(const std::string& path) {
-  DIR* folder = opendir(path.c_str());
-  if (!folder) throw std::runtime_error("cannot read the folder " + path + ": " + std::strerror(errno));
-  std::vector<TFolderEntry> entries;
-  while (const dirent* entry = readdir(folder)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    // Most file systems tell an entry's type in the entry itself, sparing a
-    // call per file.
-    if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
-      entries.push_back({name, entry->d_type == DT_DIR, entry->d_type == DT_REG});
-      continue;
-    }
-    // lstat: a link to a folder is not followed, so that a loop of links
-    // cannot trap the walk; a link to a file counts as the file.
-    struct stat status;
-    const std::string full = path + "/" + name;
-    if (lstat(full.c_str(), &status) != 0) continue;  // gone meanwhile
-    bool file = S_ISREG(status.st_mode);
-    if (S_ISLNK(status.st_mode)) {
-      struct stat target;
-      file = stat(full.c_str(), &target) == 0 && S_ISREG(target.st_mode);
-    }
-    entries.push_back({name, S_ISDIR(status.st_mode), file});
-  }
-  closedir(folder);
-  return entries;
-}
-
 namespace {
 
 TFileIdentity IdentityOf(const struct stat& status) {
@@ -142,6 +114,45 @@ TFileIdentity IdentityOf(const struct stat& status) {
 }
 
 }  // namespace
+
+std::vector<TFolderEntry> ListFolder(const std::string& path) {
+  DIR* folder = opendir(path.c_str());
+  if (!folder) throw std::runtime_error("cannot read the folder " + path + ": " + std::strerror(errno));
+  std::vector<TFolderEntry> entries;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // Most file systems tell an entry's type in the entry itself, sparing a
+    // call per file.
+    if (entry->d_type == DT_REG || entry->d_type == DT_DIR) {
+      const bool isFolder = entry->d_type == DT_DIR;
+      entries.push_back(
+          {name, isFolder, !isFolder, isFolder ? TFileIdentity::Folder : TFileIdentity::Regular, {}});
+      continue;
+    }
+    // lstat: a link to a folder is not followed, so that a loop of links
+    // cannot trap the walk; a link to a file counts as the file.
+    struct stat status;
+    const std::string full = path + "/" + name;
+    if (lstat(full.c_str(), &status) != 0) continue;  // gone meanwhile
+    TFolderEntry found{name, S_ISDIR(status.st_mode), false, TFileIdentity::Regular, {}};
+    if (S_ISLNK(status.st_mode)) {
+      struct stat target;
+      if (stat(full.c_str(), &target) != 0) {
+        found.Type = TFileIdentity::Missing;
+        found.Reason = std::strerror(errno);
+      } else {
+        found.Type = IdentityOf(target).Type;
+      }
+    } else {
+      found.Type = IdentityOf(status).Type;
+    }
+    found.File = found.Type == TFileIdentity::Regular;
+    entries.push_back(std::move(found));
+  }
+  closedir(folder);
+  return entries;
+}
 
 TFileIdentity IdentifyFile(const std::string& path) {
   struct stat status;

@@ -17,18 +17,6 @@ std::FILE* OpenFile(const std::string& fileName, const char* mode);
 // Whether `path` (UTF-8) names a folder (following links).
 bool IsFolder(const std::string& path);
 
-// One entry of a folder.
-struct TFolderEntry {
-  std::string Name;  // UTF-8, without the folder
-  bool Folder;       // a folder itself, not a link to one
-  bool File;         // a regular file, or a link to one
-};
-
-// The entries of the folder `path` (UTF-8) other than "." and "..", in the
-// system's order. Raises std::runtime_error ("cannot read the folder PATH:
-// REASON").
-std::vector<TFolderEntry> ListFolder(const std::string& path);
-
 // What a name stands for, as the system sees it (links followed).
 struct TFileIdentity {
   enum TType {
@@ -49,6 +37,24 @@ struct TFileIdentity {
     return Inode != 0 && Type != Missing && Device == other.Device && Inode == other.Inode;
   }
 };
+
+// One entry of a folder.
+struct TFolderEntry {
+  std::string Name;  // UTF-8, without the folder
+  bool Folder;       // a folder itself, not a link to one
+  bool File;         // a regular file, or a link to one
+  // What it stands for, links followed: Regular for a File, Folder for a
+  // folder or a link to one; for anything else Fifo, CharDevice, Other, or
+  // Missing for a link that leads to nothing (dangling, or a loop of links),
+  // with the system's reason.
+  TFileIdentity::TType Type = TFileIdentity::Regular;
+  std::string Reason;
+};
+
+// The entries of the folder `path` (UTF-8) other than "." and "..", in the
+// system's order. Raises std::runtime_error ("cannot read the folder PATH:
+// REASON").
+std::vector<TFolderEntry> ListFolder(const std::string& path);
 
 // What `path` (UTF-8) stands for.
 TFileIdentity IdentifyFile(const std::string& path);

@@ -117,6 +117,53 @@ TEST(LinksInputs, FoldersWithoutPagesAndFilesThatAreNoPagesAreWarnings) {
   EXPECT_EQ(run.Err, expectedErr);
 }
 
+// Inside a folder, an entry named as a page that is no file (a link to
+// nothing, a loop of links, a named pipe, a link to a device) is passed over
+// with a warning and, in jsonl, a status object in its place: never read (a
+// pipe would wait, a device never end), never silently left out. A link to a
+// folder is not followed, as ever.
+TEST(LinksInputs, FolderEntriesThatAreNoFilesAreWarnings) {
+  TTempFolder folder("not-files");
+  const std::string top = folder.Path();
+  const std::string page = folder.Add("b-page.html", "<a href=\"/p\">p</a>");
+  folder.Add("sub/notes.txt", "<a href=/txt>x</a>");
+  ASSERT_EQ(symlink((top + "/gone.html").c_str(), (top + "/a-dangling.html").c_str()), 0);
+  ASSERT_EQ(symlink((top + "/c-loop.html").c_str(), (top + "/c-loop.html").c_str()), 0);
+  ASSERT_EQ(mkfifo((top + "/d-pipe.html").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (top + "/e-zero.htm").c_str()), 0);
+  ASSERT_EQ(symlink((top + "/sub").c_str(), (top + "/f-folder.html").c_str()), 0);
+  struct TRow {
+    std::string Name, Message;
+  };
+  const TRow rows[] = {
+      {"a-dangling.html", "a link that leads to no file (No such file or directory): passed over"},
+      {"c-loop.html", "a link that leads to no file (Too many levels of symbolic links): passed over"},
+      {"d-pipe.html", "a named pipe, not a file: passed over"},
+      {"e-zero.htm", "a character device, not a file: passed over"},
+  };
+  const TCliRun run = RunCli({"links", "page", top});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, "/p\n");
+  std::string err;
+  std::vector<std::string> lines;  // jsonl: in path order, the page's row second
+  for (const TRow& row : rows) {
+    err += top + "/" + row.Name + ": " + row.Message + "\n";
+    lines.push_back("{\"input\":\"" + top + "/" + row.Name + "\",\"error\":\"not-file\",\"message\":\"" +
+                    row.Message + "\"}");
+  }
+  EXPECT_EQ(run.Err, err);
+  const TCliRun jsonl = RunCli({"links", "page", "--format", "jsonl", top});
+  EXPECT_EQ(jsonl.ExitCode, 0);
+  EXPECT_EQ(jsonl.Err, err);
+  std::vector<std::string> found;
+  std::istringstream out(jsonl.Out);
+  for (std::string line; std::getline(out, line);) found.push_back(line);
+  ASSERT_EQ(found.size(), lines.size() + 1) << jsonl.Out;
+  EXPECT_TRUE(found[1].starts_with("{\"input\":\"" + page + "\"")) << found[1];
+  found.erase(found.begin() + 1);
+  EXPECT_EQ(found, lines);
+}
+
 // Makes a chain of folders below `top` whose full path is longer than any
 // path the system opens (a folder no one, root included, can list by name),
 // with a page at its end; and removes such a chain.
