@@ -106,6 +106,12 @@ TLinkOutput::TLinkOutput(TLinkFormat format, bool all, Quorvane::TLinkKind kind,
   if (record) FJsonRecord = RecordJson(*record);
 }
 
+void TLinkOutput::MarkTruncated(std::string_view reason) {
+  if (FFormat != TLinkFormat::Jsonl || FJsonRecord.find(",\"truncated\":") != std::string::npos) return;
+  FJsonRecord += ",\"truncated\":";
+  AppendJsonString(FJsonRecord, Base::Utf8ToUtf16(reason));
+}
+
 void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& value,
                       const Quorvane::TLinkSite* site) {
   if (FFormat == TLinkFormat::Lines && FAll) {

@@ -23,7 +23,8 @@ enum class TLinkFormat {
   Tsv,
   // One JSON object per link: input, kind, link (with --resolve: host,
   // domain), text, line, col, raw (and for a web archive's page: date,
-  // offset, truncated); one status object
+  // offset, truncated; "truncated" also for a page that --lenient read only
+  // in part); one status object
   // per input that failed or was passed over (JsonlStatus).
   Jsonl,
 };
@@ -80,6 +81,10 @@ class TLinkOutput final : public Quorvane::IPageOutput {
   void Add(std::u16string_view link, const Quorvane::TLinkValue& value,
            const Quorvane::TLinkSite* site) override;
 
+  // Jsonl: every row says "truncated":`reason`, unless a web archive's
+  // record says already how it was cut.
+  void MarkTruncated(std::string_view reason) override;
+
   // The whole output, each line or record ending in a line feed.
   std::string Take() override;
 
@@ -90,7 +95,7 @@ class TLinkOutput final : public Quorvane::IPageOutput {
   std::string_view FKindName;
   std::string_view FInput;
   std::string FJsonInput;    // Jsonl: the input's fields, written once
-  std::string FJsonRecord;   // Jsonl: a web archive page's fields after "raw"
+  std::string FJsonRecord;   // Jsonl: a web archive page's fields after "raw", and "truncated"
   Quorvane::TLinkList FBox;  // the links listed (Lines: the whole output)
   std::u16string FText;      // Lines with all: the lines so far
   std::string FOut;          // Tsv and Jsonl: the records so far

@@ -128,8 +128,10 @@ const TOption<TLinksArgs> kLinksOptions[] = {
      [](TLinksArgs& a, const std::string&) { a.Links.Reach = Quorvane::TLinkReach::Lazy; }},
     {{"--lenient", "", "",
       "parse by a browser's rules where the parser's own lose links: a script body ends at the first "
-      "</script, and a tag, comment or declaration cut off at the end of the text ends the text there (a cut "
-      "page gives the links before the cut); every input, web archives' pages too"},
+      "</script (but for one that a <!-- stretch writes inside it, as a browser reads it), and a tag, "
+      "comment or declaration whose > never comes ends the text there (a cut page gives the links before "
+      "the cut; a warning says where, and jsonl rows say \"truncated\":\"unterminated\"); every input, "
+      "web archives' pages too"},
      [](TLinksArgs& a, const std::string&) { a.Lenient = true; }},
     {{"--charset", "", "NAME|auto",
       "decode every input as NAME, or find each one's charset (byte-order mark, <meta> charset, UTF-8, "

@@ -29,6 +29,10 @@ class IPageOutput {
   // Offers the link `link` read from `value` (of a document still alive);
   // `site` is where a resolved link points (null when links are not resolved).
   virtual void Add(std::u16string_view link, const TLinkValue& value, const TLinkSite* site) = 0;
+  // Says, before any link, that the page was read only in part (`reason`:
+  // "unterminated" for a lenient parse that ended the text early), for an
+  // output whose rows carry it; nothing by default.
+  virtual void MarkTruncated(std::string_view /*reason*/) {}
   // The page's whole output.
   virtual std::string Take() = 0;
 };

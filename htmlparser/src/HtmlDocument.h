@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -178,6 +179,10 @@ class THtmlDocument {
   // Whether the parse ran with TParseOptions::Lenient (its bodies are read so again).
   bool Lenient() const noexcept { return FLenient; }
   void SetLenient(bool lenient) noexcept { FLenient = lenient; }
+  // Where a lenient parse ended the text before its end (the offset of the
+  // piece's "<", or of the NUL), if it did.
+  std::optional<uint32_t> LenientCut() const noexcept { return FLenientCut; }
+  void SetLenientCut(uint32_t offset) noexcept { FLenientCut = offset; }
   // The whole source is one token (a document made for one node by the token makers).
   void SetSingleToken() noexcept { FSingleToken = true; }
   std::u16string Decode(std::string_view bytes) const { return DecodeSourceText(bytes, FKind); }
@@ -347,6 +352,7 @@ class THtmlDocument {
   size_t FLessThans = kUncounted;
   TSourceKind FKind = TSourceKind::Utf8;
   bool FLenient = false;
+  std::optional<uint32_t> FLenientCut;
   bool FSingleToken = false;
   bool FStructureChanged = false;
   bool FDeathsPossible = false;

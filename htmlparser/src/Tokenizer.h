@@ -75,6 +75,15 @@ struct TScanText {
     const TChar after = At(p + 2 + upper.size());
     return Base::IsHtmlWhitespace(after) || after == TChar('/') || after == TChar('>');
   }
+  // The "<name" test at p as a browser makes it: the name (`upper` in upper
+  // case, ASCII case ignored) followed by HTML whitespace, "/" or ">".
+  bool WholeStartTagAt(size_t p, std::string_view upper) const noexcept {
+    for (size_t i = 0; i < upper.size(); ++i)
+      if (Base::ToUpperAscii(static_cast<char16_t>(At(p + 1 + i))) != static_cast<char16_t>(upper[i]))
+        return false;
+    const TChar after = At(p + 1 + upper.size());
+    return Base::IsHtmlWhitespace(after) || after == TChar('/') || after == TChar('>');
+  }
   // The characters from p up to a blank, "/" or ">" (TSourceContext::PeekStr).
   size_t WordEnd(size_t p) const noexcept {
     size_t end = p;
@@ -268,13 +277,65 @@ void ReadRawTextBody(const TScanText<TChar>& t, size_t& p, std::string_view uppe
   }
 }
 
+// A lenient script body from p, ended where a browser ends it (the HTML
+// standard's script data states): at the first "</script" that ends a tag
+// name, except inside a stretch that "<!--" opens and that holds a
+// "<script" (a whole tag name): there a "</script" only ends that inner
+// script, and the stretch's "-->" returns to plain script data. In words:
+//  - plain data: "</script" ends the body; "<!--" opens an escaped stretch;
+//  - escaped: "</script" ends the body; two or more "-" and ">" ("-->",
+//    also the "-->" of "<!-->") go back to plain data; "<script" makes the
+//    stretch double escaped;
+//  - double escaped: "-->" goes back to plain data; "</script" back to
+//    escaped, where the next "</script" ends the body.
+// A NUL or the end of the text ends the body anywhere.
+template <class TChar>
+void ReadScriptDataBody(const TScanText<TChar>& t, size_t& p) noexcept {
+  enum { Plain, Escaped, DoubleEscaped } state = Plain;
+  int dashes = 0;  // "-" just passed, in an escaped stretch
+  for (;;) {
+    if (state == Plain) p = t.Find(p, TChar('<'), TChar(0));
+    const TChar c = t.At(p);
+    if (c == TChar(0)) return;
+    if (c == TChar('<')) {
+      const bool endTag = t.WholeEndTagAt(p, "SCRIPT");
+      if (endTag && state != DoubleEscaped) return;
+      dashes = 0;
+      if (endTag) {
+        state = Escaped;
+        p += 8;  // "</script"
+      } else if (state == Plain && t.StartsWith(p, "<!--")) {
+        state = Escaped;
+        dashes = 2;
+        p += 4;
+      } else if (state == Escaped && t.WholeStartTagAt(p, "SCRIPT")) {
+        state = DoubleEscaped;
+        p += 7;  // "<script"
+      } else {
+        t.Step(p);
+      }
+      continue;
+    }
+    if (c == TChar('-')) {
+      ++dashes;
+    } else {
+      if (c == TChar('>') && dashes >= 2) state = Plain;
+      dashes = 0;
+    }
+    t.Step(p);
+  }
+}
+
 // Reads the body of a script (or style) element from p, as the parse reads
 // it: leniently, or by the rules above; false (with p where the text ran
 // out) for a commented-out body that does not end.
 template <class TChar>
 bool ReadBody(const TScanText<TChar>& t, size_t& p, bool script, bool lenient) noexcept {
   if (lenient) {
-    ReadRawTextBody(t, p, script ? "SCRIPT" : "STYLE");
+    if (script)
+      ReadScriptDataBody(t, p);
+    else
+      ReadRawTextBody(t, p, "STYLE");
     return true;
   }
   return script ? ReadScriptBody(t, p) : ReadStyleBody(t, p);
@@ -336,7 +397,10 @@ void TokenizeSource(THtmlDocument& Document, TSink& Sink, bool Lenient) {
   while (p < N) {
     const char c = S[p];
     if (c != '<') {
-      if (c == '\0') return;                                                          // 1
+      if (c == '\0') {  // 1
+        if (Lenient) Document.SetLenientCut(static_cast<uint32_t>(p));
+        return;
+      }
       const size_t end = static_cast<size_t>(FindByte(S + p, S + N, '<', '\0') - S);  // 3
       Sink.Text(static_cast<uint32_t>(p), static_cast<uint32_t>(end - p));
       p = end;
@@ -347,7 +411,7 @@ void TokenizeSource(THtmlDocument& Document, TSink& Sink, bool Lenient) {
     if (c1 == '!' || c1 == '?') {
       const TMarkupRead read = ReadMarkup(t, p);
       if (!read.Ok) {
-        if (Lenient) return;
+        if (Lenient) return Document.SetLenientCut(static_cast<uint32_t>(p));
         RaiseUnterminatedTag(Document, p, read.At);
       }
       Sink.Markup(static_cast<uint32_t>(p), static_cast<uint32_t>(read.At - p),
@@ -357,7 +421,7 @@ void TokenizeSource(THtmlDocument& Document, TSink& Sink, bool Lenient) {
     }
     gt = p + 2 <= N ? p + 2 : N;  // the character after "<" is taken unseen
     if (!t.SkipTo(gt, '>')) {
-      if (Lenient) return;
+      if (Lenient) return Document.SetLenientCut(static_cast<uint32_t>(p));
       RaiseUnterminatedTag(Document, p, gt);
     }
     // The inside: between "<" and ">", less the end tag's and the self-closed tag's slashes.

@@ -261,6 +261,14 @@ Ref<THtmlElement> BuildTree(TTokenList& list) {
   return made;
 }
 
+std::optional<TSourcePosition> LenientCut(IHtmlElement& document) {
+  const THtmlElement* const node = THtmlElement::From(&document);
+  if (node == nullptr) return std::nullopt;
+  const std::optional<uint32_t> cut = node->Document().LenientCut();
+  if (!cut) return std::nullopt;
+  return node->Document().PositionOf(*cut);
+}
+
 Ref<IHtmlElement> ParseHtml(std::u16string_view source, const TParseOptions& options) {
   RefuseTooLong(0, source.size());
   THtmlDocument& document = *THtmlDocument::FromText(source);

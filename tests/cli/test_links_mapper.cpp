@@ -141,6 +141,35 @@ TEST(LinksMapper, LenientReadsCutPagesAndStrayQuotesAsABrowser) {
     EXPECT_EQ(lenient.ExitCode, 0) << lenient.Err;
     EXPECT_EQ(lenient.Out, row.Lenient);
   }
+  // A stray quote that hides every ">" after it: the links before it, a
+  // warning that says where the page was cut, and "truncated" on the rows;
+  // a script written inside a commented-out script hides its links.
+  struct TCutRow {
+    std::string Page, Jsonl, Warning;
+  };
+  const TCutRow cuts[] = {
+      {"<a href=ok\"x>y</a><a href=b>", "",
+       "warning: the page is cut at line 1, column 1, where a tag, comment or declaration does not end: "
+       "nothing after it is read\n"},
+      {"<a href=/k>k</a>\n<a href=ok\"x>y</a><a href=b>",
+       "{\"input\":\"-\",\"kind\":\"page\",\"link\":\"/k\",\"text\":\"k\",\"line\":1,\"col\":1,\"raw\":\"/"
+       "k\","
+       "\"truncated\":\"unterminated\"}\n",
+       "warning: the page is cut at line 2, column 1, where a tag, comment or declaration does not end: "
+       "nothing after it is read\n"},
+      {"<script><!--document.write('<script>x</script><a href=/in>');--></script><a href=/after>",
+       "{\"input\":\"-\",\"kind\":\"page\",\"link\":\"/after\",\"text\":\"\",\"line\":1,\"col\":74,"
+       "\"raw\":\"/after\"}\n",
+       ""},
+  };
+  for (const TCutRow& row : cuts) {
+    SCOPED_TRACE(row.Page);
+    const TCliRun lenient = RunCli({"links", "page", "--lenient", "--format", "jsonl", "-"}, row.Page);
+    EXPECT_EQ(lenient.ExitCode, 0) << lenient.Err;
+    EXPECT_EQ(lenient.Out, row.Jsonl);
+    EXPECT_EQ(lenient.Err, row.Warning);
+  }
+
   // A record cut short (WARC-Truncated), in a plain .warc.
   TTempFolder folder("lenient");
   const std::string body = "<a href=\"/kept\">k</a><a href=\"/lost";

@@ -1,14 +1,14 @@
-// The lenient parse option: script bodies end at the first "</script" as in
-// a browser, and a text cut off inside markup gives every node before the
-// cut. Checked through every parse entry, on the sample pages whole (where
-// the default reading succeeds, both readings agree up to the first script or
-// style body they end apart) and cut off at many points.
+// The lenient parse option: script bodies end where a browser ends them, and a text cut off inside markup
+// gives every node before the cut. Checked through every parse entry, on the sample pages whole (where the
+// default reading succeeds, both readings agree up to the first script or style body they end apart) and cut
+// off at many points.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,13 +124,40 @@ TEST(LenientParse, EveryEntryReadsAScriptAsABrowserDoes) {
   }
 }
 
+// A lenient parse that ends the text early says where: the line and column
+// of the dropped piece's "<", or of the NUL; nothing for a text read to its
+// end, nor for a parse without the option.
+TEST(LenientParse, SaysWhereItCutTheText) {
+  struct TRow {
+    const char* Shows;
+    std::u16string Source;
+    std::optional<TSourcePosition> Cut;
+  };
+  const TRow rows[] = {
+      {"a stray quote hides every >", u"<a href=ok\"x>y</a><a href=b>", TSourcePosition{1, 1}},
+      {"after the links before it", u"<a href=/k>k</a>\n <a href=ok\"x>y</a>", TSourcePosition{2, 2}},
+      {"a comment cut off", u"<p>a<!-- b", TSourcePosition{1, 5}},
+      {"an end tag cut off", u"<p>a</p", TSourcePosition{1, 5}},
+      {"a NUL in the text", std::u16string(u"ab\0<a href=x>", 14), TSourcePosition{1, 3}},
+      {"a whole text", u"<p>a</p><script>'</script>", std::nullopt},
+      {"an unterminated script body runs to the end, cutting nothing", u"<script>x", std::nullopt},
+  };
+  for (const TRow& row : rows) {
+    EXPECT_EQ(LenientCut(*ParseHtml(row.Source, kLenient)), row.Cut) << row.Shows;
+    EXPECT_EQ(LenientCut(*ParseHtmlUtf8(Base::Utf16ToUtf8(row.Source), kLenient)), row.Cut) << row.Shows;
+  }
+  EXPECT_EQ(LenientCut(*ParseHtml(std::u16string(u"ab\0<a href=x>", 14))), std::nullopt)
+      << "without the option";
+}
+
 TEST(LenientParse, SamplePagesReadAlikeUpToTheFirstBodyThatEndsElsewhere) {
   const std::vector<std::filesystem::path> pages = SamplePages();
   ASSERT_FALSE(pages.empty());
   for (const std::filesystem::path& path : pages) {
     const std::u16string source = ReadPage(path);
     const Ref<IHtmlElement> lenient = ParseHtml(source, kLenient);
-    // A lenient body ends at the first end tag of its element.
+    // A lenient body ends at the first end tag of its element (no sample
+    // page writes a script inside a commented-out script, where it would not).
     for (const std::u16string_view name : {u"SCRIPT", u"STYLE"}) {
       for (const Ref<IHtmlElement>& element : lenient->Select(name)) {
         for (int32_t i = 0; i < element->GetChildCount(); ++i) {

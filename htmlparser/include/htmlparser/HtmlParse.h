@@ -3,11 +3,13 @@
 
 #include <concepts>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "HtmlElement.h"
+#include "NodeView.h"
 
 namespace HtmlTree {
 
@@ -16,12 +18,16 @@ namespace HtmlTree {
 struct TParseOptions {
   // Lenient: a browser's rules where the parser's own rules lose links, for
   // crawled pages that are cut off or whose scripts hold stray quotes:
-  // 1. A script body ends at the first "</script" (ASCII case ignored) that a
-  //    blank, a form feed, "/" or ">" follows, wherever it stands: quotes and
-  //    comments in the script hide nothing, and a body beginning "<!--" is
-  //    read like any other (so it cannot be left unterminated). Without a
-  //    closing "</script" the body runs to the end of the text (or to a NUL),
-  //    as without the option. ("</scripts>" does not end it, nor does
+  // 1. A script body ends where a browser ends it: at the first "</script"
+  //    (ASCII case ignored) that a blank, a form feed, "/" or ">" follows,
+  //    wherever it stands: quotes and comments of the script hide nothing,
+  //    and a body beginning "<!--" cannot be left unterminated. The one
+  //    exception is a "<!--" stretch that writes a script of its own: after
+  //    a "<script" (a whole tag name) inside it, the next "</script" ends
+  //    only that inner script, and the stretch's "-->" ends the stretch (the
+  //    HTML standard's double-escaped script data). Without a closing
+  //    "</script" the body runs to the end of the text (or to a NUL), as
+  //    without the option. ("</scripts>" does not end it, nor does
   //    "</script" at the very end of the text.)
   // 2. A style body likewise ends at the first "</style" that such a
   //    character follows; "<!--" at its start means nothing either.
@@ -47,6 +53,12 @@ struct TParseOptions {
   // the option.
   bool Lenient = false;
 };
+
+// Where a lenient parse of the text of `document` (the "#DOCUMENT" node a
+// parse answered) ended it before its end (rule 3 above): the line and column
+// of the dropped piece's "<", or of the NUL. None when it read the text to
+// its end, and for a parse without the option.
+std::optional<TSourcePosition> LenientCut(IHtmlElement& document);
 
 // Parses a whole HTML text and answers its "#DOCUMENT" node (the caller's
 // reference is the only one). The document holds one copy of the source (as
