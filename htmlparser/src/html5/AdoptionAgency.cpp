@@ -71,7 +71,7 @@ bool TreeBuilder::AdoptionAgency(const Token& token) {
       }
       const NodeId copy = CreateElementLike(node);
       formatting_[entry] = copy;
-      open_[nodeIndex] = copy;
+      open_.replace(nodeIndex, copy);
       node = copy;
       if (lastNode == furthestBlock) bookmark = entry + 1;
       document_.Append(node, lastNode);

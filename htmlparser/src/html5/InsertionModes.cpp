@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "CodePoints.h"
+#include "EncodingLabels.h"
+#include "EncodingSniffer.h"
 #include "TreeBuilder.h"
 
 namespace HtmlTree::Html5 {
@@ -164,6 +166,23 @@ void TreeBuilder::CharactersInMode(InsertionMode mode) {
   }
 }
 
+void TreeBuilder::NoteDeclaredEncoding(const Token& meta) {
+  // The first <meta> in the head that names an encoding: what the page
+  // says it is in, for a decoder that only guessed.
+  if (!declaredEncoding_.empty()) return;
+  if (const std::string* charset = meta.FindAttribute("charset")) {
+    declaredEncoding_ = EncodingForLabel(*charset);
+    return;
+  }
+  const std::string* equiv = meta.FindAttribute("http-equiv");
+  const std::string* content = meta.FindAttribute("content");
+  if (equiv != nullptr && content != nullptr && equiv->size() == 12) {
+    std::string lower;
+    for (const char c : *equiv) lower.push_back(ToAsciiLower(static_cast<unsigned char>(c)));
+    if (lower == "content-type") declaredEncoding_ = EncodingFromContentAttribute(*content);
+  }
+}
+
 void TreeBuilder::TableCharacters() {
   // Characters where a table takes none: foster parented, as in body.
   Error(E::kUnexpectedCharacters);
@@ -243,11 +262,13 @@ void TreeBuilder::InHead(const Token& token) {
     switch (tag) {
       case Tag::kHtml:
         return InBody(token);
+      case Tag::kMeta:
+        NoteDeclaredEncoding(token);
+        [[fallthrough]];
       case Tag::kBase:
       case Tag::kBasefont:
       case Tag::kBgsound:
       case Tag::kLink:
-      case Tag::kMeta:
         InsertElement(token);
         Pop();
         return;

@@ -28,6 +28,7 @@ ParseResult Parse(std::string_view text, const ParseOptions& options, bool colle
   }
   builder.Run();
   if (!options.fragmentContext.empty()) result.root = builder.FragmentRoot();
+  result.declaredEncoding = builder.DeclaredEncoding();
   if (collectErrors) result.errors = log.Located(input);
   return result;
 }

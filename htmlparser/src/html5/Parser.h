@@ -26,6 +26,9 @@ struct ParseResult {
   // itself, or for a fragment the html element that holds it.
   NodeId root = Document::kRoot;
   std::vector<ParseError> errors;  // only when asked for
+  // The encoding the first <meta> of the head names, or empty: a caller
+  // that guessed the encoding decodes again with this one.
+  std::string_view declaredEncoding;
 };
 
 ParseResult Parse(std::string_view text, const ParseOptions& options, bool collectErrors = false);

@@ -18,7 +18,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 TreeBuilder::TreeBuilder(Document& document, Tokenizer& tokenizer, ParseErrorLog* errors, bool scripting)
-    : document_(document), tokenizer_(tokenizer), errors_(errors), scripting_(scripting) {}
+    : document_(document), tokenizer_(tokenizer), errors_(errors), scripting_(scripting), open_(document) {}
 
 void TreeBuilder::Error(ParseErrorKind kind) {
   // At the end of the token that broke the rule.
@@ -328,6 +328,7 @@ bool TreeBuilder::IsScopeBoundary(NodeId id, Scope scope) const {
 }
 
 bool TreeBuilder::InScope(Tag tag, Scope scope) const {
+  if (open_.Open(tag) == 0) return false;
   for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
     if (N(*it).IsHtml(tag)) return true;
     if (IsScopeBoundary(*it, scope)) return false;
@@ -344,6 +345,11 @@ bool TreeBuilder::NodeInScope(NodeId node, Scope scope) const {
 }
 
 bool TreeBuilder::HeadingInScope() const {
+  if (open_.Open(Tag::kH1) + open_.Open(Tag::kH2) + open_.Open(Tag::kH3) + open_.Open(Tag::kH4) +
+          open_.Open(Tag::kH5) + open_.Open(Tag::kH6) ==
+      0) {
+    return false;
+  }
   for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
     const Node& node = N(*it);
     if (node.ns == Namespace::kHtml && node.tag >= Tag::kH1 && node.tag <= Tag::kH6) return true;
@@ -352,12 +358,10 @@ bool TreeBuilder::HeadingInScope() const {
   return false;
 }
 
-bool TreeBuilder::HasOpen(Tag tag) const {
-  return std::any_of(open_.begin(), open_.end(), [&](NodeId id) { return N(id).IsHtml(tag); });
-}
+bool TreeBuilder::HasOpen(Tag tag) const { return open_.Open(tag) > 0; }
 
 bool TreeBuilder::IsOpen(NodeId node) const {
-  return std::find(open_.begin(), open_.end(), node) != open_.end();
+  return std::find(open_.rbegin(), open_.rend(), node) != open_.rend();
 }
 
 void TreeBuilder::PopUntil(Tag tag) {
@@ -533,10 +537,17 @@ TreeBuilder::Location TreeBuilder::AppropriatePlace(NodeId target) const {
   const Node& node = N(target);
   if (fosterParenting_ && (node.IsHtml(Tag::kTable) || node.IsHtml(Tag::kTbody) || node.IsHtml(Tag::kTfoot) ||
                            node.IsHtml(Tag::kThead) || node.IsHtml(Tag::kTr))) {
+    // The last template and the last table: only the later one matters.
     std::size_t lastTemplate = open_.size(), lastTable = open_.size();
     for (std::size_t i = open_.size(); i-- > 0;) {
-      if (lastTemplate == open_.size() && N(open_[i]).IsHtml(Tag::kTemplate)) lastTemplate = i;
-      if (lastTable == open_.size() && N(open_[i]).IsHtml(Tag::kTable)) lastTable = i;
+      if (N(open_[i]).IsHtml(Tag::kTemplate)) {
+        lastTemplate = i;
+        break;
+      }
+      if (N(open_[i]).IsHtml(Tag::kTable)) {
+        lastTable = i;
+        break;
+      }
     }
     if (lastTemplate != open_.size() && (lastTable == open_.size() || lastTemplate > lastTable)) {
       where = {open_[lastTemplate], kNoNode};

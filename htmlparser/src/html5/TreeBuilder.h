@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "OpenElements.h"
 #include "ParseError.h"
 #include "Token.h"
 #include "Tokenizer.h"
@@ -61,6 +62,10 @@ class TreeBuilder {
 
   // Reads every token and builds the tree.
   void Run();
+
+  // The encoding the first <meta> of the head names (charset, or
+  // http-equiv content-type with its content), or empty.
+  std::string_view DeclaredEncoding() const { return declaredEncoding_; }
 
   // The node whose children are the fragment's nodes (fragment case only).
   NodeId FragmentRoot() const { return fragmentRoot_; }
@@ -147,6 +152,7 @@ class TreeBuilder {
   void InsertComment(const Token& token) { InsertComment(token, AppropriatePlace()); }
   void MergeAttributes(const Token& token, NodeId element);
   void ParseRawText(const Token& token, TokenizerState state);
+  void NoteDeclaredEncoding(const Token& meta);
 
   // The list of active formatting elements; kNoNode is a marker.
   void PushFormatting(NodeId element);
@@ -166,7 +172,7 @@ class TreeBuilder {
   bool scripting_;
   InsertionMode mode_ = InsertionMode::kInitial;
   InsertionMode originalMode_ = InsertionMode::kInitial;
-  std::vector<NodeId> open_;
+  OpenElements open_;
   std::vector<NodeId> formatting_;
   std::vector<InsertionMode> templateModes_;
   NodeId head_ = kNoNode;
@@ -175,6 +181,7 @@ class TreeBuilder {
   bool fosterParenting_ = false;
   bool skipNextNewline_ = false;
   bool done_ = false;
+  std::string_view declaredEncoding_;
   // Fragment case: the context element (a node of its own, outside the tree).
   NodeId context_ = kNoNode;
   NodeId fragmentRoot_ = kNoNode;
