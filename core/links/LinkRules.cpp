@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <span>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/TextScan.h"
 
 namespace Quorvane {
 
@@ -23,31 +19,11 @@ bool Contains(std::u16string_view text, std::u16string_view part) {
   return text.find(part) != std::u16string_view::npos;
 }
 
-// The index of the first `unit` in `text` from `from` on, or npos. Eight
-// units are compared at a time with SSE2; four without it: a unit equal to
-// `unit` is a zero lane of their XOR with it, which the borrow of a
-// subtraction shows.
+// The index of the first `unit` in `text` from `from` on, or npos.
 size_t FindUnit(std::u16string_view text, char16_t unit, size_t from) {
-  size_t i = from;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
-  for (; i + 8 <= text.size(); i += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)); hits != 0)
-      return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits))) / 2;
-  }
-#endif
-  constexpr uint64_t kLanes = 0x0001000100010001u;
-  const uint64_t pattern = kLanes * unit;
-  for (; i + 4 <= text.size(); i += 4) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    const uint64_t x = word ^ pattern;
-    if (((x - kLanes) & ~x & (kLanes << 15)) != 0) break;
-  }
-  for (; i < text.size(); ++i)
-    if (text[i] == unit) return i;
-  return std::u16string_view::npos;
+  const char16_t* const end = text.data() + text.size();
+  const char16_t* const hit = Base::FindFirst(text.data() + from, end, unit);
+  return hit == end ? std::u16string_view::npos : static_cast<size_t>(hit - text.data());
 }
 
 // Whether `text` contains one of `parts` (none of them empty). One pass when

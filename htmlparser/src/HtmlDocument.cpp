@@ -6,12 +6,12 @@
 #include <new>
 
 #include "AttributeKeys.h"
-#include "ByteScan.h"
 #include "HtmlElement.h"
 #include "SystemMemory.h"
 #include "TagReader.h"
 #include "Tokenizer.h"
 #include "base/AsciiCase.h"
+#include "base/ByteScan.h"
 #include "htmlparser/Entities.h"
 
 namespace HtmlTree {
@@ -75,7 +75,7 @@ THtmlDocument* THtmlDocument::FromBytes(std::string_view bytes, TSourceKind kind
   std::unique_ptr<THtmlDocument> document(new THtmlDocument());
   document->AllocateSource(bytes.size());
   auto* source = const_cast<char*>(document->FBytes);
-  document->FLessThans = CopyCountingByte(source, bytes.data(), bytes.data() + bytes.size(), '<');
+  document->FLessThans = Base::CopyCountingByte(source, bytes.data(), bytes.data() + bytes.size(), '<');
   source[bytes.size()] = '\0';
   document->FSize = bytes.size();
   document->FKind = kind;
@@ -96,7 +96,7 @@ THtmlDocument* THtmlDocument::FromText(std::u16string_view text) {
 }
 
 size_t THtmlDocument::LessThanCount() noexcept {
-  if (FLessThans == kUncounted) FLessThans = CountByte(FBytes, FBytes + FSize, '<');
+  if (FLessThans == kUncounted) FLessThans = Base::CountByte(FBytes, FBytes + FSize, '<');
   return FLessThans;
 }
 
@@ -116,10 +116,10 @@ std::u16string_view THtmlDocument::DecodeToMemory(std::string_view bytes) {
 void THtmlDocument::IndexLines() const {
   const char* const first = FBytes;
   const char* const last = FBytes + FSize;
-  FLineFeeds.reserve(CountByte(first, last, '\n'));  // 1
-  for (const char* p = first; (p = FindByte(p, last, '\n')) != last; ++p)
+  FLineFeeds.reserve(Base::CountByte(first, last, '\n'));  // 1
+  for (const char* p = first; (p = Base::FindByte(p, last, '\n')) != last; ++p)
     FLineFeeds.push_back(static_cast<uint32_t>(p - first));
-  FAscii = IsAsciiBytes(first, last);
+  FAscii = Base::IsAsciiBytes(first, last);
   if (!FAscii) {  // 2
     FUnitMarks.push_back({0, 0});
     uint32_t units = 0, from = 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TextScan.h"
 #include "base/Blanks.h"
+#include "base/TextScan.h"
 
 namespace HtmlTree {
 
@@ -29,7 +29,7 @@ void TSourceContext::AdvanceTo(int32_t Index) noexcept {
   const char16_t* base = Code.data();
   const size_t from = static_cast<size_t>(CodeIndex - 1);
   const size_t to = static_cast<size_t>(end - 1);
-  const size_t lines = CountLineFeeds(base + from, base + to);
+  const size_t lines = Base::CountLineFeeds(base + from, base + to);
   if (lines == 0) {
     ColNum += end - CodeIndex;
   } else {
@@ -49,25 +49,8 @@ int32_t TSourceContext::FindAny(int32_t From, std::u16string_view Chars) const n
   const char16_t* first = base + (From - 1);
   const char16_t* last = base + Code.size();
   const char16_t* hit = last;
-  switch (Chars.size()) {
-    case 1:
-      hit = FindFirstOf<1>(first, last, Chars.data());
-      break;
-    case 2:
-      hit = FindFirstOf<2>(first, last, Chars.data());
-      break;
-    case 3:
-      hit = FindFirstOf<3>(first, last, Chars.data());
-      break;
-    case 4:
-      hit = FindFirstOf<4>(first, last, Chars.data());
-      break;
-    case 5:
-      hit = FindFirstOf<5>(first, last, Chars.data());
-      break;
-    default:
-      break;
-  }
+  if (!Chars.empty() && Chars.size() <= Base::gScan.FindUnits.size())
+    hit = Base::gScan.FindUnits[Chars.size() - 1](first, last, Chars.data());
   return static_cast<int32_t>(hit - base) + 1;
 }
 

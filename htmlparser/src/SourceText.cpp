@@ -1,16 +1,11 @@
 #include "SourceText.h"
 
-#include "base/Utf8Decoder.h"
+#include "base/ScanKernels.h"
 
 namespace HtmlTree {
 
 size_t DecodeSource(std::string_view bytes, TSourceKind kind, char16_t* out) noexcept {
-  Base::TWriteUnits sink{out};
-  if (kind == TSourceKind::Utf8)
-    Base::DecodeUtf8Into<false>(bytes.data(), bytes.size(), sink);
-  else
-    Base::DecodeUtf8Into<true>(bytes.data(), bytes.size(), sink);
-  return static_cast<size_t>(sink.Out - out);
+  return Base::gScan.DecodeUtf8(bytes.data(), bytes.size(), out, kind == TSourceKind::Utf16);
 }
 
 void AppendDecodedSource(std::string_view bytes, TSourceKind kind, std::u16string& out) {
@@ -26,12 +21,7 @@ std::u16string DecodeSourceText(std::string_view bytes, TSourceKind kind) {
 }
 
 size_t CountSourceUnits(std::string_view bytes, TSourceKind kind) noexcept {
-  Base::TCountUnits sink;
-  if (kind == TSourceKind::Utf8)
-    Base::DecodeUtf8Into<false>(bytes.data(), bytes.size(), sink);
-  else
-    Base::DecodeUtf8Into<true>(bytes.data(), bytes.size(), sink);
-  return sink.Count;
+  return Base::gScan.CountUtf8Units(bytes.data(), bytes.size(), kind == TSourceKind::Utf16);
 }
 
 // Compares unit by unit without decoding the whole: ASCII bytes against

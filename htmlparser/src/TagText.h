@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ByteScan.h"
 #include "SourceContext.h"
-#include "TextScan.h"
 #include "base/Blanks.h"
+#include "base/ByteScan.h"
+#include "base/TextScan.h"
 
 namespace HtmlTree {
 
@@ -24,10 +24,10 @@ inline constexpr TCharSet kKeyStops{u'\0', u'\t', u'\n', u'\r', u' ', u'='};
 inline constexpr TCharSet kValueStops{u'\0', u'\t', u'\n', u'\r', u' '};
 
 inline const char* FindQuoteOrNul(const char* first, const char* last, char quote) noexcept {
-  return FindByte(first, last, quote, '\0');
+  return Base::FindByte(first, last, quote, '\0');
 }
 inline const char16_t* FindQuoteOrNul(const char16_t* first, const char16_t* last, char16_t quote) noexcept {
-  return FindFirst(first, last, quote, u'\0');
+  return Base::FindFirst(first, last, quote, u'\0');
 }
 
 // The characters of a tag as the reader sees them: positions from 0, NUL

@@ -1,11 +1,11 @@
 #include "TokenList.h"
 
-#include "ByteScan.h"
 #include "HtmlDocument.h"
 #include "NodeWriter.h"
 #include "TagReader.h"
 #include "Tokenizer.h"
 #include "base/AsciiCase.h"
+#include "base/ByteScan.h"
 #include "htmlparser/HtmlError.h"
 
 namespace HtmlTree {

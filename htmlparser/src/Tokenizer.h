@@ -19,11 +19,11 @@
 #include <string>
 #include <string_view>
 
-#include "ByteScan.h"
 #include "HtmlDocument.h"
-#include "TextScan.h"
 #include "base/AsciiCase.h"
 #include "base/Blanks.h"
+#include "base/ByteScan.h"
+#include "base/TextScan.h"
 #include "htmlparser/HtmlParse.h"
 
 namespace HtmlTree {
@@ -47,9 +47,9 @@ struct TScanText {
   size_t Find(size_t p, TChars... chars) const noexcept {
     if (p >= N) return N;
     if constexpr (sizeof(TChar) == 1)
-      return static_cast<size_t>(FindByte(S + p, S + N, static_cast<char>(chars)...) - S);
+      return static_cast<size_t>(Base::FindByte(S + p, S + N, static_cast<char>(chars)...) - S);
     else
-      return static_cast<size_t>(FindFirst(S + p, S + N, chars...) - S);
+      return static_cast<size_t>(Base::FindFirst(S + p, S + N, chars...) - S);
   }
   void SkipBlank(size_t& p) const noexcept {
     while (p < N && Base::IsBlank(S[p])) ++p;
@@ -95,7 +95,7 @@ struct TScanText {
   // false with p on the NUL (or at the end) that stopped the search.
   bool SkipTo(size_t& p, TChar c) const noexcept {
     if constexpr (sizeof(TChar) == 1) {  // one pass over the bytes
-      p = p < N ? static_cast<size_t>(FindUnquoted(S + p, S + N, static_cast<char>(c)) - S) : N;
+      p = p < N ? static_cast<size_t>(Base::FindUnquoted(S + p, S + N, static_cast<char>(c)) - S) : N;
       return At(p) == c;
     }
     for (;;) {
@@ -401,7 +401,7 @@ void TokenizeSource(THtmlDocument& Document, TSink& Sink, bool Lenient) {
         if (Lenient) Document.SetLenientCut(static_cast<uint32_t>(p));
         return;
       }
-      const size_t end = static_cast<size_t>(FindByte(S + p, S + N, '<', '\0') - S);  // 3
+      const size_t end = static_cast<size_t>(Base::FindByte(S + p, S + N, '<', '\0') - S);  // 3
       Sink.Text(static_cast<uint32_t>(p), static_cast<uint32_t>(end - p));
       p = end;
       continue;
@@ -436,7 +436,7 @@ void TokenizeSource(THtmlDocument& Document, TSink& Sink, bool Lenient) {
     if (nameBegin < insideEnd) {
       if (S[nameBegin] == '"' || S[nameBegin] == '\'') {
         const char quote = S[nameBegin];
-        nameEnd = static_cast<size_t>(FindByte(S + nameBegin + 1, S + insideEnd, quote, '\0') - S);
+        nameEnd = static_cast<size_t>(Base::FindByte(S + nameBegin + 1, S + insideEnd, quote, '\0') - S);
         ++nameBegin;
       } else {
         nameEnd = nameBegin + 1;  // the first character, whatever it is

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "ByteScan.h"
 #include "HtmlDocument.h"
 #include "NodeWriter.h"
 #include "SourceContext.h"
@@ -16,6 +15,7 @@
 #include "TokenList.h"
 #include "Tokenizer.h"
 #include "base/Blanks.h"
+#include "base/ByteScan.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
 

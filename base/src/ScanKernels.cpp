@@ -1,21 +1,27 @@
-#include "ByteScan.h"
+#include "base/ScanKernels.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include "Utf8Decoder.h"
+#include "Utf8Encoder.h"
+
+// The x86 kinds: SSE2 as the compiler targets it (every x86-64 compiler
+// does), AVX2 in functions compiled for it, run only when the processor has it.
+#if defined(__GNUC__) && defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define QUORVANE_X86_SCAN 1
 #include <immintrin.h>
 #endif
 
-namespace HtmlTree {
+namespace Base {
 
 namespace {
 
-// ---- One byte at a time ----
+// ---- One byte or unit at a time ----
 
-template <int K>
-inline const char* FindScalar(const char* first, const char* last, const char (&set)[K]) noexcept {
+template <int K, class TChar>
+inline const TChar* FindScalar(const TChar* first, const TChar* last, const TChar* set) noexcept {
   for (; first < last; ++first)
     for (int k = 0; k < K; ++k)
       if (*first == set[k]) return first;
@@ -69,9 +75,41 @@ struct TScalar {
   }
 };
 
+template <int K>
+const char16_t* FindUnitsScalar(const char16_t* first, const char16_t* last, const char16_t* units) noexcept {
+  return FindScalar<K>(first, last, units);
+}
+
+size_t CountUnitScalar(const char16_t* first, const char16_t* last, char16_t unit) noexcept {
+  size_t count = 0;
+  for (; first < last; ++first) count += *first == unit;
+  return count;
+}
+
+// The UTF-8 loops (Utf8Decoder.h, Utf8Encoder.h) with the blocks of a kind.
+template <class TBlocks>
+size_t DecodeUtf8With(const char* bytes, size_t size, char16_t* out, bool surrogates) noexcept {
+  TWriteUnits sink{out};
+  if (surrogates)
+    DecodeUtf8Into<true, TBlocks>(bytes, size, sink);
+  else
+    DecodeUtf8Into<false, TBlocks>(bytes, size, sink);
+  return static_cast<size_t>(sink.Out - out);
+}
+
+template <class TBlocks>
+size_t CountUtf8UnitsWith(const char* bytes, size_t size, bool surrogates) noexcept {
+  TCountUnits sink;
+  if (surrogates)
+    DecodeUtf8Into<true, TBlocks>(bytes, size, sink);
+  else
+    DecodeUtf8Into<false, TBlocks>(bytes, size, sink);
+  return sink.Count;
+}
+
 #if defined(QUORVANE_X86_SCAN)
 
-// ---- Sixteen bytes at a time (SSE2, which every x86-64 processor has) ----
+// ---- Sixteen bytes (eight units) at a time (SSE2, which every x86-64 processor has) ----
 
 template <int K>
 inline unsigned HitsSse2(__m128i block, const __m128i (&wanted)[K]) noexcept {
@@ -131,6 +169,59 @@ bool IsAsciiSse2(const char* first, const char* last) noexcept {
     any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
   return _mm_movemask_epi8(any) == 0 && IsAsciiScalar(first, last);
 }
+
+template <int K>
+const char16_t* FindUnitsSse2(const char16_t* first, const char16_t* last, const char16_t* units) noexcept {
+  __m128i wanted[K];
+  for (int k = 0; k < K; ++k) wanted[k] = _mm_set1_epi16(static_cast<short>(units[k]));
+  for (; last - first >= 8; first += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    __m128i hits = _mm_cmpeq_epi16(block, wanted[0]);
+    for (int k = 1; k < K; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, wanted[k]));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return first + __builtin_ctz(mask) / 2;  // two bits per unit
+  }
+  return FindScalar<K>(first, last, units);
+}
+
+size_t CountUnitSse2(const char16_t* first, const char16_t* last, char16_t unit) noexcept {
+  size_t count = 0;
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+  for (; last - first >= 8; first += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, wanted)));
+    count += static_cast<size_t>(__builtin_popcount(mask)) / 2;  // two bits per unit
+  }
+  return count + CountUnitScalar(first, last, unit);
+}
+
+// Sixteen ASCII bytes widened to units at once (the decoder's blocks).
+struct TSse2Bytes {
+  static constexpr size_t kSize = 16;
+  static bool IsAscii(const uint8_t* s) noexcept {
+    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))) == 0;
+  }
+  static void Widen(const uint8_t* s, char16_t* out) noexcept {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
+  }
+};
+
+// Eight ASCII units narrowed to bytes at once (the encoder's blocks).
+struct TSse2Units {
+  static constexpr size_t kSize = 8;
+  static bool IsAscii(const char16_t* units) noexcept {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i outside = _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) == 0xFFFF;
+  }
+  static void Narrow(const char16_t* units, char* out) noexcept {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(block, block));
+  }
+};
 
 // ---- Thirty-two bytes at a time (AVX2) ----
 
@@ -217,12 +308,6 @@ QUORVANE_AVX2 bool IsAsciiAvx2(const char* first, const char* last) noexcept {
     return Kind<5>::Find(f, l, set);                                                                      \
   }
 
-#define QUORVANE_SCAN(Kind, findUnquoted, count, copyCount, isAscii, name)                                \
-  TByteScan {                                                                                             \
-    &Kind##Find1, &Kind##Find2, &Kind##Find3, &Kind##Find4, &Kind##Find5, findUnquoted, count, copyCount, \
-        isAscii, name                                                                                     \
-  }
-
 QUORVANE_FINDERS(TScalar, )
 
 size_t CopyCountScalar(char* out, const char* first, const char* last, char a) noexcept {
@@ -234,8 +319,23 @@ size_t CopyCountScalar(char* out, const char* first, const char* last, char a) n
   return count;
 }
 
-constexpr TByteScan kScalarScan =
-    QUORVANE_SCAN(TScalar, &FindUnquotedScalar, &CountScalar, &CopyCountScalar, &IsAsciiScalar, "scalar");
+constexpr TScanKernels kScalarScan{
+    .Find1 = &TScalarFind1,
+    .Find2 = &TScalarFind2,
+    .Find3 = &TScalarFind3,
+    .Find4 = &TScalarFind4,
+    .Find5 = &TScalarFind5,
+    .FindUnquoted = &FindUnquotedScalar,
+    .Count = &CountScalar,
+    .CopyCount = &CopyCountScalar,
+    .IsAscii = &IsAsciiScalar,
+    .FindUnits = {{&FindUnitsScalar<1>, &FindUnitsScalar<2>, &FindUnitsScalar<3>, &FindUnitsScalar<4>,
+                   &FindUnitsScalar<5>}},
+    .CountUnit = &CountUnitScalar,
+    .DecodeUtf8 = &DecodeUtf8With<TWordBlocks>,
+    .CountUtf8Units = &CountUtf8UnitsWith<TWordBlocks>,
+    .AppendUtf8 = &AppendUtf8With<TWordUnits>,
+    .Name = "scalar"};
 
 #if defined(QUORVANE_X86_SCAN)
 QUORVANE_FINDERS(TSse2, )
@@ -264,38 +364,85 @@ QUORVANE_AVX2 size_t CopyCountAvx2(char* out, const char* first, const char* las
   return count + CopyCountSse2(out, first, last, a);
 }
 
-constexpr TByteScan kSse2Scan =
-    QUORVANE_SCAN(TSse2, &FindUnquotedSse2, &CountSse2, &CopyCountSse2, &IsAsciiSse2, "sse2");
-constexpr TByteScan kAvx2Scan =
-    QUORVANE_SCAN(TAvx2, &FindUnquotedAvx2, &CountAvx2, &CopyCountAvx2, &IsAsciiAvx2, "avx2");
+constexpr TScanKernels kSse2Scan{.Find1 = &TSse2Find1,
+                                 .Find2 = &TSse2Find2,
+                                 .Find3 = &TSse2Find3,
+                                 .Find4 = &TSse2Find4,
+                                 .Find5 = &TSse2Find5,
+                                 .FindUnquoted = &FindUnquotedSse2,
+                                 .Count = &CountSse2,
+                                 .CopyCount = &CopyCountSse2,
+                                 .IsAscii = &IsAsciiSse2,
+                                 .FindUnits = {{&FindUnitsSse2<1>, &FindUnitsSse2<2>, &FindUnitsSse2<3>,
+                                                &FindUnitsSse2<4>, &FindUnitsSse2<5>}},
+                                 .CountUnit = &CountUnitSse2,
+                                 .DecodeUtf8 = &DecodeUtf8With<TSse2Bytes>,
+                                 .CountUtf8Units = &CountUtf8UnitsWith<TSse2Bytes>,
+                                 .AppendUtf8 = &AppendUtf8With<TSse2Units>,
+                                 .Name = "sse2"};
+
+// The UTF-16 and UTF-8 kernels are those of SSE2.
+constexpr TScanKernels kAvx2Scan{.Find1 = &TAvx2Find1,
+                                 .Find2 = &TAvx2Find2,
+                                 .Find3 = &TAvx2Find3,
+                                 .Find4 = &TAvx2Find4,
+                                 .Find5 = &TAvx2Find5,
+                                 .FindUnquoted = &FindUnquotedAvx2,
+                                 .Count = &CountAvx2,
+                                 .CopyCount = &CopyCountAvx2,
+                                 .IsAscii = &IsAsciiAvx2,
+                                 .FindUnits = kSse2Scan.FindUnits,
+                                 .CountUnit = kSse2Scan.CountUnit,
+                                 .DecodeUtf8 = kSse2Scan.DecodeUtf8,
+                                 .CountUtf8Units = kSse2Scan.CountUtf8Units,
+                                 .AppendUtf8 = kSse2Scan.AppendUtf8,
+                                 .Name = "avx2"};
 
 bool HasAvx2() noexcept {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
+#endif
 
-// Before this runs (another file's start-up code), the SSE2 kernels serve.
+// The best kind this processor runs.
+const TScanKernels& BestKind() noexcept {
+#if defined(QUORVANE_X86_SCAN)
+  return HasAvx2() ? kAvx2Scan : kSse2Scan;
+#else
+  return kScalarScan;
+#endif
+}
+
+// Before this runs (another file's start-up code), the SSE2 kernels serve
+// on x86, the scalar ones elsewhere.
 [[maybe_unused]] const bool kChosen = [] {
-  if (HasAvx2()) gByteScan = kAvx2Scan;
+  const char* asked = std::getenv("QUORVANE_SCAN");
+  if (asked == nullptr || !UseScanKernels(asked)) gScan = BestKind();
   return true;
 }();
-#endif
 
 }  // namespace
 
 #if defined(QUORVANE_X86_SCAN)
-constinit TByteScan gByteScan = kSse2Scan;
+constinit TScanKernels gScan = kSse2Scan;
 #else
-constinit TByteScan gByteScan = kScalarScan;
+constinit TScanKernels gScan = kScalarScan;
 #endif
 
-const TByteScan* ByteScanOfKind(const char* name) noexcept {
-  if (std::strcmp(name, "scalar") == 0) return &kScalarScan;
+const TScanKernels* ScanKernelsOfKind(std::string_view name) noexcept {
+  if (name == "scalar") return &kScalarScan;
 #if defined(QUORVANE_X86_SCAN)
-  if (std::strcmp(name, "sse2") == 0) return &kSse2Scan;
-  if (std::strcmp(name, "avx2") == 0) return HasAvx2() ? &kAvx2Scan : nullptr;
+  if (name == "sse2") return &kSse2Scan;
+  if (name == "avx2") return HasAvx2() ? &kAvx2Scan : nullptr;
 #endif
   return nullptr;
 }
 
-}  // namespace HtmlTree
+bool UseScanKernels(std::string_view name) noexcept {
+  const TScanKernels* kernels = ScanKernelsOfKind(name);
+  if (kernels == nullptr) return false;
+  gScan = *kernels;
+  return true;
+}
+
+}  // namespace Base

@@ -1,54 +1,57 @@
 #pragma once
-// The one UTF-8 decoding loop, shared by the decoder of Utf8.h and the
-// parser's source texts (htmlparser/src/SourceText.h), in two readings and
-// two uses:
+// The one UTF-8 decoding loop behind every kind of scanning kernels
+// (ScanKernels.cpp), in two readings and two uses:
 // - Surrogates = false: UTF-8 as the standard defines it; each ill-formed
 //   sequence becomes U+FFFD, one per maximal ill-formed subpart.
 // - Surrogates = true: the same, except that a three-byte sequence may also
 //   stand for a surrogate (ED A0..BF xx), which gives that one UTF-16 unit:
 //   the reading of a UTF-16 text encoded by EncodeSource.
 // The sink either writes the units (TWriteUnits) or counts them (TCountUnits).
+// A run of ASCII passes a block at a time: TBlocks says how wide a block is,
+// how it is tested and how it is widened (TWordBlocks, eight bytes in a
+// 64-bit word, in plain C++; the SSE2 kernels bring sixteen).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace Base {
+
+// Eight bytes in one 64-bit word.
+struct TWordBlocks {
+  static constexpr size_t kSize = 8;
+  static bool IsAscii(const uint8_t* s) noexcept {
+    uint64_t block;
+    std::memcpy(&block, s, 8);
+    return (block & 0x8080808080808080ull) == 0;
+  }
+  static void Widen(const uint8_t* s, char16_t* out) noexcept {
+    for (size_t k = 0; k < 8; ++k) out[k] = s[k];
+  }
+};
 
 struct TWriteUnits {
   char16_t* Out;
   void Unit(char16_t c) noexcept { *Out++ = c; }
-  // Sixteen ASCII bytes, widened.
-#if defined(__SSE2__)
-  void Ascii16(__m128i block) noexcept {
-    const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm_unpacklo_epi8(block, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 8), _mm_unpackhi_epi8(block, zero));
-    Out += 16;
-  }
-#endif
-  void Ascii8(const uint8_t* s) noexcept {
-    for (int k = 0; k < 8; ++k) Out[k] = s[k];
-    Out += 8;
+  template <class TBlocks>
+  void Ascii(const uint8_t* s) noexcept {
+    TBlocks::Widen(s, Out);
+    Out += TBlocks::kSize;
   }
 };
 
 struct TCountUnits {
   size_t Count = 0;
   void Unit(char16_t) noexcept { ++Count; }
-#if defined(__SSE2__)
-  void Ascii16(__m128i) noexcept { Count += 16; }
-#endif
-  void Ascii8(const uint8_t*) noexcept { Count += 8; }
+  template <class TBlocks>
+  void Ascii(const uint8_t*) noexcept {
+    Count += TBlocks::kSize;
+  }
 };
 
 // Decodes one sequence at a time:
-// 1. ASCII bytes pass sixteen at a time (with SSE2) or eight at a time while
-//    all of them are ASCII.
+// 1. ASCII bytes pass a block of TBlocks at a time, then eight at a time,
+//    while all of them are ASCII.
 // 2. A lead byte C2..F4 fixes the sequence's length and the range its second
 //    byte must lie in (E0: A0..BF, ED: 80..9F (80..BF with Surrogates),
 //    F0: 90..BF, F4: 80..8F, others 80..BF); later bytes must be 80..BF.
@@ -56,29 +59,21 @@ struct TCountUnits {
 //    input) gives one U+FFFD for the bytes taken so far (its maximal
 //    ill-formed subpart); decoding goes on at the byte that broke it off.
 // 4. Any other byte (80..C1, F5..FF) gives one U+FFFD on its own.
-template <bool Surrogates, class TSink>
+template <bool Surrogates, class TBlocks, class TSink>
 void DecodeUtf8Into(const char* bytes, size_t n, TSink& sink) noexcept {
   constexpr char16_t kReplacement = u'\uFFFD';
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
   const auto* s = reinterpret_cast<const uint8_t*>(bytes);
   size_t i = 0;
   while (i < n) {
-#if defined(__SSE2__)
-    if (i + 16 <= n) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      if (_mm_movemask_epi8(block) == 0) {
-        sink.Ascii16(block);
-        i += 16;
-        continue;
-      }
+    if (i + TBlocks::kSize <= n && TBlocks::IsAscii(s + i)) {
+      sink.template Ascii<TBlocks>(s + i);
+      i += TBlocks::kSize;
+      continue;
     }
-#endif
-    if (i + 8 <= n) {
-      uint64_t block;
-      std::memcpy(&block, s + i, 8);
-      if ((block & kHighBits) == 0) {
-        sink.Ascii8(s + i);
-        i += 8;
+    if constexpr (TBlocks::kSize > TWordBlocks::kSize) {
+      if (i + TWordBlocks::kSize <= n && TWordBlocks::IsAscii(s + i)) {
+        sink.template Ascii<TWordBlocks>(s + i);
+        i += TWordBlocks::kSize;
         continue;
       }
     }
