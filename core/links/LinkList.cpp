@@ -73,15 +73,13 @@ TTextHash FoldedHash(std::u16string_view text, std::u16string& scratch) {
   return {HashLowered(scratch).Hash, false, first.LineBreak};
 }
 
-constexpr size_t kFirstTableSize = 64;
-
 }  // namespace
 
 bool TLinkList::Contains(std::u16string_view text) const {
-  if (FSlots.empty()) return false;
+  if (FSlots.Count() == 0) return false;
   std::u16string scratch;
   const TTextHash folded = FoldedHash(text, scratch);
-  return !folded.LineBreak && FSlots[FindSlot(text, folded.Hash)].Line != kFreeSlot;
+  return !folded.LineBreak && FindSlot(text, folded.Hash).Line != kFreeSlot;
 }
 
 void TLinkList::Append(std::u16string_view text) {
@@ -105,22 +103,19 @@ bool TLinkList::AppendUnlessListed(std::u16string_view text) {
     Append(text);  // it equals no single line
     return true;
   }
-  if (!FSlots.empty() && FSlots[FindSlot(text, folded.Hash)].Line != kFreeSlot) return false;
+  if (FindSlot(text, folded.Hash).Line != kFreeSlot) return false;
   AppendLine(text, folded.Hash);
   return true;
 }
 
 void TLinkList::Clear() {
   FLines.clear();
-  FSlots.clear();
-  FUsed = 0;
+  FSlots = {};
 }
 
 void TLinkList::Reserve(size_t lines) {
   FLines.reserve(FLines.size() + lines);
-  size_t size = std::max(FSlots.size(), kFirstTableSize);
-  while (size / 2 < FUsed + lines && size < (static_cast<size_t>(-1) >> 2)) size *= 2;
-  if (size != FSlots.size()) Rehash(size);
+  FSlots.Reserve(lines);
 }
 
 std::vector<std::u16string> TLinkList::TakeLines() {
@@ -129,33 +124,22 @@ std::vector<std::u16string> TLinkList::TakeLines() {
   return lines;
 }
 
-size_t TLinkList::FindSlot(std::u16string_view text, size_t hash) const {
-  const size_t mask = FSlots.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const TSlot& slot = FSlots[i];
-    if (slot.Line == kFreeSlot) return i;
-    if (slot.Hash == hash && EqualIgnoringCase(FLines[slot.Line], text)) return i;
-  }
+const TLinkList::TSlot& TLinkList::FindSlot(std::u16string_view text, size_t hash) const {
+  return FSlots.Lookup(hash, [&](const TSlot& slot) {
+    return slot.Hash == hash && EqualIgnoringCase(FLines[slot.Line], text);
+  });
 }
 
+// A piece of a value equal to a listed line is listed again but not entered.
 void TLinkList::AppendLine(std::u16string_view line, size_t hash) {
-  if (FSlots.empty()) FSlots.resize(kFirstTableSize);
-  const size_t slot = FindSlot(line, hash);
+  const size_t index = FLines.size();
+  FSlots.FindOrAdd(
+      hash,
+      [&](const TSlot& slot) { return slot.Hash == hash && EqualIgnoringCase(FLines[slot.Line], line); },
+      [&] {
+        return TSlot{hash, index};
+      });
   FLines.emplace_back(line);
-  if (FSlots[slot].Line != kFreeSlot) return;  // a piece of a value equal to a listed line
-  FSlots[slot] = TSlot{hash, FLines.size() - 1};
-  if (++FUsed * 2 > FSlots.size()) Rehash(FSlots.size() * 2);
-}
-
-void TLinkList::Rehash(size_t size) {
-  std::vector<TSlot> old = std::exchange(FSlots, std::vector<TSlot>(size));
-  const size_t mask = size - 1;
-  for (const TSlot& entry : old) {
-    if (entry.Line == kFreeSlot) continue;
-    size_t i = entry.Hash & mask;
-    while (FSlots[i].Line != kFreeSlot) i = (i + 1) & mask;
-    FSlots[i] = entry;
-  }
 }
 
 }  // namespace Quorvane

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/OpenHashTable.h"
+
 namespace Quorvane {
 
 // The link box: a list of lines, each without line breaks, with a hash set of
@@ -39,24 +41,25 @@ class TLinkList {
   void Append(std::u16string_view text);
   void Clear();
   static constexpr size_t kFreeSlot = static_cast<size_t>(-1);
-  // One entry of the set of distinct lines: open addressing, linear probing.
+  // One entry of the set of distinct lines.
   struct TSlot {
     size_t Hash = 0;          // hash of the line's folded form
     size_t Line = kFreeSlot;  // index into FLines; kFreeSlot: unused
   };
+  struct TSlotRules {
+    static bool IsFree(const TSlot& slot) noexcept { return slot.Line == kFreeSlot; }
+    static size_t Hash(const TSlot& slot) noexcept { return slot.Hash; }
+  };
 
   // The slot holding a line equal to `text` (case ignored; `hash` is the hash
-  // of its folded form), or the free slot where it belongs. FSlots must not be empty.
-  size_t FindSlot(std::u16string_view text, size_t hash) const;
+  // of its folded form), or a free slot.
+  const TSlot& FindSlot(std::u16string_view text, size_t hash) const;
   // Appends `line` (no line break in it); `hash` is the hash of its folded form.
   void AppendLine(std::u16string_view line, size_t hash);
-  // Moves every entry into a table of `size` slots (a power of two, more than twice FUsed).
-  void Rehash(size_t size);
 
-  std::vector<std::u16string> FLines;  // in order of appending
-  std::vector<TSlot> FSlots;           // one per distinct line; a power of two in size, or empty
-  size_t FUsed = 0;                    // slots in use
-  std::u16string FScratch;             // the folded form of a text outside ASCII being hashed
+  std::vector<std::u16string> FLines;                  // in order of appending
+  Base::TOpenHashTable<TSlot, TSlotRules, 64> FSlots;  // one entry per distinct line
+  std::u16string FScratch;                             // the folded form of a text outside ASCII being hashed
 };
 
 }  // namespace Quorvane

@@ -542,30 +542,16 @@ void THtmlDocument::SetEndTag(uint32_t element, uint32_t endTag) {
 
 THtmlElement* THtmlDocument::FindObject(uint32_t number) const noexcept {
   if (!Has(number, NodeBits::nbObject)) return nullptr;
-  const size_t mask = FObjects.size() - 1;
-  for (size_t i = (number * 0x9E3779B1u) & mask;; i = (i + 1) & mask)
-    if (FObjects[i].Number == number) return FObjects[i].Object;
+  return FObjects
+      .Lookup(TObjectRules::HashOf(number),
+              [number](const TObjectSlot& slot) { return slot.Number == number; })
+      .Object;
 }
 
 THtmlElement* THtmlDocument::Object(uint32_t number) {
   if (THtmlElement* found = FindObject(number)) return found;
-  if ((FObjectCount + 1) * 2 > FObjects.size()) {
-    std::vector<TObjectSlot> old(std::max<size_t>(16, FObjects.size() * 2));
-    old.swap(FObjects);
-    const size_t mask = FObjects.size() - 1;
-    for (const TObjectSlot& slot : old) {
-      if (slot.Number == kNone) continue;
-      size_t i = (slot.Number * 0x9E3779B1u) & mask;
-      while (FObjects[i].Number != kNone) i = (i + 1) & mask;
-      FObjects[i] = slot;
-    }
-  }
   auto* object = new (FMemory.Allocate(sizeof(THtmlElement))) THtmlElement(*this, number);
-  const size_t mask = FObjects.size() - 1;
-  size_t i = (number * 0x9E3779B1u) & mask;
-  while (FObjects[i].Number != kNone) i = (i + 1) & mask;
-  FObjects[i] = {number, object};
-  ++FObjectCount;
+  FObjects.Add({number, object});
   Set(number, NodeBits::nbObject);
   return object;
 }

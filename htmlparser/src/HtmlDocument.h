@@ -43,6 +43,7 @@
 #include "NameTable.h"
 #include "SourceText.h"
 #include "TagReader.h"
+#include "base/OpenHashTable.h"
 #include "htmlparser/HtmlParse.h"
 #include "htmlparser/NodeView.h"
 
@@ -378,13 +379,17 @@ class THtmlDocument {
   std::vector<TRawAttribute> FRawScratch;
   TDecodedAttributes FDecodedScratch;
 
-  // The objects: open addressing over node numbers, at most half full.
+  // The objects, by node number.
   struct TObjectSlot {
     uint32_t Number = kNone;
     THtmlElement* Object = nullptr;
   };
-  std::vector<TObjectSlot> FObjects;
-  size_t FObjectCount = 0;
+  struct TObjectRules {
+    static size_t HashOf(uint32_t number) noexcept { return number * 0x9E3779B1u; }
+    static bool IsFree(const TObjectSlot& slot) noexcept { return slot.Number == kNone; }
+    static size_t Hash(const TObjectSlot& slot) noexcept { return HashOf(slot.Number); }
+  };
+  Base::TOpenHashTable<TObjectSlot, TObjectRules> FObjects;
 
   // Positions: the offsets of the LFs, and for a source outside ASCII the
   // UTF-16 units before every kUnitStep-th byte (taken at the next sequence start).

@@ -176,14 +176,7 @@ TNameId TNameTable::FindShort(const TShortKey& key, bool enter) const {
   return id;
 }
 
-void TNameTable::Enter(const TShortKey& key, TNameId id) const {
-  if ((FShortCount + 1) * 2 > FSlots.size()) Grow();
-  const size_t mask = FSlots.size() - 1;
-  size_t i = Mix(key) & mask;
-  while (FSlots[i].Id != kNoName) i = (i + 1) & mask;
-  FSlots[i] = {key, id};
-  ++FShortCount;
-}
+void TNameTable::Enter(const TShortKey& key, TNameId id) const { FShort.Add({key, id}); }
 
 TNameId TNameTable::FindLong(std::u16string_view upper) const {
   if (FLong.empty()) return kNoName;
@@ -205,18 +198,6 @@ TNameId TNameTable::Add(std::u16string_view upper) {
     FLong.emplace(std::u16string(kept), id);
   }
   return id;
-}
-
-void TNameTable::Grow() const {
-  std::vector<TSlot> old(std::max<size_t>(64, FSlots.size() * 2));
-  old.swap(FSlots);
-  const size_t mask = FSlots.size() - 1;
-  for (const TSlot& slot : old) {
-    if (slot.Id == kNoName) continue;
-    size_t i = Mix(slot.Key) & mask;
-    while (FSlots[i].Id != kNoName) i = (i + 1) & mask;
-    FSlots[i] = slot;
-  }
 }
 
 // 1. A short ASCII name: by its key (the static names first).

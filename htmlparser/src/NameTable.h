@@ -24,6 +24,7 @@
 
 #include "NameKey.h"
 #include "SourceText.h"
+#include "base/OpenHashTable.h"
 #include "htmlparser/NameId.h"
 
 namespace HtmlTree {
@@ -95,20 +96,22 @@ class TNameTable {
   TNameId FindShort(const TShortKey& key, bool enter) const;
   void Enter(const TShortKey& key, TNameId id) const;
   TNameId FindLong(std::u16string_view upper) const;
-  void Grow() const;
 
   struct TSlot {
     TShortKey Key{};
     TNameId Id = kNoName;
   };
+  struct TSlotRules {
+    static bool IsFree(const TSlot& slot) noexcept { return slot.Id == kNoName; }
+    static size_t Hash(const TSlot& slot) noexcept { return NameKeys::Mix(slot.Key); }
+  };
   TDocumentMemory& FMemory;
   std::vector<TNameEntry> FEntries;  // the document's own names, numbered from kStaticCount
   // The short names the document met (its own and the static ones), by
-  // their folded keys and by each way of writing them the tokenizer met; a
-  // power of two in size, or empty. Entering a static name changes no
-  // answer, so the lookups that do it are const.
-  mutable std::vector<TSlot> FSlots;
-  mutable size_t FShortCount = 0;
+  // their folded keys and by each way of writing them the tokenizer met.
+  // Entering a static name changes no answer, so the lookups that do it are
+  // const.
+  mutable Base::TOpenHashTable<TSlot, TSlotRules, 64> FShort;
   std::unordered_map<std::u16string, TNameId> FLong;  // the document's other names, by upper-case text
 };
 
@@ -116,8 +119,11 @@ class TNameTable {
 // same way, is found by its bytes as they stand; InternOther finds the rest
 // by the folded key and enters the new way of writing beside it. (A key as
 // written with a lower-case letter never equals a folded key, and one
-// without is its own folded key, so no key stands for two names.)
-inline TNameId TNameTable::Intern(const char* name, size_t size, const char* readable, TSourceKind kind) {
+// without is its own folded key, so no key stands for two names.) It stays
+// in the tokenizer's loop: left to itself, the compiler calls it there,
+// which costs about 1% of a parse's instructions.
+[[gnu::always_inline]] inline TNameId TNameTable::Intern(const char* name, size_t size, const char* readable,
+                                                         TSourceKind kind) {
   TShortKey written;
   if (size <= 16 && NameKeys::WrittenKeyOfBytes(name, size, readable, written))
     if (const TNameId id = FindMet(written); id != kNoName) return id;
@@ -125,11 +131,7 @@ inline TNameId TNameTable::Intern(const char* name, size_t size, const char* rea
 }
 
 inline TNameId TNameTable::FindMet(const TShortKey& key) const noexcept {
-  if (FSlots.empty()) return kNoName;
-  const size_t mask = FSlots.size() - 1;
-  for (size_t i = NameKeys::Mix(key) & mask; FSlots[i].Id != kNoName; i = (i + 1) & mask)
-    if (FSlots[i].Key == key) return FSlots[i].Id;
-  return kNoName;
+  return FShort.Lookup(NameKeys::Mix(key), [&key](const TSlot& s) { return s.Key == key; }).Id;
 }
 
 }  // namespace HtmlTree

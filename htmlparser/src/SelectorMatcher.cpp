@@ -10,6 +10,7 @@
 #include "ElementWalk.h"
 #include "HtmlDocument.h"
 #include "base/AsciiCase.h"
+#include "base/OpenHashTable.h"
 
 namespace HtmlTree {
 
@@ -175,61 +176,43 @@ inline bool IsEmptyKey(const TKey& key) noexcept { return key.A == nullptr; }
 
 struct TNoValue {};
 
-// An open-addressing hash table with linear probing, kept at most half full;
-// Key is a node pointer or a TKey, and a set has the value TNoValue (which
-// takes no room). Entries are never removed one by one; Clear empties all.
-// Slots are small and flat: per-entry allocations and large slots (memory
-// touched for the first time is costly) dominated queries on large pages.
+// A map (or, with the value TNoValue, which takes no room, a set) keyed by
+// a node pointer or a TKey, on the one open-addressing table. Slots are
+// small and flat: per-entry allocations and large slots (memory touched for
+// the first time is costly) dominated queries on large pages. Clear empties
+// all.
 template <class Key, class Value = TNoValue>
 class TFlatTable {
  public:
   // The value under `key`, or nullptr.
-  Value* Find(const Key& key) {
-    if (FSlots.empty()) return nullptr;
-    TSlot& slot = FSlots[Probe(key)];
+  const Value* Find(const Key& key) const {
+    const TSlot& slot = FTable.Lookup(HashOf(key), [&key](const TSlot& s) { return s.K == key; });
     return IsEmptyKey(slot.K) ? nullptr : &slot.V;
   }
   // The value under `key`, stored as `init` first when absent; the flag
   // tells whether it was absent.
   std::pair<Value*, bool> TryEmplace(const Key& key, const Value& init) {
-    if ((FCount + 1) * 2 > FSlots.size()) Grow();
-    TSlot& slot = FSlots[Probe(key)];
-    if (!IsEmptyKey(slot.K)) return {&slot.V, false};
-    slot.K = key;
-    slot.V = init;
-    ++FCount;
-    return {&slot.V, true};
+    const auto [slot, added] = FTable.FindOrAdd(
+        HashOf(key), [&key](const TSlot& s) { return s.K == key; },
+        [&] {
+          return TSlot{key, init};
+        });
+    return {&slot->V, added};
   }
   // Adds `key`; answers false when it was there already.
   bool Insert(const Key& key) { return TryEmplace(key, Value{}).second; }
-  void Clear() {
-    if (FCount == 0) return;
-    std::fill(FSlots.begin(), FSlots.end(), TSlot{});
-    FCount = 0;
-  }
+  void Clear() { FTable.Clear(); }
 
  private:
   struct TSlot {
     Key K{};
     [[no_unique_address]] Value V{};
   };
-
-  // The slot holding `key`, or the empty slot where it would go.
-  size_t Probe(const Key& key) const noexcept {
-    const size_t mask = FSlots.size() - 1;
-    size_t i = static_cast<size_t>(HashOf(key)) & mask;
-    while (!IsEmptyKey(FSlots[i].K) && !(FSlots[i].K == key)) i = (i + 1) & mask;
-    return i;
-  }
-  void Grow() {
-    std::vector<TSlot> old(std::max<size_t>(16, FSlots.size() * 2));
-    old.swap(FSlots);
-    for (const TSlot& slot : old)
-      if (!IsEmptyKey(slot.K)) FSlots[Probe(slot.K)] = slot;
-  }
-
-  std::vector<TSlot> FSlots;  // size a power of two (or empty)
-  size_t FCount = 0;
+  struct TRules {
+    static bool IsFree(const TSlot& slot) noexcept { return IsEmptyKey(slot.K); }
+    static size_t Hash(const TSlot& slot) noexcept { return static_cast<size_t>(HashOf(slot.K)); }
+  };
+  Base::TOpenHashTable<TSlot, TRules> FTable;
 };
 
 // The walk of one query. Its rule, for node N, compound k of n, and the
