@@ -153,7 +153,8 @@ const TOption<TLinksArgs> kLinksOptions[] = {
       "",
       "FILE",
       "read more INPUTs from FILE (- for standard input), one per line; a line NAME<TAB>ADDRESS gives the "
-      "input its own base (as --base)",
+      "input its own base (as --base); a device is not read, a named pipe must get a writer within 10 s, "
+      "and the list is read within --max-size (an entry within 64K)",
       {},
       TArgumentKind::File},
      [](TLinksArgs& a, const std::string& value) {
@@ -172,7 +173,8 @@ const TOption<TLinksArgs> kLinksOptions[] = {
                                          : Quorvane::TInputFormat::Auto;
      }},
     {{"--max-size", "", "SIZE",
-      "the largest input read or fetched, and the largest web archive record (default 256M; K, M or G)"},
+      "the largest input read or fetched, the largest web archive record, and the largest --inputs-from "
+      "list (default 256M; K, M or G)"},
      [](TLinksArgs& a, const std::string& value) { a.MaxBytes = ParseMaxSize("links", value); }},
     {{"--keep-going", "", "",
       "exit 0 when inputs failed but the run itself worked (each failure is still reported, and in jsonl "
@@ -304,7 +306,8 @@ int RunLinks(const TArgs& args) {
   std::vector<Quorvane::TInputSource> sources;
   for (const TLinksArgs::TSource& source : read.Sources) sources.push_back({source.Name, source.ListFile});
   const std::vector<Quorvane::TInputSource> givenSources = sources;
-  Quorvane::TInputStream stream(std::move(sources), {read.InputFormat, read.NulSeparated, read.MaxBytes});
+  Quorvane::TInputStream stream(std::move(sources),
+                                {read.InputFormat, read.NulSeparated, read.MaxBytes, read.MaxBytes});
   Quorvane::TItemWorkOptions work;
   work.Load.Charset = read.Charset;
   work.Load.MaxBytes = read.MaxBytes;

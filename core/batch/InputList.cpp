@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/AsciiCase.h"
+#include "core/platform/FileRead.h"
 
 namespace Quorvane {
 
@@ -23,8 +24,16 @@ std::optional<TListedName> TInputList::Next() {
   for (;;) {
     std::string entry;
     int c;
-    while ((c = std::getc(FFile)) != EOF && c != end) entry += static_cast<char>(c);
-    if (c == EOF && std::ferror(FFile)) throw std::runtime_error("cannot read the list of inputs");
+    while ((c = std::getc(FFile)) != EOF) {
+      if (++FRead > FMaxBytes)
+        throw std::runtime_error(FShownName + " is larger than " + SizeText(FMaxBytes) + " (--max-size)");
+      if (c == end) break;
+      if (entry.size() == kMaxListEntryBytes)
+        throw std::runtime_error(FShownName + " has an entry longer than " +
+                                 std::to_string(kMaxListEntryBytes) + " bytes");
+      entry += static_cast<char>(c);
+    }
+    if (c == EOF && std::ferror(FFile)) throw std::runtime_error("cannot read " + FShownName);
     if (!FNulSeparated && entry.ends_with('\r')) entry.pop_back();
     if (!entry.empty()) return SplitListedName(std::move(entry));
     if (c == EOF) return std::nullopt;

@@ -57,16 +57,21 @@ TInputStream::TInputStream(std::vector<TInputSource> sources, const TStreamOptio
     for (size_t i = 0; i < FSources.size(); ++i) {
       const TInputSource& source = FSources[i];
       if (!source.ListFile) continue;
+      const TFileIdentity identity = source.Name == "-" ? TFileIdentity{} : IdentifyFile(source.Name);
       const bool standardInput = source.Name == "-" || (FStandardInput.Type != TFileIdentity::Regular &&
-                                                        FStandardInput.SameFile(IdentifyFile(source.Name)));
+                                                        FStandardInput.SameFile(identity));
       if (standardInput) {
         FListFiles[i] = stdin;
         FStandardInputUse = "the list --inputs-from " + EscapeName(source.Name);
         continue;
       }
-      FListFiles[i] = OpenFile(source.Name, "rb");
-      if (!FListFiles[i])
-        throw std::runtime_error("cannot open " + EscapeName(source.Name) + ": " + std::strerror(errno));
+      // A device gives names for ever (/dev/zero) or waits for a person.
+      if (identity.Type == TFileIdentity::CharDevice || identity.Type == TFileIdentity::Other)
+        throw std::runtime_error("--inputs-from " + EscapeName(source.Name) + ": " +
+                                 (identity.Type == TFileIdentity::CharDevice ? "a character device"
+                                                                             : "neither a file nor a pipe") +
+                                 ", not a list: not read");
+      FListFiles[i] = OpenStreamFile(source.Name, FOptions.PipeWaitMs, EscapeName(source.Name));
     }
   } catch (...) {
     for (std::FILE* file : FListFiles)
@@ -253,7 +258,9 @@ std::optional<TBatchItem> TInputStream::Next() {
     if (FNextSource < FSources.size()) {
       const size_t at = FNextSource++;
       if (FSources[at].ListFile)
-        FList = std::make_unique<TInputList>(FListFiles[at], FOptions.NulSeparated);
+        FList = std::make_unique<TInputList>(FListFiles[at], FOptions.NulSeparated,
+                                             "the list --inputs-from " + EscapeName(FSources[at].Name),
+                                             FOptions.MaxListBytes);
       else
         Expand(FSources[at].Name, std::nullopt);
       continue;

@@ -46,12 +46,17 @@ struct TStreamOptions {
   TInputFormat Format = TInputFormat::Auto;
   bool NulSeparated = false;               // lists' names end at NUL bytes instead of line ends
   std::size_t MaxRecordBytes = 256 << 20;  // a web archive's record bound
+  std::size_t MaxListBytes = 256 << 20;    // a list's bound (TInputList)
+  int PipeWaitMs = 10000;                  // how long a list that is a named pipe may wait for a writer
 };
 
 class TInputStream {
  public:
   // Opens every list at once, so that a missing list fails the run before
-  // any output. Raises std::runtime_error ("cannot open LIST: REASON").
+  // any output: a device is refused, a named pipe must get a writer within
+  // the wait (OpenStreamFile, FileRead.h). Raises std::runtime_error
+  // ("cannot open LIST: REASON", "--inputs-from /dev/zero: a character
+  // device, not a list: not read").
   TInputStream(std::vector<TInputSource> sources, const TStreamOptions& options);
   ~TInputStream();
 

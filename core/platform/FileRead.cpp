@@ -21,13 +21,12 @@
 
 namespace Quorvane {
 
-namespace {
-
-// "256 MB" for a whole number of megabytes, else "1000 bytes".
 std::string SizeText(std::size_t bytes) {
   if (bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MB";
   return std::to_string(bytes) + " bytes";
 }
+
+namespace {
 
 EFileTooLarge TooLarge(const std::string& shownName, std::size_t maxBytes) {
   return EFileTooLarge(shownName + " is larger than " + SizeText(maxBytes));
@@ -137,6 +136,12 @@ std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
   return bytes;
 }
 
+std::FILE* OpenStreamFile(const std::string& path, int, const std::string& shownName) {
+  std::FILE* file = OpenFile(path, "rb");  // the system has no named pipes in its folders
+  if (!file) throw std::runtime_error("cannot open " + shownName + ": " + std::strerror(errno));
+  return file;
+}
+
 #else
 
 // 1. Open the file without waiting (opening a named pipe would otherwise wait
@@ -185,6 +190,51 @@ std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
   }
   bytes.resize(used);
   return bytes;
+}
+
+// 1. Open the file without waiting for a writer.
+// 2. A named pipe: until the wait is over, read one byte without waiting:
+//    a byte is kept (given back to the stream); "would wait" means a
+//    program holds the pipe open, which is enough; the end with a program
+//    gone (the poll says so) is an empty list; the end with none there yet
+//    waits a little and asks again.
+// 3. Let reads wait again, and wrap the descriptor in a stream.
+std::FILE* OpenStreamFile(const std::string& path, int pipeWaitMs, const std::string& shownName) {
+  TDescriptor in{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), true};
+  if (in.Fd < 0) throw std::runtime_error("cannot open " + shownName + ": " + std::strerror(errno));
+  struct stat status;
+  if (fstat(in.Fd, &status) != 0)
+    throw std::runtime_error("cannot read " + shownName + ": " + std::strerror(errno));
+  std::optional<unsigned char> first;
+  if (S_ISFIFO(status.st_mode)) {
+    constexpr int kSliceMs = 20;
+    for (int waited = 0;; waited += kSliceMs) {
+      unsigned char byte;
+      const ssize_t n = read(in.Fd, &byte, 1);
+      if (n == 1) {
+        first = byte;
+        break;
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n < 0 && errno != EINTR)
+        throw std::runtime_error("cannot read " + shownName + ": " + std::strerror(errno));
+      if (n == 0) {
+        pollfd hangUp{in.Fd, POLLIN, 0};
+        if (poll(&hangUp, 1, 0) > 0 && (hangUp.revents & POLLHUP) != 0) break;  // a writer came and went
+      }
+      if (waited >= pipeWaitMs)
+        throw std::runtime_error("nothing came through the pipe " + shownName + " in " +
+                                 std::to_string(pipeWaitMs / 1000) + " s (no program writes to it)");
+      WaitReadable(in.Fd, kSliceMs);
+    }
+  }
+  const int flags = fcntl(in.Fd, F_GETFL);
+  if (flags >= 0) fcntl(in.Fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = fdopen(in.Fd, "rb");
+  if (!file) throw std::runtime_error("cannot read " + shownName + ": " + std::strerror(errno));
+  in.Fd = -1;  // the stream owns it now
+  if (first) std::ungetc(*first, file);
+  return file;
 }
 
 #endif

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -298,6 +299,55 @@ TEST(LinksInputs, APipeWithoutAWriterFailsAndEarlierOutputIsOutAlready) {
   EXPECT_EQ(ReadFile(out), "/a\n");
   EXPECT_EQ(ReadFile(err),
             fifo + ": nothing came through the pipe " + fifo + " in 10 s (no program writes to it)\n");
+}
+
+// A list of inputs is read within bounds: a device is refused by name, and
+// a stream without end (/dev/zero on standard input) ends the run at the
+// list's bound (--max-size) or at an entry's, instead of growing or running
+// for ever printing nothing.
+TEST(LinksInputs, ListsAreReadWithinBounds) {
+  struct TRow {
+    const char* Shows;
+    std::string Command, Err;
+  };
+  const TRow rows[] = {
+      {"a device named as a list", "\"$Q\" links page --inputs-from /dev/zero",
+       "--inputs-from /dev/zero: a character device, not a list: not read\n"},
+      {"NUL bytes without end, read by lines", "\"$Q\" links page --inputs-from - </dev/zero",
+       "the list --inputs-from - has an entry longer than 65536 bytes\n"},
+      {"empty entries without end, read with -0",
+       "\"$Q\" links page -0 --max-size 1M --inputs-from - </dev/zero",
+       "the list --inputs-from - is larger than 1 MB (--max-size)\n"},
+  };
+  for (const TRow& row : rows) {
+    const TCliRun run = RunShell(row.Command);
+    EXPECT_EQ(run.ExitCode, 1) << row.Shows;
+    EXPECT_EQ(run.Out, "") << row.Shows;
+    EXPECT_EQ(run.Err, row.Err) << row.Shows;
+  }
+}
+
+// A list that is a named pipe no program writes to fails after the wait; one
+// that a program holds open is read for as long as the program takes to
+// write its first name (a find over a large tree), here longer than the wait.
+TEST(LinksInputs, AListPipeNeedsAWriterWithinTheWait) {
+  TTempFolder folder("list-fifo");
+  const std::string a = folder.Add("a.html", "<a href=\"/a\">a</a>");
+  const std::string silent = folder.Path() + "/silent", slow = folder.Path() + "/slow";
+  ASSERT_EQ(mkfifo(silent.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(slow.c_str(), 0600), 0);
+  // The writer holds the pipe open from the start and writes after 12 s.
+  ASSERT_EQ(std::system(("(sleep 12; printf '%s\\n' '" + a + "') >'" + slow + "' &").c_str()), 0);
+  auto silentRun = std::async(std::launch::async, [&] {
+    return RunCli({"links", "page", "--inputs-from", silent});
+  });
+  const TCliRun slowRun = RunCli({"links", "page", "--inputs-from", slow});
+  EXPECT_EQ(slowRun.ExitCode, 0) << slowRun.Err;
+  EXPECT_EQ(slowRun.Out, "/a\n");
+  const TCliRun silentResult = silentRun.get();
+  EXPECT_EQ(silentResult.ExitCode, 1);
+  EXPECT_EQ(silentResult.Err,
+            "nothing came through the pipe " + silent + " in 10 s (no program writes to it)\n");
 }
 
 // Standard input has one reader however it is named: the second naming of

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,14 @@
 
 namespace {
 
-std::vector<Quorvane::TListedName> ReadList(const std::string& bytes, bool nulSeparated) {
-  std::FILE* file = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::rewind(file);
-  Quorvane::TInputList list(file, nulSeparated);
+std::vector<Quorvane::TListedName> ReadList(const std::string& bytes, bool nulSeparated,
+                                            std::size_t maxBytes = 1 << 20) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+  std::rewind(file.get());
+  Quorvane::TInputList list(file.get(), nulSeparated, "the list L", maxBytes);
   std::vector<Quorvane::TListedName> names;
   while (std::optional<Quorvane::TListedName> name = list.Next()) names.push_back(*name);
-  std::fclose(file);
   return names;
 }
 
@@ -62,6 +64,39 @@ TEST(InputList, LinesOrNulSeparatedNames) {
   EXPECT_EQ(nul[0].Name, "line\nfeed.html");
   EXPECT_EQ(nul[1].Name, "it's.html");
   EXPECT_EQ(nul[2].Name, "tail");
+}
+
+// A list is read within its bound, and each entry within its own, so that a
+// stream without end (NUL bytes read with -0, a line without an end) ends the
+// run at the bound instead of growing or running for ever; what fits is read.
+TEST(InputList, ListsAndEntriesHaveABound) {
+  struct TRow {
+    const char* Shows;
+    std::string Bytes;
+    bool NulSeparated;
+    std::size_t MaxBytes;
+    std::string Error;  // empty: read whole
+  };
+  const std::string longest(Quorvane::kMaxListEntryBytes, 'x');
+  const TRow rows[] = {
+      {"empty entries past the bound", std::string(2000, '\0'), true, 1000,
+       "the list L is larger than 1000 bytes (--max-size)"},
+      {"a list that fits its bound exactly", "a.html\nb.html\n", false, 14, ""},
+      {"one byte more", "a.html\nb.html\n\n", false, 14, "the list L is larger than 14 bytes (--max-size)"},
+      {"the longest entry", longest + "\n", false, 1 << 20, ""},
+      {"an entry one byte longer", longest + "x\n", false, 1 << 20,
+       "the list L has an entry longer than 65536 bytes"},
+      {"NUL bytes inside a line", std::string(100000, '\0'), false, 1 << 20,
+       "the list L has an entry longer than 65536 bytes"},
+  };
+  for (const TRow& row : rows) {
+    try {
+      ReadList(row.Bytes, row.NulSeparated, row.MaxBytes);
+      EXPECT_EQ(row.Error, "") << row.Shows;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), row.Error) << row.Shows;
+    }
+  }
 }
 
 }  // namespace
