@@ -1,5 +1,8 @@
 #include "WhatwgUrl.h"
 
+#include <algorithm>
+#include <array>
+
 #include "PercentEncode.h"
 #include "base/AsciiCase.h"
 
@@ -70,14 +73,39 @@ void AppendEncoded(std::string& out, int c, TEncodeSet set) {
 std::string_view CleanInput(std::string_view input, std::string& storage) {
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
-  bool clean = true;
-  for (char c : input) clean = clean && c != '\t' && c != '\n' && c != '\r';
-  if (clean) return input;
+  const auto removed = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
+  if (std::find_if(input.begin(), input.end(), removed) == input.end()) return input;
   storage.reserve(input.size());
   for (char c : input)
-    if (c != '\t' && c != '\n' && c != '\r') storage += c;
+    if (!removed(c)) storage += c;
   return storage;
 }
+
+// The bytes that end a run of bytes a state takes alike, one bit per set.
+enum TStops : unsigned char {
+  kOpaquePathStops = 1,  // ? #
+  kQueryStops = 2,       // #
+  kPathStops = 4,        // / ? #
+  kBackslash = 8,        // \ (with the path's, the authority's and the host's in special schemes)
+  kAuthorityStops = 16,  // @ / ? #
+  kHostStops = 32,       // [ ] : / ? #
+};
+
+constexpr std::array<unsigned char, 256> MakeStops() {
+  std::array<unsigned char, 256> stops{};
+  auto add = [&stops](std::string_view bytes, unsigned char set) {
+    for (char c : bytes) stops[static_cast<unsigned char>(c)] |= set;
+  };
+  add("?#", kOpaquePathStops);
+  add("#", kQueryStops);
+  add("/?#", kPathStops);
+  add("\\", kBackslash);
+  add("@/?#", kAuthorityStops);
+  add("[]:/?#", kHostStops);
+  return stops;
+}
+
+constexpr std::array<unsigned char, 256> kStops = MakeStops();
 
 enum class TState {
   SchemeStart,
@@ -133,14 +161,12 @@ class TUrlParser {
   }
   // The end of the run of bytes that a state takes alike: from the byte at
   // the pointer (which the caller has found to be one of them) up to the
-  // next of `stops` (or a backslash when `backslash`). Always past the pointer.
-  size_t RunEnd(std::string_view stops, bool backslash = false) const {
-    for (size_t i = static_cast<size_t>(FPointer) + 1; i < FInput.size(); ++i) {
-      const char c = FInput[i];
-      if (backslash && c == '\\') return i;
-      for (char stop : stops)  // a loop over a few bytes, not a search call per byte
-        if (c == stop) return i;
-    }
+  // next byte of the sets `stops` (TStops), and a backslash too when
+  // `backslash`. Always past the pointer.
+  size_t RunEnd(unsigned stops, bool backslash = false) const {
+    if (backslash) stops |= kBackslash;
+    for (size_t i = static_cast<size_t>(FPointer) + 1; i < FInput.size(); ++i)
+      if (kStops[static_cast<unsigned char>(FInput[i])] & stops) return i;
     return FInput.size();
   }
   // Appends the run up to `end` to `out`, encoded by `set`, and leaves the
@@ -359,13 +385,13 @@ bool TUrlParser::Step(int c) {
       else if (c == '#')
         StartFragment();
       else if (c != kEnd)
-        TakeRun(FUrl.Path, RunEnd("?#"), TEncodeSet::C0Control);
+        TakeRun(FUrl.Path, RunEnd(kOpaquePathStops), TEncodeSet::C0Control);
       return true;
     case TState::Query:
       if (c == '#')
         StartFragment();
       else if (c != kEnd)
-        TakeRun(*FUrl.Query, RunEnd("#"), Special() ? TEncodeSet::SpecialQuery : TEncodeSet::Query);
+        TakeRun(*FUrl.Query, RunEnd(kQueryStops), Special() ? TEncodeSet::SpecialQuery : TEncodeSet::Query);
       return true;
     case TState::Fragment:
       if (c != kEnd) TakeRun(*FUrl.Fragment, FInput.size(), TEncodeSet::Fragment);
@@ -428,7 +454,7 @@ bool TUrlParser::ReadAuthority(int c) {
     FBuffer.clear();
     FState = TState::Host;
   } else {
-    const size_t end = RunEnd("@/?#", Special());
+    const size_t end = RunEnd(kAuthorityStops, Special());
     FBuffer.append(FInput.substr(static_cast<size_t>(FPointer), end - static_cast<size_t>(FPointer)));
     FPointer = static_cast<std::ptrdiff_t>(end) - 1;
   }
@@ -442,7 +468,7 @@ bool TUrlParser::ReadHost(int c) {
       if (c != ':') FInsideBrackets = c == '[';
       FBuffer += static_cast<char>(c);
     } else {
-      const size_t end = RunEnd("[]:/?#", Special());
+      const size_t end = RunEnd(kHostStops, Special());
       FBuffer.append(FInput.substr(static_cast<size_t>(FPointer), end - static_cast<size_t>(FPointer)));
       FPointer = static_cast<std::ptrdiff_t>(end) - 1;
     }
@@ -520,7 +546,7 @@ bool TUrlParser::ReadFileHost(int c) {
 void TUrlParser::ReadPathSegment(int c) {
   const bool slash = c == '/' || (c == '\\' && Special());
   if (!slash && c != kEnd && c != '?' && c != '#') {
-    TakeRun(FBuffer, RunEnd("/?#", Special()), TEncodeSet::Path);
+    TakeRun(FBuffer, RunEnd(kPathStops, Special()), TEncodeSet::Path);
     return;
   }
   if (IsDoubleDot(FBuffer)) {
