@@ -264,3 +264,36 @@ TEST_F(FetchRequests, LinksOfAddressesSendThemAndRepeatNoCredentials) {
 }
 
 }  // namespace
+
+namespace {
+
+// The proxy variables the help documents: http_proxy sends an http://
+// address through the proxy, no_proxy exempts the hosts it lists.
+TEST(FetchProxy, TheProxyVariablesAreHonoured) {
+  QuorvaneTest::TLocalServer proxy;
+  proxy.Routes().Get(".*", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content("via the proxy for " + req.get_header_value("Host"), "text/plain");
+  });
+  proxy.Start();
+  const std::string proxyAddress = "http://127.0.0.1:" + std::to_string(proxy.Port());
+  struct TCase {
+    const char* Shows;
+    std::vector<std::string> Environment;
+    int ExitCode;
+    std::string Out;
+  };
+  const TCase cases[] = {
+      {"http_proxy", {"http_proxy=" + proxyAddress, "no_proxy="}, 0, "via the proxy for page.invalid"},
+      {"no_proxy lists the host", {"http_proxy=" + proxyAddress, "no_proxy=page.invalid"}, 1, ""},
+      {"no_proxy *", {"http_proxy=" + proxyAddress, "no_proxy=*"}, 1, ""},
+  };
+  for (const TCase& c : cases) {
+    QuorvaneTest::TCliOptions options;
+    options.Environment = c.Environment;
+    const TCliRun run = RunCli({"fetch", "http://page.invalid/"}, options);
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Shows << ": " << run.Err;
+    EXPECT_EQ(run.Out, c.Out) << c.Shows;
+  }
+}
+
+}  // namespace
