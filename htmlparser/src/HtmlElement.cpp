@@ -103,27 +103,6 @@ bool THtmlElement::QueryInterface(const TGUID& iid, void** obj) noexcept {
   return false;
 }
 
-// A reference to a node is also a hold on its document.
-int32_t THtmlElement::_AddRef() noexcept {
-  FDocument->AddRef();
-  return static_cast<int32_t>(++FRefCount);
-}
-
-// 1. A node that no reference holds any more and that nothing else holds
-//    either (a root, or a node outside every child list) has died, with
-//    whatever only it held: the document learns that nodes can have died.
-// 2. Give up the reference, and the hold on the document that came with it.
-//    When that was the document's last hold, the document goes, with this
-//    node and every other.
-int32_t THtmlElement::_Release() noexcept {
-  const uint32_t count = --FRefCount;
-  THtmlDocument& document = *FDocument;
-  if (count == 0 && ((FFlags & (efDetached | efOutsideList | efHeldAsEndTag)) || document.IsRoot(FNumber)))
-    document.NoteDeaths();           // 1
-  if (document.Release()) return 0;  // 2
-  return static_cast<int32_t>(count);
-}
-
 TNameId THtmlElement::NameId() const noexcept { return FDocument->NameOf(FNumber); }
 
 std::u16string_view THtmlElement::Name() const noexcept { return FDocument->Names().Text(NameId()); }

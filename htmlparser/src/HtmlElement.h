@@ -2,22 +2,15 @@
 // THtmlElement: the class of every node of a parsed document, behind
 // IHtmlElement (htmlparser/HtmlElement.h).
 //
-// Ownership. Every node belongs to one document (HtmlDocument.h), whose
-// memory holds it; a counted reference to a node holds the node and its
-// document. A node is alive while a reference holds it, or while it sits in
-// the child list of a living node, or while it is the end-tag node of a living
-// element; a node that is none of these has died: it can no longer be reached
-// (GetParent of a node whose parent died answers none), and its memory goes
-// with its document's, when the last reference to any node of the document
-// goes. So a node held by a caller stays valid with its subtree after the root
-// is released, no link ever points at freed memory, and releasing a tree of
-// any depth costs no recursion (whether a node's parent lives is asked of
-// its ancestors when GetParent is called).
+// Ownership as htmlparser/HtmlElement.h tells it: the node's document
+// (HtmlDocument.h) holds the node, and a counted reference to the node holds
+// the document.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "HtmlDocument.h"
 #include "htmlparser/HtmlElement.h"
 #include "htmlparser/HtmlElementList.h"
 #include "htmlparser/HtmlRef.h"
@@ -166,5 +159,29 @@ class THtmlElement final : public IHtmlElement {
   mutable const char16_t* FOrignal = nullptr;
   mutable const TAttribute* FAttributes = nullptr;
 };
+
+// Counting is inline, for the lists (HtmlElementList.cpp) that count every
+// entry they take and let go, as for the node's own file.
+
+// A reference to a node is also a hold on its document.
+inline int32_t THtmlElement::_AddRef() noexcept {
+  FDocument->AddRef();
+  return static_cast<int32_t>(++FRefCount);
+}
+
+// 1. A node that no reference holds any more and that nothing else holds
+//    either (a root, or a node outside every child list) has died, with
+//    whatever only it held: the document learns that nodes can have died.
+// 2. Give up the reference, and the hold on the document that came with it.
+//    When that was the document's last hold, the document goes, with this
+//    node and every other.
+inline int32_t THtmlElement::_Release() noexcept {
+  const uint32_t count = --FRefCount;
+  THtmlDocument& document = *FDocument;
+  if (count == 0 && ((FFlags & (efDetached | efOutsideList | efHeldAsEndTag)) || document.IsRoot(FNumber)))
+    document.NoteDeaths();           // 1
+  if (document.Release()) return 0;  // 2
+  return static_cast<int32_t>(count);
+}
 
 }  // namespace HtmlTree

@@ -10,6 +10,11 @@ namespace HtmlTree {
 // through the object; the name, flags, position and one-off attribute reads
 // come from the document's table and make none.
 
+THtmlElement& TNodeView::Object() const {
+  if (!FObject) FObject = FDocument->Object(FNumber);
+  return *FObject;
+}
+
 TNameId TNodeView::NameId() const noexcept { return FDocument ? FDocument->NameOf(FNumber) : kNoName; }
 
 TNameId TNodeView::FindName(std::u16string_view upperName) const {
@@ -21,11 +26,11 @@ std::u16string_view TNodeView::Name() const noexcept {
 }
 
 std::u16string_view TNodeView::Content() const {
-  return FDocument ? FDocument->Object(FNumber)->Content() : std::u16string_view();
+  return FDocument ? Object().Content() : std::u16string_view();
 }
 
 std::u16string_view TNodeView::Source() const {
-  return FDocument ? FDocument->Object(FNumber)->Source() : std::u16string_view();
+  return FDocument ? Object().Source() : std::u16string_view();
 }
 
 bool TNodeView::IsClosed() const noexcept { return FDocument && FDocument->Has(FNumber, NodeBits::nbClosed); }
@@ -39,11 +44,11 @@ TSourcePosition TNodeView::Position() const {
 }
 
 std::span<const TAttribute> TNodeView::Attributes() const {
-  return FDocument ? FDocument->Object(FNumber)->Attributes() : std::span<const TAttribute>();
+  return FDocument ? Object().Attributes() : std::span<const TAttribute>();
 }
 
 const TAttribute* TNodeView::FindAttribute(std::u16string_view key) const {
-  return FDocument ? FDocument->Object(FNumber)->FindAttribute(key) : nullptr;
+  return FDocument ? Object().FindAttribute(key) : nullptr;
 }
 
 bool TNodeView::Attribute(std::u16string_view key, std::u16string& value) const {
@@ -53,7 +58,7 @@ bool TNodeView::Attribute(std::u16string_view key, std::u16string& value) const 
 }
 
 Ref<IHtmlElement> TNodeView::Element() const {
-  return FDocument ? Ref<IHtmlElement>(FDocument->Object(FNumber)) : Ref<IHtmlElement>();
+  return FDocument ? Ref<IHtmlElement>(&Object()) : Ref<IHtmlElement>();
 }
 
 TNodeView ViewOf(IHtmlElement* element) noexcept {

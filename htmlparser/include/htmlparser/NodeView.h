@@ -27,6 +27,7 @@
 namespace HtmlTree {
 
 class THtmlDocument;  // the parser's own: what one parse owns (not part of this interface)
+class THtmlElement;   // the parser's own: the class behind IHtmlElement
 
 // A 1-based line and column (0, 0 for a node not made from source).
 struct TSourcePosition {
@@ -86,15 +87,21 @@ class TNodeView {
   // the empty view.
   Ref<IHtmlElement> Element() const;
 
-  friend bool operator==(const TNodeView&, const TNodeView&) noexcept = default;
+  friend bool operator==(const TNodeView& a, const TNodeView& b) noexcept {
+    return a.FDocument == b.FDocument && a.FNumber == b.FNumber;
+  }
   friend struct std::hash<TNodeView>;
 
  private:
   friend class THtmlDocument;  // makes the views of its nodes
   TNodeView(THtmlDocument& document, uint32_t number) noexcept : FDocument(&document), FNumber(number) {}
+  // The node's object, which keeps the texts and attributes handed out:
+  // looked up (made, the first time) by the first read that needs it.
+  THtmlElement& Object() const;
 
   THtmlDocument* FDocument = nullptr;
   uint32_t FNumber = 0;
+  mutable THtmlElement* FObject = nullptr;  // once looked up; not counted (the document keeps it)
 };
 
 // The view of `element`: empty for none, and for a node of another
