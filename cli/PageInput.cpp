@@ -49,11 +49,12 @@ const TOptionInfo kPageMaxSizeOption{
 std::vector<TOptionInfo> PageOptions() { return {kPageMaxSizeOption}; }
 
 std::optional<std::string> ReadPageCommand(const TArgs& args, const TCommandText& command, TPageArgs& read) {
-  const TReadArgs line = ReadCommandLine(
-      args, command.Name, std::span<const TOptionInfo>(&kPageMaxSizeOption, 1),
-      [&](size_t, const std::string& value) { read.MaxBytes = ParseMaxSize(command.Name, value); });
+  const std::vector<TOptionInfo> options = PageOptions();
+  const TReadArgs line = ReadCommandLine(args, command.Name, options, [&](size_t, const std::string& value) {
+    read.MaxBytes = ParseMaxSize(command.Name, value);
+  });
   if (line.HelpAsked) {
-    PrintHelp(command, PageOptions());
+    PrintHelp(command, options);
     return std::nullopt;
   }
   if (line.Operands.size() > 1)
