@@ -87,7 +87,7 @@ die() {
 # --- 1. Debian packages ----------------------------------------------------
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  qt6-base-dev qt6-base-dev-tools libidn2-dev
+  qt6-base-dev qt6-base-dev-tools libidn2-dev libpsl-dev
   cmake ninja-build make pkg-config g++ perl python3 dpkg-dev xz-utils bzip2 patch
 )
 missing=()
@@ -424,14 +424,16 @@ configure_qt() {
 # 3. The pkg-config files name the prefix relative to themselves, so the
 #    prefix still serves when the cache is moved or restored elsewhere (the
 #    CMake packages are relative already).
-# 4. libidn2 is not built: its header comes from the host's libidn2-dev
-#    (the same for every system), so that the programs build; they load the
-#    library only for a host outside ASCII, and then say that libidn2-0.dll
-#    is missing.
+# 4. libidn2 and libpsl are not built: their headers come from the host's
+#    libidn2-dev and libpsl-dev (the same for every system), so that the
+#    programs build; they load libidn2 only for a host outside ASCII and
+#    libpsl only for registered domains, and then say that libidn2-0.dll or
+#    libpsl-5.dll is missing.
 build_finish() {
   local f path major=${version[icu]%%.*}
   [ -e /usr/include/idn2.h ] || die "finish: no idn2.h (libidn2-dev)"
-  install -m644 /usr/include/idn2.h "$prefix/include/"
+  [ -e /usr/include/libpsl.h ] || die "finish: no libpsl.h (libpsl-dev)"
+  install -m644 /usr/include/idn2.h /usr/include/libpsl.h "$prefix/include/"
   for f in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     path=$($cxx -print-file-name=$f)
     [ -e "$path" ] || die "finish: $cxx has no $f"
