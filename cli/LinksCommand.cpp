@@ -104,7 +104,7 @@ const TOption<TLinksArgs> kLinksOptions[] = {
      [](TLinksArgs& a, const std::string& value) { a.Base = value; }},
     {{"--format", "", "FORMAT",
       "lines (default: one link per line, as the window lists them), tsv (input, link, text) or jsonl "
-      "(input, kind, link, text, line, col, raw)",
+      "(input, kind, link, with --resolve host and domain, text, line, col, raw)",
       kLinkFormatNames},
      [](TLinksArgs& a, const std::string& value) { a.Format = *LinkFormatFromName(value); }},
     {{"--all", "", "", "every occurrence, instead of each link once (letter case ignored)"},
