@@ -4,6 +4,7 @@
 
 #include "CodePoints.h"
 #include "ForeignNames.h"
+#include "SelectedContent.h"
 
 namespace HtmlTree::Html5 {
 
@@ -82,6 +83,7 @@ void TreeBuilder::Run() {
     Process(token);
     if (token.kind == TokenKind::kEof) done_ = true;
   }
+  if (hasSelectedContent_) MirrorSelectedOptions(document_);
 }
 
 NodeId TreeBuilder::AdjustedCurrent() const {
@@ -568,6 +570,7 @@ NodeId TreeBuilder::CreateElement(const Token& token, Namespace ns) {
   std::string_view name = token.name;
   if (ns == Namespace::kSvg) name = AdjustSvgTagName(name);
   const NodeId id = document_.CreateElement(ns, name, tag);
+  if (tag == Tag::kOther && ns == Namespace::kHtml && name == "selectedcontent") hasSelectedContent_ = true;
   std::vector<Attribute>& attributes = document_[id].attributes;
   attributes.reserve(token.attributeCount);
   for (const TokenAttribute& attribute : token.Attributes()) {

@@ -181,6 +181,7 @@ class TreeBuilder {
   bool fosterParenting_ = false;
   bool skipNextNewline_ = false;
   bool done_ = false;
+  bool hasSelectedContent_ = false;  // a <selectedcontent> was made
   std::string_view declaredEncoding_;
   // Fragment case: the context element (a node of its own, outside the tree).
   NodeId context_ = kNoNode;

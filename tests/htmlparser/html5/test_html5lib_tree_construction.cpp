@@ -26,14 +26,7 @@ struct ListedCase {
   int number;
   std::string_view reason;
 };
-constexpr std::string_view kSelectedContent =
-    "a <selectedcontent> mirrors the selected <option>: the clone is made when an option leaves the stack, "
-    "which the builder does not do yet";
 constexpr ListedCase kNotPassedYet[] = {
-    {"webkit02", 45, kSelectedContent},
-    {"webkit02", 46, kSelectedContent},
-    {"webkit02", 47, kSelectedContent},
-    {"webkit02", 48, kSelectedContent},
     {"webkit02", 49,
      "a formatting element's end tag inside a <select> opened within it is ignored; the "
      "adoption agency still moves the select"},
