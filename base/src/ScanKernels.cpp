@@ -75,9 +75,12 @@ struct TScalar {
   }
 };
 
+// The wanted units copied to a local array, which the loops keep in registers.
 template <int K>
 const char16_t* FindUnitsScalar(const char16_t* first, const char16_t* last, const char16_t* units) noexcept {
-  return FindScalar<K>(first, last, units);
+  char16_t set[K];
+  std::memcpy(set, units, sizeof set);
+  return FindScalar<K>(first, last, set);
 }
 
 size_t CountUnitScalar(const char16_t* first, const char16_t* last, char16_t unit) noexcept {
@@ -181,7 +184,7 @@ const char16_t* FindUnitsSse2(const char16_t* first, const char16_t* last, const
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
     if (mask != 0) return first + __builtin_ctz(mask) / 2;  // two bits per unit
   }
-  return FindScalar<K>(first, last, units);
+  return FindUnitsScalar<K>(first, last, units);
 }
 
 size_t CountUnitSse2(const char16_t* first, const char16_t* last, char16_t unit) noexcept {
@@ -279,6 +282,34 @@ QUORVANE_AVX2 bool IsAsciiAvx2(const char* first, const char* last) noexcept {
   for (; last - first >= 32; first += 32)
     any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first)));
   return _mm256_movemask_epi8(any) == 0 && IsAsciiSse2(first, last);
+}
+
+// As FindUnitsSse2, sixteen units at a time; fewer than sixteen go to it.
+template <int K>
+QUORVANE_AVX2 const char16_t* FindUnitsAvx2(const char16_t* first, const char16_t* last,
+                                            const char16_t* units) noexcept {
+  if (last - first < 16) return FindUnitsSse2<K>(first, last, units);
+  __m256i wanted[K];
+  for (int k = 0; k < K; ++k) wanted[k] = _mm256_set1_epi16(static_cast<short>(units[k]));
+  for (; last - first >= 16; first += 16) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+    __m256i hits = _mm256_cmpeq_epi16(block, wanted[0]);
+    for (int k = 1; k < K; ++k) hits = _mm256_or_si256(hits, _mm256_cmpeq_epi16(block, wanted[k]));
+    const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+    if (mask != 0) return first + __builtin_ctz(mask) / 2;  // two bits per unit
+  }
+  return FindUnitsSse2<K>(first, last, units);
+}
+
+QUORVANE_AVX2 size_t CountUnitAvx2(const char16_t* first, const char16_t* last, char16_t unit) noexcept {
+  size_t count = 0;
+  const __m256i wanted = _mm256_set1_epi16(static_cast<short>(unit));
+  for (; last - first >= 16; first += 16) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+    const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(block, wanted)));
+    count += static_cast<size_t>(__builtin_popcount(mask)) / 2;  // two bits per unit
+  }
+  return count + CountUnitSse2(first, last, unit);
 }
 
 #endif
@@ -381,7 +412,7 @@ constexpr TScanKernels kSse2Scan{.Find1 = &TSse2Find1,
                                  .AppendUtf8 = &AppendUtf8With<TSse2Units>,
                                  .Name = "sse2"};
 
-// The UTF-16 and UTF-8 kernels are those of SSE2.
+// The UTF-8 kernels are those of SSE2.
 constexpr TScanKernels kAvx2Scan{.Find1 = &TAvx2Find1,
                                  .Find2 = &TAvx2Find2,
                                  .Find3 = &TAvx2Find3,
@@ -391,8 +422,9 @@ constexpr TScanKernels kAvx2Scan{.Find1 = &TAvx2Find1,
                                  .Count = &CountAvx2,
                                  .CopyCount = &CopyCountAvx2,
                                  .IsAscii = &IsAsciiAvx2,
-                                 .FindUnits = kSse2Scan.FindUnits,
-                                 .CountUnit = kSse2Scan.CountUnit,
+                                 .FindUnits = {{&FindUnitsAvx2<1>, &FindUnitsAvx2<2>, &FindUnitsAvx2<3>,
+                                                &FindUnitsAvx2<4>, &FindUnitsAvx2<5>}},
+                                 .CountUnit = &CountUnitAvx2,
                                  .DecodeUtf8 = kSse2Scan.DecodeUtf8,
                                  .CountUtf8Units = kSse2Scan.CountUtf8Units,
                                  .AppendUtf8 = kSse2Scan.AppendUtf8,

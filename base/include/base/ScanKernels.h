@@ -9,7 +9,7 @@
 // runs, unless the environment variable QUORVANE_SCAN names another kind it
 // runs ("scalar", "sse2" or "avx2"; any other value is ignored). Every kind
 // gives the same answers; the scalar one is the reading to check them by.
-// The UTF-16 and UTF-8 kernels of "avx2" are those of "sse2".
+// The UTF-8 kernels of "avx2" are those of "sse2".
 //
 // Callers use the front doors: ByteScan.h (bytes), TextScan.h (UTF-16
 // units), Utf8.h (decoding and encoding; the parser's source texts decode
