@@ -131,9 +131,10 @@ enum class TState {
 };
 
 // One run of the parser over one input: a state machine that reads the input
-// a byte at a time (UTF-8 bytes outside ASCII are percent-encoded wherever
-// they stand, and hosts are read whole), where a state may step back to read
-// a byte again in the next state.
+// a byte at a time, and a run of bytes at once where a state takes them
+// alike (UTF-8 bytes outside ASCII are percent-encoded wherever they stand,
+// and hosts are read whole), where a state may step back to read a byte
+// again in the next state.
 class TUrlParser {
  public:
   TUrlParser(std::string_view input, const TUrl* base) : FInput(input), FBase(base) {}
@@ -174,6 +175,12 @@ class TUrlParser {
   void TakeRun(std::string& out, size_t end, TEncodeSet set) {
     const size_t start = static_cast<size_t>(FPointer);
     AppendPercentEncoded(out, FInput.substr(start, end - start), set);
+    FPointer = static_cast<std::ptrdiff_t>(end) - 1;
+  }
+  // The same, as the bytes are (into the buffer, encoded later if at all).
+  void TakeRun(std::string& out, size_t end) {
+    const size_t start = static_cast<size_t>(FPointer);
+    out.append(FInput.substr(start, end - start));
     FPointer = static_cast<std::ptrdiff_t>(end) - 1;
   }
   // Whether `c` ends an authority, a host or a port.
@@ -454,9 +461,7 @@ bool TUrlParser::ReadAuthority(int c) {
     FBuffer.clear();
     FState = TState::Host;
   } else {
-    const size_t end = RunEnd(kAuthorityStops, Special());
-    FBuffer.append(FInput.substr(static_cast<size_t>(FPointer), end - static_cast<size_t>(FPointer)));
-    FPointer = static_cast<std::ptrdiff_t>(end) - 1;
+    TakeRun(FBuffer, RunEnd(kAuthorityStops, Special()));
   }
   return true;
 }
@@ -468,9 +473,7 @@ bool TUrlParser::ReadHost(int c) {
       if (c != ':') FInsideBrackets = c == '[';
       FBuffer += static_cast<char>(c);
     } else {
-      const size_t end = RunEnd(kHostStops, Special());
-      FBuffer.append(FInput.substr(static_cast<size_t>(FPointer), end - static_cast<size_t>(FPointer)));
-      FPointer = static_cast<std::ptrdiff_t>(end) - 1;
+      TakeRun(FBuffer, RunEnd(kHostStops, Special()));
     }
     return true;
   }
