@@ -86,8 +86,10 @@ class TOpenHashTable {
     FSlots[i] = slot;
   }
 
-  // Moves every entry into a table of `size` slots.
-  void Rehash(size_t size) {
+  // Moves every entry into a table of `size` slots. Rarely run, so kept out
+  // of the lookups' callers (inlined, it made a select's scan of the node
+  // table beside it slower).
+  [[gnu::noinline]] void Rehash(size_t size) {
     std::vector<TSlot> old = std::exchange(FSlots, std::vector<TSlot>(size));
     for (const TSlot& slot : old)
       if (!TRules::IsFree(slot)) Place(slot);
