@@ -130,8 +130,9 @@ const TOption<TLinksArgs> kLinksOptions[] = {
       "parse by a browser's rules where the parser's own lose links: a script body ends at the first "
       "</script (but for one that a <!-- stretch writes inside it, as a browser reads it), and a tag, "
       "comment or declaration whose > never comes ends the text there (a cut page gives the links before "
-      "the cut; a warning says where, and jsonl rows say \"truncated\":\"unterminated\"); every input, "
-      "web archives' pages too"},
+      "the cut; a warning says where, and jsonl rows say \"truncated\":\"unterminated\"), and a U+0000 "
+      "is read as U+FFFD instead of ending the page (without --lenient a warning says where one ended it, "
+      "and jsonl rows say \"truncated\":\"nul\"); every input, web archives' pages too"},
      [](TLinksArgs& a, const std::string&) { a.Lenient = true; }},
     {{"--charset", "", "NAME|auto",
       "decode every input as NAME, or find each one's charset (byte-order mark, <meta> charset, UTF-8, "

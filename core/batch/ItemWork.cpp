@@ -13,18 +13,23 @@ namespace Quorvane {
 
 namespace {
 
-// Lists the links of `parsed` (none when it is null) into `result`. A
-// lenient parse that ended the text early lost the rest of the page: a
-// warning says where, and the rows say "truncated".
+// Lists the links of `parsed` (none when it is null) into `result`. A parse
+// that ended the text early lost the rest of the page: a warning says where,
+// and the rows say "truncated" and why.
 void ListDocument(const TItemWorkOptions& options, const TPageOutputMaker& makeOutput,
                   HtmlTree::IHtmlElement* parsed, const TPageAddress& address, std::string_view name,
                   const TArchiveEntry* entry, TItemResult& result) {
   const HtmlTree::TNodeView document = HtmlTree::ViewOf(parsed);
   const std::unique_ptr<IPageOutput> output = makeOutput(name, entry);
-  if (parsed != nullptr && options.Load.Parse.Lenient) {
-    if (const std::optional<HtmlTree::TSourcePosition> cut = HtmlTree::LenientCut(*parsed)) {
+  if (const std::optional<HtmlTree::TTextCut> cut = parsed ? HtmlTree::TextCut(*parsed) : std::nullopt) {
+    if (cut->Reason == HtmlTree::TTextCut::Nul) {
+      result.Warnings.push_back("a U+0000 at byte " + std::to_string(cut->Offset) +
+                                " ends the page; --lenient reads past it");
+      output->MarkTruncated("nul");
+    } else {
       result.Warnings.push_back(
-          "the page is cut at line " + std::to_string(cut->Line) + ", column " + std::to_string(cut->Col) +
+          "the page is cut at line " + std::to_string(cut->At.Line) + ", column " +
+          std::to_string(cut->At.Col) +
           ", where a tag, comment or declaration does not end: nothing after it is read");
       output->MarkTruncated("unterminated");
     }

@@ -95,6 +95,27 @@ THtmlDocument* THtmlDocument::FromText(std::u16string_view text) {
   return FromOwnedBytes(EncodeSource(text), 0, TSourceKind::Utf16);
 }
 
+void THtmlDocument::ReplaceNuls() {
+  const char* const end = FBytes + FSize;
+  const char* nul = static_cast<const char*>(std::memchr(FBytes, '\0', FSize));
+  if (nul == nullptr) return;
+  std::string replaced;
+  replaced.reserve(FSize + 2 * static_cast<size_t>(std::count(nul, end, '\0')));
+  const char* from = FBytes;
+  for (; nul != nullptr;
+       nul = static_cast<const char*>(std::memchr(from, '\0', static_cast<size_t>(end - from)))) {
+    replaced.append(from, nul);
+    replaced += "\xEF\xBF\xBD";
+    from = nul + 1;
+  }
+  replaced.append(from, end);
+  if (FSourceBlockSize != 0) FreeBlock(const_cast<char*>(FBytes), FSourceBlockSize);
+  FSourceBlockSize = 0;
+  FAdopted = std::move(replaced);
+  FBytes = FAdopted.c_str();
+  FSize = FAdopted.size();
+}
+
 size_t THtmlDocument::LessThanCount() noexcept {
   if (FLessThans == kUncounted) FLessThans = Base::CountByte(FBytes, FBytes + FSize, '<');
   return FLessThans;

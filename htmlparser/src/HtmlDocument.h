@@ -180,10 +180,17 @@ class THtmlDocument {
   // Whether the parse ran with TParseOptions::Lenient (its bodies are read so again).
   bool Lenient() const noexcept { return FLenient; }
   void SetLenient(bool lenient) noexcept { FLenient = lenient; }
-  // Where a lenient parse ended the text before its end (the offset of the
-  // piece's "<", or of the NUL), if it did.
-  std::optional<uint32_t> LenientCut() const noexcept { return FLenientCut; }
-  void SetLenientCut(uint32_t offset) noexcept { FLenientCut = offset; }
+  // Where the parse ended the text before its end (the offset of the NUL, or
+  // of a lenient parse's dropped piece's "<"), and why, if it did.
+  struct TCut {
+    TTextCut::TReason Reason;
+    uint32_t Offset;
+  };
+  std::optional<TCut> Cut() const noexcept { return FCut; }
+  void SetCut(TTextCut::TReason reason, uint32_t offset) noexcept { FCut = TCut{reason, offset}; }
+  // Reads every NUL of the source as U+FFFD (its three UTF-8 bytes), for a
+  // lenient parse; the source is copied only when it holds one.
+  void ReplaceNuls();
   // The whole source is one token (a document made for one node by the token makers).
   void SetSingleToken() noexcept { FSingleToken = true; }
   std::u16string Decode(std::string_view bytes) const { return DecodeSourceText(bytes, FKind); }
@@ -353,7 +360,7 @@ class THtmlDocument {
   size_t FLessThans = kUncounted;
   TSourceKind FKind = TSourceKind::Utf8;
   bool FLenient = false;
-  std::optional<uint32_t> FLenientCut;
+  std::optional<TCut> FCut;
   bool FSingleToken = false;
   bool FStructureChanged = false;
   bool FDeathsPossible = false;

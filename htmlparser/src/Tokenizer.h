@@ -376,7 +376,7 @@ inline constexpr std::array<bool, 256> kTagNameStop = [] {
 // Raises the parse error on an unterminated tag, comment or declaration and
 // on an unterminated commented-out script or style body (unless `Lenient`).
 // The main loop, while the position is inside the text:
-// 1. A NUL ends tokenizing.
+// 1. A NUL ends tokenizing (a lenient parse's source has none).
 // 2. At "<", read a markup token (ReadMarkup). When it does not end: raise,
 //    or (lenient) end the text at its "<". A tag's flags and name come from
 //    its inside (TagReader.h); a start tag's name is looked up (interned),
@@ -398,7 +398,7 @@ void TokenizeSource(THtmlDocument& Document, TSink& Sink, bool Lenient) {
     const char c = S[p];
     if (c != '<') {
       if (c == '\0') {  // 1
-        if (Lenient) Document.SetLenientCut(static_cast<uint32_t>(p));
+        Document.SetCut(TTextCut::Nul, static_cast<uint32_t>(p));
         return;
       }
       const size_t end = static_cast<size_t>(Base::FindByte(S + p, S + N, '<', '\0') - S);  // 3
@@ -411,7 +411,7 @@ void TokenizeSource(THtmlDocument& Document, TSink& Sink, bool Lenient) {
     if (c1 == '!' || c1 == '?') {
       const TMarkupRead read = ReadMarkup(t, p);
       if (!read.Ok) {
-        if (Lenient) return Document.SetLenientCut(static_cast<uint32_t>(p));
+        if (Lenient) return Document.SetCut(TTextCut::Unterminated, static_cast<uint32_t>(p));
         RaiseUnterminatedTag(Document, p, read.At);
       }
       Sink.Markup(static_cast<uint32_t>(p), static_cast<uint32_t>(read.At - p),
@@ -421,7 +421,7 @@ void TokenizeSource(THtmlDocument& Document, TSink& Sink, bool Lenient) {
     }
     gt = p + 2 <= N ? p + 2 : N;  // the character after "<" is taken unseen
     if (!t.SkipTo(gt, '>')) {
-      if (Lenient) return Document.SetLenientCut(static_cast<uint32_t>(p));
+      if (Lenient) return Document.SetCut(TTextCut::Unterminated, static_cast<uint32_t>(p));
       RaiseUnterminatedTag(Document, p, gt);
     }
     // The inside: between "<" and ">", less the end tag's and the self-closed tag's slashes.

@@ -175,6 +175,12 @@ class TTreeBuilder {
   std::unordered_map<uint32_t, TNameId> FFarNames;
 };
 
+// The longest source: its UTF-16 length must fit the cursor's positions
+// (kMaxSourceLength), and its bytes the table's 32-bit offsets.
+void RefuseTooLong(size_t bytes, size_t units) {
+  if (units > static_cast<size_t>(kMaxSourceLength) || bytes >= kNone) RaiseParseError(u"源文本过长");
+}
+
 // Tokenizes the source of `document` and places every token in the tree as
 // soon as it is found. The table has room for every node the source can
 // make: every node but the root and the first text run begins at a "<" or
@@ -185,16 +191,14 @@ Ref<IHtmlElement> ParseDocument(THtmlDocument& document, const TParseOptions& op
   const TDocumentHold hold(document);
   document.ReserveNodes(2 * document.LessThanCount() + 2);
   document.SetLenient(options.Lenient);
+  if (options.Lenient) {
+    document.ReplaceNuls();
+    RefuseTooLong(document.Bytes().size(), 0);
+  }
   TTreeBuilder builder(document);
   TokenizeSource(document, builder, options.Lenient);
   builder.Finish();
   return Ref<IHtmlElement>(document.Object(0));
-}
-
-// The longest source: its UTF-16 length must fit the cursor's positions
-// (kMaxSourceLength), and its bytes the table's 32-bit offsets.
-void RefuseTooLong(size_t bytes, size_t units) {
-  if (units > static_cast<size_t>(kMaxSourceLength) || bytes >= kNone) RaiseParseError(u"源文本过长");
 }
 
 }  // namespace
@@ -261,12 +265,12 @@ Ref<THtmlElement> BuildTree(TTokenList& list) {
   return made;
 }
 
-std::optional<TSourcePosition> LenientCut(IHtmlElement& document) {
+std::optional<TTextCut> TextCut(IHtmlElement& document) {
   const THtmlElement* const node = THtmlElement::From(&document);
   if (node == nullptr) return std::nullopt;
-  const std::optional<uint32_t> cut = node->Document().LenientCut();
+  const std::optional<THtmlDocument::TCut> cut = node->Document().Cut();
   if (!cut) return std::nullopt;
-  return node->Document().PositionOf(*cut);
+  return TTextCut{cut->Reason, node->Document().PositionOf(cut->Offset), cut->Offset};
 }
 
 Ref<IHtmlElement> ParseHtml(std::u16string_view source, const TParseOptions& options) {

@@ -194,4 +194,28 @@ TEST(LinksMapper, LenientReadsCutPagesAndStrayQuotesAsABrowser) {
       << lenient.Out;
 }
 
+// A U+0000 ends the page in the default parse: the links before it, a
+// warning with its byte, and "truncated":"nul" on the rows; --lenient reads
+// past it as U+FFFD. A page without one says nothing.
+TEST(LinksMapper, AU0000EndsThePageAndSaysSo) {
+  using namespace std::string_literals;
+  TTempFolder folder("nul");
+  const std::string page = folder.Add("nul.html", "<a href=/before>b</a>\0<a href=/after>a</a>"s);
+  const std::string plain = folder.Add("plain.html", "<a href=/p>p</a>");
+  const TCliRun strict = RunCli({"links", "page", "--format", "jsonl", page, plain});
+  EXPECT_EQ(strict.ExitCode, 0) << strict.Err;
+  EXPECT_EQ(strict.Out,
+            "{\"input\":\"" + page +
+                "\",\"kind\":\"page\",\"link\":\"/before\",\"text\":\"b\",\"line\":1,\"col\":1,\"raw\":\"/"
+                "before\",\"truncated\":\"nul\"}\n"
+                "{\"input\":\"" +
+                plain +
+                "\",\"kind\":\"page\",\"link\":\"/p\",\"text\":\"p\",\"line\":1,\"col\":1,\"raw\":\"/p\"}\n");
+  EXPECT_EQ(strict.Err, page + ": warning: a U+0000 at byte 21 ends the page; --lenient reads past it\n");
+  const TCliRun lenient = RunCli({"links", "page", "--lenient", page});
+  EXPECT_EQ(lenient.ExitCode, 0) << lenient.Err;
+  EXPECT_EQ(lenient.Out, "/before\n/after\n");
+  EXPECT_EQ(lenient.Err, "");
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "htmlparser/HtmlTree.h"
 
 using namespace HtmlTree;
+using namespace std::string_literals;
 
 namespace {
 
@@ -124,30 +125,57 @@ TEST(LenientParse, EveryEntryReadsAScriptAsABrowserDoes) {
   }
 }
 
-// A lenient parse that ends the text early says where: the line and column
-// of the dropped piece's "<", or of the NUL; nothing for a text read to its
-// end, nor for a parse without the option.
+// A parse that ends the text early says where and why: a lenient parse at
+// the dropped piece's "<", a parse without the option at the U+0000 that
+// ends its text; nothing for a text read to its end.
 TEST(LenientParse, SaysWhereItCutTheText) {
+  using enum TTextCut::TReason;
   struct TRow {
     const char* Shows;
     std::u16string Source;
-    std::optional<TSourcePosition> Cut;
+    std::optional<TTextCut> Lenient, Strict;
   };
+  const std::u16string nul = u"ab\0<a href=x>"s;
   const TRow rows[] = {
-      {"a stray quote hides every >", u"<a href=ok\"x>y</a><a href=b>", TSourcePosition{1, 1}},
-      {"after the links before it", u"<a href=/k>k</a>\n <a href=ok\"x>y</a>", TSourcePosition{2, 2}},
-      {"a comment cut off", u"<p>a<!-- b", TSourcePosition{1, 5}},
-      {"an end tag cut off", u"<p>a</p", TSourcePosition{1, 5}},
-      {"a NUL in the text", std::u16string(u"ab\0<a href=x>", 14), TSourcePosition{1, 3}},
-      {"a whole text", u"<p>a</p><script>'</script>", std::nullopt},
-      {"an unterminated script body runs to the end, cutting nothing", u"<script>x", std::nullopt},
+      {"a stray quote hides every >", u"<a href=ok\"x>y</a><a href=b>", TTextCut{Unterminated, {1, 1}, 0},
+       std::nullopt},
+      {"after the links before it", u"<a href=/k>k</a>\n <a href=ok\"x>y</a>",
+       TTextCut{Unterminated, {2, 2}, 18}, std::nullopt},
+      {"a comment cut off", u"<p>a<!-- b", TTextCut{Unterminated, {1, 5}, 4}, std::nullopt},
+      {"an end tag cut off", u"<p>a</p", TTextCut{Unterminated, {1, 5}, 4}, std::nullopt},
+      {"a U+0000 in the text: read past, or the end", nul, std::nullopt, TTextCut{Nul, {1, 3}, 2}},
+      {"a U+0000 after a non-ASCII character counts its bytes", u"\u00e9\0<b>"s, std::nullopt,
+       TTextCut{Nul, {1, 2}, 2}},
+      {"a whole text", u"<p>a</p><script>'</script>", std::nullopt, std::nullopt},
+      {"an unterminated script body runs to the end, cutting nothing", u"<script>x", std::nullopt,
+       std::nullopt},
   };
   for (const TRow& row : rows) {
-    EXPECT_EQ(LenientCut(*ParseHtml(row.Source, kLenient)), row.Cut) << row.Shows;
-    EXPECT_EQ(LenientCut(*ParseHtmlUtf8(Base::Utf16ToUtf8(row.Source), kLenient)), row.Cut) << row.Shows;
+    EXPECT_EQ(TextCut(*ParseHtml(row.Source, kLenient)), row.Lenient) << row.Shows;
+    EXPECT_EQ(TextCut(*ParseHtmlUtf8(Base::Utf16ToUtf8(row.Source), kLenient)), row.Lenient) << row.Shows;
+    if (row.Source.find(u'"') == std::u16string::npos && row.Source.find(u"</p") == std::u16string::npos &&
+        row.Source.find(u"<!--") == std::u16string::npos) {
+      EXPECT_EQ(TextCut(*ParseHtml(row.Source)), row.Strict) << row.Shows;
+      EXPECT_EQ(TextCut(*ParseHtmlUtf8(Base::Utf16ToUtf8(row.Source))), row.Strict) << row.Shows;
+    }
   }
-  EXPECT_EQ(LenientCut(*ParseHtml(std::u16string(u"ab\0<a href=x>", 14))), std::nullopt)
-      << "without the option";
+}
+
+// A lenient parse reads a U+0000 as U+FFFD wherever it stands, so the page
+// goes on after it: in text, in an attribute value, in a comment, a script
+// body and a tag's name.
+TEST(LenientParse, ReadsAU0000AsTheReplacementCharacter) {
+  const std::u16string page =
+      u"a\0b<a href='/x\0y' title=t>l\0</a><!--\0--><script>s\0</script><i\0>i</i\0><a href=/after>z</a>"s;
+  for (const Ref<IHtmlElement>& document :
+       {ParseHtml(page, kLenient), ParseHtmlUtf8(Base::Utf16ToUtf8(page), kLenient)}) {
+    EXPECT_EQ(Links(document), (std::vector<std::u16string>{u"/x\uFFFDy", u"/after"}));
+    EXPECT_EQ(document->GetChild(0)->GetOwnText(), u"a\uFFFDb");
+    EXPECT_EQ(document->Select(u"script")->GetItems(0)->GetChild(0)->GetOwnText(), u"s\uFFFD");
+    EXPECT_EQ(TextCut(*document), std::nullopt);
+  }
+  EXPECT_EQ(Links(ParseHtml(page)), std::vector<std::u16string>{})
+      << "without the option the text ends at it";
 }
 
 TEST(LenientParse, SamplePagesReadAlikeUpToTheFirstBodyThatEndsElsewhere) {

@@ -33,14 +33,17 @@ struct TParseOptions {
   //    character follows; "<!--" at its start means nothing either.
   // 3. A tag, comment, CDATA section, processing instruction or declaration
   //    (the document type included) whose closing ">" is never found ends the
-  //    text at its "<": it makes no node, and nothing after it is read. The
-  //    same holds where a NUL stops the search for ">", so a NUL ends the text
-  //    wherever it stands. A cut page thus gives every node, and every link,
-  //    that lies wholly before the cut. The cut piece is dropped rather than
+  //    text at its "<": it makes no node, and nothing after it is read. A cut
+  //    page thus gives every node, and every link, that lies wholly before
+  //    the cut. The cut piece is dropped rather than
   //    kept as text: as markup it holds no finished link, and as text it would
   //    add its raw markup to the plain text (a link's text) of the elements
   //    around it, which a browser does not show either.
-  // 4. Everything else is read as without the option, and every node that
+  // 4. A U+0000, which ends the text without the option, is read as U+FFFD,
+  //    as a browser reads it in attribute values, comments and script bodies
+  //    (in text a browser drops it; here it stays as U+FFFD), so the rest of
+  //    the page is read.
+  // 5. Everything else is read as without the option, and every node that
   //    both readings make is made alike: the same name, attributes, texts,
   //    line and column. On a text that parses without the option, the two
   //    trees differ only from the first script or style body that (1, 2) end
@@ -54,11 +57,19 @@ struct TParseOptions {
   bool Lenient = false;
 };
 
-// Where a lenient parse of the text of `document` (the "#DOCUMENT" node a
-// parse answered) ended it before its end (rule 3 above): the line and column
-// of the dropped piece's "<", or of the NUL. None when it read the text to
-// its end, and for a parse without the option.
-std::optional<TSourcePosition> LenientCut(IHtmlElement& document);
+// Where a parse read the text of `document` (the "#DOCUMENT" node a parse
+// answered) only up to a place before its end, and why.
+struct TTextCut {
+  enum TReason {
+    Nul,           // a U+0000 ends the text (a parse without Lenient)
+    Unterminated,  // a lenient parse dropped a piece whose ">" is never found (rule 3 above), and the rest
+  } Reason;
+  TSourcePosition At;  // the line and column of the U+0000, or of the dropped piece's "<"
+  size_t Offset;       // its offset in the text's UTF-8 bytes
+  bool operator==(const TTextCut&) const = default;
+};
+// None when the parse read the text to its end.
+std::optional<TTextCut> TextCut(IHtmlElement& document);
 
 // Parses a whole HTML text and answers its "#DOCUMENT" node (the caller's
 // reference is the only one). The document holds one copy of the source (as
