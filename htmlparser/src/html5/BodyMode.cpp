@@ -69,7 +69,7 @@ void TreeBuilder::InBody(const Token& token) {
 }
 
 void TreeBuilder::InBodyStartTag(const Token& token) {
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   switch (tag) {
     case Tag::kHtml:
       Error(E::kUnexpectedStartTag);
@@ -199,6 +199,7 @@ void TreeBuilder::InBodyStartTag(const Token& token) {
         Error(E::kMisnestedTag);
         made_.kind = K::kEndTag;
         made_.name = "a";
+        made_.tag = Tag::kA;
         made_.attributeCount = 0;
         if (!AdoptionAgency(made_)) InBodyOtherEndTag(made_);
         RemoveFormatting(open);
@@ -229,6 +230,7 @@ void TreeBuilder::InBodyStartTag(const Token& token) {
         Error(E::kMisnestedTag);
         made_.kind = K::kEndTag;
         made_.name = "nobr";
+        made_.tag = Tag::kNobr;
         made_.attributeCount = 0;
         if (!AdoptionAgency(made_)) InBodyOtherEndTag(made_);
         ReconstructFormatting();
@@ -292,6 +294,7 @@ void TreeBuilder::InBodyStartTag(const Token& token) {
       Error(E::kUnexpectedStartTag);
       Token renamed = token;
       renamed.name = "img";
+      renamed.tag = Tag::kImg;
       return InBodyStartTag(renamed);
     }
     case Tag::kTextarea:
@@ -388,7 +391,7 @@ void TreeBuilder::InBodyStartTag(const Token& token) {
 }
 
 void TreeBuilder::InBodyEndTag(const Token& token) {
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   switch (tag) {
     case Tag::kTemplate:
       return InHead(token);
@@ -506,6 +509,7 @@ void TreeBuilder::InBodyEndTag(const Token& token) {
       Error(E::kUnexpectedEndTag);
       made_.kind = K::kStartTag;
       made_.name = "br";
+      made_.tag = Tag::kBr;
       made_.attributeCount = 0;
       made_.selfClosing = false;
       return InBodyStartTag(made_);

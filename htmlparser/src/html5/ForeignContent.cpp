@@ -13,7 +13,7 @@ namespace HtmlTree::Html5 {
 namespace {
 
 bool BreaksOut(const Token& token) {
-  switch (TagOf(token.name)) {
+  switch (token.tag) {
     case Tag::kB:
     case Tag::kBig:
     case Tag::kBlockquote:

@@ -9,17 +9,22 @@ std::string_view NormalizeNewlines(std::string_view text, std::string& buffer) {
   if (firstCr == nullptr) {
     return text;
   }
-  const std::size_t start = static_cast<const char*>(firstCr) - text.data();
-  buffer.assign(text.substr(0, start));
+  // Runs between carriage returns are copied whole.
+  buffer.clear();
   buffer.reserve(text.size());
-  for (std::size_t i = start; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      buffer.push_back(text[i]);
-      continue;
-    }
+  std::size_t from = 0;
+  std::size_t cr = static_cast<const char*>(firstCr) - text.data();
+  for (;;) {
+    buffer.append(text.substr(from, cr - from));
     buffer.push_back('\n');
-    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    from = cr + 1;
+    if (from < text.size() && text[from] == '\n') ++from;
+    const void* next =
+        from < text.size() ? std::memchr(text.data() + from, '\r', text.size() - from) : nullptr;
+    if (next == nullptr) break;
+    cr = static_cast<const char*>(next) - text.data();
   }
+  buffer.append(text.substr(from));
   return buffer;
 }
 

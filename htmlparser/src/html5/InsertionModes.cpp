@@ -24,8 +24,8 @@ std::size_t LeadingSpaces(std::string_view text) {
   return n;
 }
 
-bool IsStart(const Token& token, Tag tag) { return token.kind == K::kStartTag && TagOf(token.name) == tag; }
-bool IsEnd(const Token& token, Tag tag) { return token.kind == K::kEndTag && TagOf(token.name) == tag; }
+bool IsStart(const Token& token, Tag tag) { return token.kind == K::kStartTag && token.tag == tag; }
+bool IsEnd(const Token& token, Tag tag) { return token.kind == K::kEndTag && token.tag == tag; }
 
 template <typename... Tags>
 bool IsOneOf(Tag tag, Tags... tags) {
@@ -218,7 +218,7 @@ void TreeBuilder::Initial(const Token& token) {
 void TreeBuilder::BeforeHtml(const Token& token) {
   if (token.kind == K::kDoctype) return Error(E::kUnexpectedDoctype);
   if (token.kind == K::kComment) return InsertComment(token, {Document::kRoot, kNoNode});
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   if (token.kind == K::kStartTag && tag == Tag::kHtml) {
     const NodeId html = CreateElement(token, Namespace::kHtml);
     document_.Append(Document::kRoot, html);
@@ -239,7 +239,7 @@ void TreeBuilder::BeforeHtml(const Token& token) {
 void TreeBuilder::BeforeHead(const Token& token) {
   if (token.kind == K::kComment) return InsertComment(token);
   if (token.kind == K::kDoctype) return Error(E::kUnexpectedDoctype);
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   if (token.kind == K::kStartTag && tag == Tag::kHtml) return InBody(token);
   if (token.kind == K::kStartTag && tag == Tag::kHead) {
     head_ = InsertElement(token);
@@ -257,7 +257,7 @@ void TreeBuilder::BeforeHead(const Token& token) {
 void TreeBuilder::InHead(const Token& token) {
   if (token.kind == K::kComment) return InsertComment(token);
   if (token.kind == K::kDoctype) return Error(E::kUnexpectedDoctype);
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   if (token.kind == K::kStartTag) {
     switch (tag) {
       case Tag::kHtml:
@@ -329,7 +329,7 @@ void TreeBuilder::InHead(const Token& token) {
 void TreeBuilder::InHeadNoscript(const Token& token) {
   if (token.kind == K::kDoctype) return Error(E::kUnexpectedDoctype);
   if (token.kind == K::kComment) return InHead(token);
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   if (token.kind == K::kStartTag) {
     if (tag == Tag::kHtml) return InBody(token);
     if (IsOneOf(tag, Tag::kBasefont, Tag::kBgsound, Tag::kLink, Tag::kMeta, Tag::kNoframes, Tag::kStyle)) {
@@ -353,7 +353,7 @@ void TreeBuilder::InHeadNoscript(const Token& token) {
 void TreeBuilder::AfterHead(const Token& token) {
   if (token.kind == K::kComment) return InsertComment(token);
   if (token.kind == K::kDoctype) return Error(E::kUnexpectedDoctype);
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   if (token.kind == K::kStartTag) {
     switch (tag) {
       case Tag::kHtml:
@@ -413,7 +413,7 @@ void TreeBuilder::InTable(const Token& token) {
   if (token.kind == K::kComment) return InsertComment(token);
   if (token.kind == K::kDoctype) return Error(E::kUnexpectedDoctype);
   if (token.kind == K::kEof) return InBody(token);
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   if (token.kind == K::kStartTag) {
     switch (tag) {
       case Tag::kCaption:
@@ -518,7 +518,7 @@ void TreeBuilder::InTableText(const Token& token) {
 }
 
 void TreeBuilder::InCaption(const Token& token) {
-  const Tag tag = token.kind == K::kStartTag || token.kind == K::kEndTag ? TagOf(token.name) : Tag::kOther;
+  const Tag tag = token.kind == K::kStartTag || token.kind == K::kEndTag ? token.tag : Tag::kOther;
   const bool endCaption = token.kind == K::kEndTag && tag == Tag::kCaption;
   const bool closes =
       (token.kind == K::kStartTag && IsOneOf(tag, Tag::kCaption, Tag::kCol, Tag::kColgroup, Tag::kTbody,
@@ -545,7 +545,7 @@ void TreeBuilder::InColumnGroup(const Token& token) {
   if (token.kind == K::kComment) return InsertComment(token);
   if (token.kind == K::kDoctype) return Error(E::kUnexpectedDoctype);
   if (token.kind == K::kEof) return InBody(token);
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   if (token.kind == K::kStartTag) {
     if (tag == Tag::kHtml) return InBody(token);
     if (tag == Tag::kCol) {
@@ -571,7 +571,7 @@ void TreeBuilder::InColumnGroup(const Token& token) {
 }
 
 void TreeBuilder::InTableBody(const Token& token) {
-  const Tag tag = token.kind == K::kStartTag || token.kind == K::kEndTag ? TagOf(token.name) : Tag::kOther;
+  const Tag tag = token.kind == K::kStartTag || token.kind == K::kEndTag ? token.tag : Tag::kOther;
   if (token.kind == K::kStartTag) {
     if (tag == Tag::kTr) {
       ClearStackBackTo({Tag::kTbody, Tag::kTfoot, Tag::kThead, Tag::kTemplate, Tag::kHtml});
@@ -614,7 +614,7 @@ void TreeBuilder::InTableBody(const Token& token) {
 }
 
 void TreeBuilder::InRow(const Token& token) {
-  const Tag tag = token.kind == K::kStartTag || token.kind == K::kEndTag ? TagOf(token.name) : Tag::kOther;
+  const Tag tag = token.kind == K::kStartTag || token.kind == K::kEndTag ? token.tag : Tag::kOther;
   const auto closeRow = [&]() {
     ClearStackBackTo({Tag::kTr, Tag::kTemplate, Tag::kHtml});
     Pop();
@@ -652,7 +652,7 @@ void TreeBuilder::InRow(const Token& token) {
 }
 
 void TreeBuilder::InCell(const Token& token) {
-  const Tag tag = token.kind == K::kStartTag || token.kind == K::kEndTag ? TagOf(token.name) : Tag::kOther;
+  const Tag tag = token.kind == K::kStartTag || token.kind == K::kEndTag ? token.tag : Tag::kOther;
   if (token.kind == K::kEndTag && (tag == Tag::kTd || tag == Tag::kTh)) {
     if (!InScope(tag, Scope::kTable)) return Error(E::kUnexpectedEndTag);
     GenerateImpliedEndTags();
@@ -694,7 +694,7 @@ void TreeBuilder::InTemplate(const Token& token) {
     ResetInsertionMode();
     return ProcessInMode(mode_, token);
   }
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   if (token.kind == K::kEndTag) {
     if (tag == Tag::kTemplate) return InHead(token);
     return Error(E::kUnexpectedEndTag);
@@ -760,7 +760,7 @@ void TreeBuilder::InFrameset(const Token& token) {
     if (Current() != open_.front()) Error(E::kUnexpectedEof);
     return;
   }
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   if (token.kind == K::kStartTag) {
     switch (tag) {
       case Tag::kHtml:

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Tags.h"
+
 namespace HtmlTree::Html5 {
 
 enum class TokenKind : unsigned char { kDoctype, kStartTag, kEndTag, kComment, kCharacters, kEof };
@@ -22,6 +24,9 @@ struct Token {
   TokenKind kind = TokenKind::kEof;
   // Tag name (ASCII lower case) or the DOCTYPE's name.
   std::string name;
+  // The tag name's number (kOther for names the tree builder never tests,
+  // and for tokens that are no tags).
+  Tag tag = Tag::kOther;
   // Characters (UTF-8; a U+0000 in the data state stays U+0000) or comment text.
   std::string data;
   bool selfClosing = false;

@@ -15,6 +15,12 @@ using E = ParseErrorKind;
 // Bytes that end a run of plain text in the data state.
 constexpr bool EndsDataRun(unsigned char c) { return c == '<' || c == '&' || c == '\0'; }
 
+// Bytes that a tag or attribute name takes as they come (lower-cased):
+// everything but blanks, "/", ">" and U+0000.
+constexpr bool IsPlainNameByte(unsigned char c) {
+  return !IsHtmlSpace(c) && c != '/' && c != '>' && c != '\0';
+}
+
 // Whether text at `at` begins with `word` (lower case) in any ASCII case.
 bool StartsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view word) {
   if (text.size() - std::min(at, text.size()) < word.size()) return false;
@@ -100,11 +106,13 @@ void Tokenizer::FinishAttributeName() {
 
 void Tokenizer::StartComment() {
   token_.kind = TokenKind::kComment;
+  token_.tag = Tag::kOther;
   token_.data.clear();
 }
 
 void Tokenizer::StartDoctype() {
   token_.kind = TokenKind::kDoctype;
+  token_.tag = Tag::kOther;
   token_.name.clear();
   token_.publicId.clear();
   token_.systemId.clear();
@@ -113,6 +121,7 @@ void Tokenizer::StartDoctype() {
 
 void Tokenizer::EmitCurrent() {
   if (token_.kind == TokenKind::kStartTag || token_.kind == TokenKind::kEndTag) {
+    token_.tag = TagOf(token_.name);
     if (dropAttribute_) {
       --token_.attributeCount;
       dropAttribute_ = false;
@@ -129,6 +138,7 @@ void Tokenizer::EmitCurrent() {
 
 void Tokenizer::EmitEof() {
   token_.kind = TokenKind::kEof;
+  token_.tag = Tag::kOther;
   state_ = S::kEndOfFile;
   ready_ = true;
 }
@@ -250,6 +260,9 @@ void Tokenizer::Run() {
         break;
       }
       case S::kRcdata: {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && !EndsDataRun(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+        EmitText(text_.substr(start, pos_ - start));
         const int c = Consume();
         if (c == '&') {
           ConsumeCharacterReference(characters_.data, false);
@@ -268,6 +281,10 @@ void Tokenizer::Run() {
       case S::kRawtext:
       case S::kScriptData:
       case S::kPlaintext: {
+        const char stop = state_ == S::kPlaintext ? '\0' : '<';
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != stop && text_[pos_] != '\0') ++pos_;
+        EmitText(text_.substr(start, pos_ - start));
         const int c = Consume();
         if (c == '<' && state_ != S::kPlaintext) {
           state_ = state_ == S::kRawtext ? S::kRawtextLessThanSign : S::kScriptDataLessThanSign;
@@ -325,6 +342,9 @@ void Tokenizer::Run() {
         break;
       }
       case S::kTagName: {
+        while (pos_ < text_.size() && IsPlainNameByte(static_cast<unsigned char>(text_[pos_]))) {
+          token_.name.push_back(ToAsciiLower(static_cast<unsigned char>(text_[pos_++])));
+        }
         const int c = Consume();
         if (IsHtmlSpace(c)) {
           state_ = S::kBeforeAttributeName;
@@ -533,6 +553,11 @@ void Tokenizer::Run() {
         break;
       }
       case S::kAttributeName: {
+        std::string& name = AttributeName();
+        while (pos_ < text_.size() && IsPlainNameByte(static_cast<unsigned char>(text_[pos_])) &&
+               text_[pos_] != '=' && text_[pos_] != '"' && text_[pos_] != '\'' && text_[pos_] != '<') {
+          name.push_back(ToAsciiLower(static_cast<unsigned char>(text_[pos_++])));
+        }
         const int c = Consume();
         if (IsHtmlSpace(c) || c == '/' || c == '>' || c == kEof) {
           FinishAttributeName();

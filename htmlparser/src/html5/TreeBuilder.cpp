@@ -566,7 +566,7 @@ TreeBuilder::Location TreeBuilder::AppropriatePlace(NodeId target) const {
 }
 
 NodeId TreeBuilder::CreateElement(const Token& token, Namespace ns) {
-  const Tag tag = TagOf(token.name);
+  const Tag tag = token.tag;
   std::string_view name = token.name;
   if (ns == Namespace::kSvg) name = AdjustSvgTagName(name);
   const NodeId id = document_.CreateElement(ns, name, tag);
@@ -600,6 +600,7 @@ NodeId TreeBuilder::InsertElement(const Token& token, Namespace ns) {
 NodeId TreeBuilder::InsertElementNamed(std::string_view name) {
   made_.kind = TokenKind::kStartTag;
   made_.name.assign(name);
+  made_.tag = TagOf(name);
   made_.attributeCount = 0;
   made_.selfClosing = false;
   return InsertElement(made_);
