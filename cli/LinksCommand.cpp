@@ -165,7 +165,8 @@ const TOption<TLinksArgs> kLinksOptions[] = {
       "the names of --inputs-from lists end at NUL bytes instead of line ends (find -print0)"},
      [](TLinksArgs& a, const std::string&) { a.NulSeparated = true; }},
     {{"--input-format", "", "FORMAT",
-      "auto (default: an INPUT ending in .warc or .warc.gz is a web archive, anything else a page), html "
+      "auto (default: an INPUT ending in .warc, .warc.gz or .warc.zst is a web archive, anything else a "
+      "page), html "
       "(every input a page) or warc (every input a web archive, standard input too)",
       kInputFormatNames},
      [](TLinksArgs& a, const std::string& value) {
@@ -425,7 +426,8 @@ const TCommand kLinksCommand{
     {"links", "KIND [options] [INPUT...]", "the links of pages (files, folders, addresses), one per line",
      "Lists the KIND links (page, image, script or css) of each INPUT, in input order, each input's links "
      "in document order. An INPUT is a file; a folder (its *.html, *.htm and *.xhtml files and web "
-     "archives, at any depth); a web archive (*.warc, *.warc.gz: each HTML response record is a page, named "
+     "archives, at any depth); a web archive (*.warc, *.warc.gz, *.warc.zst: each HTML response record is a "
+     "page, named "
      "by its WARC-Target-URI); - for standard input; or an address beginning with http:// or https://, "
      "which is fetched as the window fetches it (as fetch does, with the same options and proxy variables: "
      "see quorvane-cli fetch --help). No INPUT: standard input.\n\n"

@@ -1,4 +1,4 @@
-// Reads a fuzzed web archive (plain or gzip) record by record, and each
+// Reads a fuzzed web archive (plain, gzip or zstd) record by record, and each
 // response record's HTTP response with its codings undone and the page check.
 // Every malformed form must be an error the reader goes on after, never a
 // crash, a hang or unbounded memory.

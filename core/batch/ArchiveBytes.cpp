@@ -8,10 +8,11 @@ namespace Quorvane {
 
 namespace {
 
-constexpr char kGzipMagic[3] = {'\x1f', '\x8b', '\x08'};  // ID1, ID2, CM = deflate
-constexpr size_t kPiece = size_t{1} << 20;                // the most read or inflated at once
-constexpr size_t kSmallPiece = size_t{64} << 10;          // the least
-constexpr size_t kProbeBytes = size_t{64} << 10;          // packed input for checking a member's first bytes
+constexpr char kGzipMagic[3] = {'\x1f', '\x8b', '\x08'};          // ID1, ID2, CM = deflate
+constexpr char kZstdMagic[4] = {'\x28', '\xb5', '\x2f', '\xfd'};  // kZstdFrameMagic, little-endian
+constexpr size_t kPiece = size_t{1} << 20;                        // the most read or inflated at once
+constexpr size_t kSmallPiece = size_t{64} << 10;                  // the least
+constexpr size_t kProbeBytes = size_t{64} << 10;  // packed input for checking a member's first bytes
 
 // Moves [begin, end) of a buffer of `capacity` bytes to its front, growing it
 // to at least `needed` bytes from there on; `begin` becomes 0, `end` the length.
@@ -37,16 +38,28 @@ TArchiveBytes::TArchiveBytes(TByteSource& source, std::unique_ptr<TMemberInflate
 
 TArchiveBytes::~TArchiveBytes() = default;
 
-bool TArchiveBytes::IsGzip() {
+bool TArchiveBytes::IsPacked() {
   Detect();
-  return FMode == TMode::Gzip;
+  return FMode != TMode::Plain;
+}
+
+const char* TArchiveBytes::MemberName() {
+  Detect();
+  return FMode == TMode::Zstd ? "zstd frame" : "gzip member";
 }
 
 void TArchiveBytes::Detect() {
   if (FMode != TMode::Unknown) return;
-  FillInput(2);
+  FillInput(4);
   const std::string_view in = Input();
-  FMode = in.size() >= 2 && in[0] == kGzipMagic[0] && in[1] == kGzipMagic[1] ? TMode::Gzip : TMode::Plain;
+  const uint32_t magic = in.size() >= 4 ? ReadLittleEndian32(in) : 0;
+  if (in.size() >= 2 && in[0] == kGzipMagic[0] && in[1] == kGzipMagic[1])
+    FMode = TMode::Gzip;
+  else if (magic == kZstdFrameMagic || IsZstdSkippableMagic(magic))
+    FMode = TMode::Zstd;
+  else
+    FMode = TMode::Plain;
+  if (FMode == TMode::Zstd) FZstd = std::make_unique<TZstdFrames>();
 }
 
 std::string_view TArchiveBytes::Peek(size_t size) {
@@ -109,8 +122,10 @@ void TArchiveBytes::Produce(size_t want) {
     ProducePlain(want);
   else if (FInMember)
     InflateStreaming(want);
-  else
+  else if (FMode == TMode::Gzip)
     StartMember();
+  else
+    StartFrame();
 }
 
 // A plain file: the bytes read while detecting first, then straight from the source.
@@ -172,11 +187,123 @@ void TArchiveBytes::StartMember() {
     if (result != TMemberInflater::TResult::OutputFull || OutputFree() >= kWholeMemberBytes) break;
     room = std::min(OutputFree() * 2, kWholeMemberBytes);
   }
-  if (!FStream)
+  ResetStream();
+  FInMember = true;
+}
+
+// The next zstd frame:
+//   1. Read ahead; nothing left is the end of the file.
+//   2. A skippable frame is passed over (the dictionary frame at the file's
+//      start is loaded first).
+//   3. Bytes without a zstd frame's magic are damage (garbage between frames).
+//   4. Note where the frame starts; it is inflated piece by piece (libzstd
+//      streams as fast as it inflates whole).
+void TArchiveBytes::StartFrame() {
+  FillInput(kSmallPiece);
+  if (FInRead == FInEnd) {
+    FAtEnd = true;
+    return;
+  }
+  const std::string_view in = Input();
+  const uint32_t magic = in.size() >= 4 ? ReadLittleEndian32(in) : 0;
+  if (IsZstdSkippableMagic(magic)) {
+    SkipSkippableFrame();
+    return;
+  }
+  if (magic != kZstdFrameMagic) {
+    Damage(InputOffset(), "bytes that are not a zstd frame at file offset " + std::to_string(InputOffset()),
+           InputOffset());
+    return;
+  }
+  FInKeep = FInRead;
+  FMemberFileOffset = InputOffset();
+  FMembers.push_back({FPosition + (FOutEnd - FOutBegin), FMemberFileOffset});
+  FZstd->Reset();
+  FInMember = true;
+}
+
+// A skippable frame: its magic, its content's length (4 bytes little-endian),
+// its content. The dictionary frame that begins the file is loaded (its
+// content held whole: at most TZstdFrames::kMaxDictionaryBytes); any other
+// skippable frame is passed over piece by piece. Answers false after damage.
+bool TArchiveBytes::SkipSkippableFrame() {
+  const uint64_t offset = InputOffset();
+  const std::string frame = "the zstd skippable frame at file offset " + std::to_string(offset);
+  FillInput(8);
+  if (FInEnd - FInRead < 8) {
+    Damage(offset, frame + " is cut short", offset + 1);
+    return false;
+  }
+  const uint32_t magic = ReadLittleEndian32(Input());
+  uint64_t length = ReadLittleEndian32(Input().substr(4));
+  FInRead += 8;
+  FInKeep = FInRead;
+  if (offset == 0 && magic == kZstdDictionaryFrameMagic) {
+    const std::string dictionary = "the zstd dictionary at file offset 0";
+    if (length > TZstdFrames::kMaxDictionaryBytes) {
+      Damage(offset,
+             dictionary + " is larger than " + std::to_string(TZstdFrames::kMaxDictionaryBytes) + " bytes",
+             8);
+      return false;
+    }
+    FillInput(static_cast<size_t>(length));
+    if (FInEnd - FInRead < length) {
+      Damage(offset, dictionary + " is cut short", 8);
+      return false;
+    }
+    const bool loaded = FZstd->LoadDictionary(Input().substr(0, static_cast<size_t>(length)));
+    FInRead += static_cast<size_t>(length);
+    FInKeep = FInRead;
+    if (!loaded) {
+      Damage(offset, dictionary + " cannot be used (" + FZstd->Message() + ")", InputOffset());
+      return false;
+    }
+    return true;
+  }
+  while (length > 0) {
+    FillInput(kPiece);
+    if (FInRead == FInEnd) {
+      Damage(offset, frame + " is cut short", offset + 8);
+      return false;
+    }
+    const size_t step = static_cast<size_t>(std::min<uint64_t>(length, FInEnd - FInRead));
+    FInRead += step;
+    FInKeep = FInRead;
+    length -= step;
+  }
+  return true;
+}
+
+std::string_view TArchiveBytes::Magic() const {
+  return FMode == TMode::Zstd ? std::string_view(kZstdMagic, sizeof kZstdMagic)
+                              : std::string_view(kGzipMagic, sizeof kGzipMagic);
+}
+
+void TArchiveBytes::ResetStream() {
+  if (FMode == TMode::Zstd)
+    FZstd->Reset();
+  else if (!FStream)
     FStream = std::make_unique<TStreamInflater>(TStreamInflater::TFormat::Gzip);
   else
     FStream->Reset();
-  FInMember = true;
+}
+
+TArchiveBytes::TStep TArchiveBytes::StreamStep(std::string_view in, char* out, size_t outRoom, size_t& inUsed,
+                                               size_t& outUsed) {
+  if (FMode == TMode::Zstd) {
+    const TZstdFrames::TStep step = FZstd->Inflate(in, out, outRoom, inUsed, outUsed);
+    return step == TZstdFrames::TStep::End       ? TStep::End
+           : step == TZstdFrames::TStep::Damaged ? TStep::Damaged
+                                                 : TStep::Going;
+  }
+  const TStreamInflater::TStep step = FStream->Inflate(in, out, outRoom, inUsed, outUsed);
+  return step == TStreamInflater::TStep::End       ? TStep::End
+         : step == TStreamInflater::TStep::Damaged ? TStep::Damaged
+                                                   : TStep::Going;
+}
+
+std::string TArchiveBytes::StreamMessage() const {
+  return FMode == TMode::Zstd ? FZstd->Message() : FStream->Message();
 }
 
 // Inflates about `want` bytes (at most a piece) of the member under way.
@@ -186,7 +313,8 @@ void TArchiveBytes::InflateStreaming(size_t want) {
   auto scanFrom = [this] {
     return FInBase + FInKeep == FMemberFileOffset ? FMemberFileOffset + 1 : InputOffset();
   };
-  const std::string member = "the gzip member at file offset " + std::to_string(FMemberFileOffset);
+  const std::string member =
+      std::string("the ") + MemberName() + " at file offset " + std::to_string(FMemberFileOffset);
   const size_t goal = std::clamp<size_t>(want, 1, kPiece);
   size_t produced = 0;
   while (produced < goal) {
@@ -199,17 +327,17 @@ void TArchiveBytes::InflateStreaming(size_t want) {
     char* out = OutputRoom(std::clamp(want - std::min(want, produced), kSmallPiece, kPiece));
     size_t inUsed = 0;
     size_t outUsed = 0;
-    const TStreamInflater::TStep step = FStream->Inflate(Input(), out, OutputFree(), inUsed, outUsed);
+    const TStep step = StreamStep(Input(), out, OutputFree(), inUsed, outUsed);
     FInRead += inUsed;
     FOutEnd += outUsed;
     produced += outUsed;
-    if (step == TStreamInflater::TStep::End) {
+    if (step == TStep::End) {
       FInMember = false;
       return;
     }
-    if (step == TStreamInflater::TStep::Damaged || (inUsed == 0 && outUsed == 0)) {
+    if (step == TStep::Damaged || (inUsed == 0 && outUsed == 0)) {
       FInMember = false;
-      Damage(FMemberFileOffset, member + " is damaged (" + FStream->Message() + ")", scanFrom());
+      Damage(FMemberFileOffset, member + " is damaged (" + StreamMessage() + ")", scanFrom());
       return;
     }
   }
@@ -223,10 +351,10 @@ void TArchiveBytes::Damage(uint64_t offset, const std::string& message, uint64_t
 }
 
 // 1. Drop the window: its bytes end at the damaged place.
-// 2. From the search's start, look for the gzip magic; for each place found,
-//    inflate the first bytes: a member there that begins with "WARC/" is where
-//    reading goes on. Keep the last two bytes of what was searched, since the
-//    magic may straddle two reads.
+// 2. From the search's start, look for a member's magic (gzip's or zstd's);
+//    for each place found, inflate the first bytes: a member there that
+//    begins with "WARC/" is where reading goes on. Keep the last bytes of
+//    what was searched, since the magic may straddle two reads.
 void TArchiveBytes::SkipDamage() {
   if (!FDamaged) return;
   FPosition += FOutEnd - FOutBegin;
@@ -239,17 +367,17 @@ void TArchiveBytes::SkipDamage() {
                 ? static_cast<size_t>(std::min<uint64_t>(FDamageScanFrom - FInBase, FInEnd))
                 : FInRead;
   FInKeep = FInRead;
-  if (!FStream) FStream = std::make_unique<TStreamInflater>(TStreamInflater::TFormat::Gzip);
+  const std::string_view magic = Magic();
   for (;;) {
     FillInput(kProbeBytes);
     const std::string_view in = Input();
-    const size_t found = in.find(std::string_view(kGzipMagic, sizeof kGzipMagic));
+    const size_t found = in.find(magic);
     if (found == std::string_view::npos) {
       if (FInAtEnd) {
         FInRead = FInKeep = FInEnd;
         return;
       }
-      FInRead += in.size() - std::min<size_t>(in.size(), 2);
+      FInRead += in.size() - std::min<size_t>(in.size(), magic.size() - 1);
       FInKeep = FInRead;
       continue;
     }
@@ -259,8 +387,8 @@ void TArchiveBytes::SkipDamage() {
     char first[5];
     size_t inUsed = 0;
     size_t outUsed = 0;
-    FStream->Reset();
-    FStream->Inflate(Input(), first, sizeof first, inUsed, outUsed);
+    ResetStream();
+    StreamStep(Input(), first, sizeof first, inUsed, outUsed);
     if (outUsed == sizeof first && std::memcmp(first, "WARC/", sizeof first) == 0) return;
     FInRead += 1;
     FInKeep = FInRead;

@@ -1,9 +1,11 @@
 #pragma once
 // The uncompressed bytes of a web archive file, read front to back: a plain
-// file as it is, or a gzip file inflated member after member (one member per
+// file as it is, a gzip file inflated member after member (one member per
 // record, or one stream for the whole file: both are members to this class),
-// with where in the file each member starts, and the damaged places of a
-// gzip file. Memory: the bytes asked for at once, plus one member's output
+// or a zstd file inflated frame after frame (frames are its members; the
+// dictionary frame at its start is used, skippable frames passed over), with
+// where in the file each member starts, and the damaged places of a packed
+// file. Memory: the bytes asked for at once, plus one gzip member's output
 // when it inflates whole (at most kWholeMemberBytes), plus the read-ahead.
 
 #include <cstddef>
@@ -16,6 +18,7 @@
 
 #include "ByteSource.h"
 #include "Inflate.h"
+#include "ZstdFrames.h"
 
 namespace Quorvane {
 
@@ -30,8 +33,11 @@ class TArchiveBytes {
   // How much of the packed file is read ahead of the member being inflated.
   static constexpr size_t kReadAhead = size_t{4} << 20;
 
-  // Whether the file is gzip (it begins with the gzip magic bytes 1F 8B).
-  bool IsGzip();
+  // Whether the file is packed: gzip (it begins with the gzip magic bytes
+  // 1F 8B) or zstd (a zstd frame's or a skippable frame's magic).
+  bool IsPacked();
+  // What the members are called in messages: "gzip member" or "zstd frame".
+  const char* MemberName();
   // The position in the uncompressed stream (the file offset for a plain file).
   uint64_t Position() const { return FPosition; }
 
@@ -48,13 +54,13 @@ class TArchiveBytes {
   // The first member start after `position` within what Peek gave.
   std::optional<uint64_t> NextMemberStart(uint64_t position) const;
 
-  // Whether Peek stopped short at a damaged place of a gzip file (a cut or
-  // damaged member, or bytes that are no gzip member), and what is wrong.
+  // Whether Peek stopped short at a damaged place of a packed file (a cut or
+  // damaged member, or bytes that are no member), and what is wrong.
   bool AtDamage() const { return FDamaged; }
   const std::string& DamageMessage() const { return FDamageMessage; }
   // The file offset of the damaged member, or of the bytes that are no member.
   uint64_t DamageOffset() const { return FDamageOffset; }
-  // Drops the bytes up to the damaged place and goes on with the next gzip
+  // Drops the bytes up to the damaged place and goes on with the next
   // member whose output begins with "WARC/" (none: the end of the file).
   void SkipDamage();
 
@@ -68,7 +74,15 @@ class TArchiveBytes {
   void Produce(size_t want);
   void ProducePlain(size_t want);
   void StartMember();
+  void StartFrame();
+  bool SkipSkippableFrame();
   void InflateStreaming(size_t want);
+  // One step of the member under way, as the stream inflaters step.
+  enum class TStep { Going, End, Damaged };
+  TStep StreamStep(std::string_view in, char* out, size_t outRoom, size_t& inUsed, size_t& outUsed);
+  std::string StreamMessage() const;
+  void ResetStream();
+  std::string_view Magic() const;
   void Damage(uint64_t offset, const std::string& message, uint64_t scanFrom);
   // Output room: at least `room` free bytes after the window's end.
   char* OutputRoom(size_t room);
@@ -81,8 +95,9 @@ class TArchiveBytes {
   TByteSource& FSource;
   std::unique_ptr<TMemberInflater> FInflater;
   std::unique_ptr<TStreamInflater> FStream;  // made for the first member inflated piece by piece
+  std::unique_ptr<TZstdFrames> FZstd;        // zstd: every frame
 
-  enum class TMode { Unknown, Plain, Gzip } FMode = TMode::Unknown;
+  enum class TMode { Unknown, Plain, Gzip, Zstd } FMode = TMode::Unknown;
 
   // Packed input (gzip) or the first bytes read (plain). FIn[FInKeep, FInEnd)
   // is held: from the start of the member being inflated, while it fits.

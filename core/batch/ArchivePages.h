@@ -1,5 +1,5 @@
 #pragma once
-// The pages of a web archive (WARC, .warc or .warc.gz) for a batch link run:
+// The pages of a web archive (WARC, .warc, .warc.gz or .warc.zst) for a batch link run:
 // the archive is read record by record by one thread (WarcReader.h), and
 // each record is sorted and parsed on a worker, so that the records of one
 // archive are parsed in parallel while the archive is never held whole.

@@ -88,7 +88,8 @@ bool IsPageFileName(std::string_view name) {
 }
 
 bool IsArchiveName(std::string_view name) {
-  return EndsWithLowerAscii(name, ".warc") || EndsWithLowerAscii(name, ".warc.gz");
+  return EndsWithLowerAscii(name, ".warc") || EndsWithLowerAscii(name, ".warc.gz") ||
+         EndsWithLowerAscii(name, ".warc.zst");
 }
 
 bool IsFolderInputName(std::string_view name, TInputFormat format) {

@@ -29,7 +29,7 @@ struct TLinkInput {
 
 // How the inputs are read as pages or as web archives.
 enum class TInputFormat {
-  Auto,  // by the name: one ending in .warc or .warc.gz (letter case ignored) is a web archive
+  Auto,  // by the name: one ending in .warc, .warc.gz or .warc.zst (letter case ignored) is a web archive
   Html,  // every input is a page
   Warc,  // every input is a web archive (standard input too)
 };
@@ -38,7 +38,7 @@ enum class TInputFormat {
 // or ".xhtml" (letter case ignored).
 bool IsPageFileName(std::string_view name);
 
-// Whether `name` ends in ".warc" or ".warc.gz" (letter case ignored).
+// Whether `name` ends in ".warc", ".warc.gz" or ".warc.zst" (letter case ignored).
 bool IsArchiveName(std::string_view name);
 
 // Whether a folder's file named `name` is one of its inputs when inputs are

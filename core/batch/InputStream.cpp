@@ -136,10 +136,10 @@ void TInputStream::ExpandFolder(const std::string& path, const std::optional<std
       });
   std::sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) { return a.Path < b.Path; });
   if (found.empty()) {
-    const char* what = FOptions.Format == TInputFormat::Warc ? "no .warc or .warc.gz file"
+    const char* what = FOptions.Format == TInputFormat::Warc ? "no .warc, .warc.gz or .warc.zst file"
                        : FOptions.Format == TInputFormat::Html
                            ? "no .html, .htm or .xhtml file"
-                           : "no .html, .htm, .xhtml, .warc or .warc.gz file";
+                           : "no .html, .htm, .xhtml, .warc, .warc.gz or .warc.zst file";
     AddStatus(path, TInputErrorKind::NoPages, std::string(what) + " in this folder: passed over");
     return;
   }

@@ -73,7 +73,7 @@ TWarcReader::TAt TWarcReader::OffsetHere() {
   const uint64_t position = FBytes->Position();
   if (const std::optional<uint64_t> member = FBytes->MemberAt(position))
     return {*member, TWarcOffsetKind::File};
-  return {position, FBytes->IsGzip() ? TWarcOffsetKind::Stream : TWarcOffsetKind::File};
+  return {position, FBytes->IsPacked() ? TWarcOffsetKind::Stream : TWarcOffsetKind::File};
 }
 
 void TWarcReader::Fail(TAt at, const std::string& message, TAfterError after) {
@@ -92,7 +92,7 @@ void TWarcReader::SkipBlankLines() {
 }
 
 // Passes the current byte, then every byte up to the next place a record may
-// begin: a gzip member's start, or "WARC/" and a digit after a line end; or
+// begin: a member's start (gzip or zstd), or "WARC/" and a digit after a line end; or
 // up to the end (or a damaged place). Answers how many bytes it passed.
 uint64_t TWarcReader::SkipToRecordStart() {
   TArchiveBytes& bytes = *FBytes;
@@ -127,7 +127,7 @@ uint64_t TWarcReader::SkipToRecordStart() {
 }
 
 // Passes `size` bytes without keeping them; with `stopAtRecordMember`, stops at
-// a gzip member's start whose bytes begin a record.
+// a member's start (gzip or zstd) whose bytes begin a record.
 void TWarcReader::SkipBytes(uint64_t size, bool stopAtRecordMember) {
   TArchiveBytes& bytes = *FBytes;
   while (size > 0) {
@@ -268,8 +268,8 @@ std::optional<TWarcRecord> TWarcReader::Next() {
     if (member && *member - start < blockEnd && view.substr(*member - start, 5) == "WARC/") {
       bytes.Skip(*member - start);
       Fail(offset,
-           "the record's Content-Length of " + std::to_string(length) +
-               " bytes runs past the end of its gzip member",
+           "the record's Content-Length of " + std::to_string(length) + " bytes runs past the end of its " +
+               bytes.MemberName(),
            TAfterError::None);
     }
   }

@@ -1,6 +1,6 @@
 #pragma once
-// Reading a web archive (ISO 28500: WARC/1.0 and WARC/1.1), plain (.warc) or
-// gzip (.warc.gz), record by record: the reader, and with it everything the
+// Reading a web archive (ISO 28500: WARC/1.0 and WARC/1.1), plain (.warc),
+// gzip (.warc.gz) or zstd (.warc.zst), record by record: the reader, and with it everything the
 // batch flow needs of an archive (the byte source, the record, the stored
 // HTTP response, the page check).
 
@@ -20,9 +20,11 @@ namespace Quorvane {
 
 class TArchiveBytes;
 
-// Reads the records of a .warc or .warc.gz (gzip: one member per record, or
-// one stream for the whole file, told apart by itself: a member holds
-// whatever records it holds) record by record, never the whole archive into
+// Reads the records of a .warc, .warc.gz or .warc.zst, told apart by their
+// first bytes (gzip: one member per record, or one stream for the whole
+// file; zstd likewise one frame per record, a group of records or the whole
+// file, after the dictionary frame that may begin it: a member or a frame
+// holds whatever records it holds) record by record, never the whole archive into
 // memory: memory is bounded by the largest record (and a record larger than
 // `maxRecordBytes` is an EWarcError, its bytes skipped).
 //
@@ -36,14 +38,14 @@ class TArchiveBytes;
 //     bad Content-Length; a version line that is no "WARC/" and a number;
 //   - a block that does not end where its Content-Length says (the bytes
 //     after it are neither CR LF CR LF nor the next record, the end of the
-//     file or of its gzip member), or that runs into the next gzip member
-//     when that begins a record of its own: a wrong Content-Length;
-//   - a record cut short by the end of the file or a damaged gzip member;
-//   - a gzip member that is damaged or cut short, or bytes between members
-//     that are no member: reading goes on at the next member that begins
-//     with "WARC/".
+//     file or of its gzip member or zstd frame), or that runs into the next
+//     member when that begins a record of its own: a wrong Content-Length;
+//   - a record cut short by the end of the file or a damaged member;
+//   - a gzip member or zstd frame that is damaged or cut short, a zstd
+//     dictionary that cannot be used, or bytes between members that are no
+//     member: reading goes on at the next member that begins with "WARC/".
 // After a malformed record the next record is looked for from the byte after
-// its start: a gzip member's start, or "WARC/" and a digit at a line's start.
+// its start: a member's start, or "WARC/" and a digit at a line's start.
 // WARC-Truncated records are read as they are.
 class TWarcReader {
  public:

@@ -10,8 +10,10 @@ namespace Quorvane {
 
 // What a record's Offset counts.
 enum class TWarcOffsetKind {
-  File,    // bytes of the file: the start of the record's gzip member, or of "WARC/" in a plain file
-  Stream,  // bytes of the uncompressed stream: a record inside a gzip member that began before it
+  File,    // bytes of the file: the start of the record's gzip member (zstd frame), or of "WARC/" in a plain
+           // file
+  Stream,  // bytes of the uncompressed stream: a record inside a gzip member (zstd frame) that began before
+           // it
 };
 
 struct TWarcRecord {

@@ -5,7 +5,8 @@ first paragraph, one "Name: value" a line), the project's own files under
 LICENSE (the MIT licence: "Expat"), and for each TITLE=ARCHIVE, a library
 whose static archive ARCHIVE is linked into usr/bin/quorvane-cli, its
 copyright and licence, read from the copyright file of the Debian package
-that holds ARCHIVE (its "Files: *" paragraph and the licence text it names),
+that holds ARCHIVE (its "Files: *" paragraph and the licence text it names;
+of a choice of licences, the first),
 with the package's name and version. GCC's runtime (a libstdc++.a), whose
 copyright file is not machine-readable, gets GPL-3+ with the GCC Runtime
 Library Exception, whose text is read from gcc's copyright file.
@@ -53,6 +54,9 @@ def library_part(title, archive):
     license_value = field(every, "License")
     name, _, inline = license_value.partition("\n")
     license_text = inline
+    # A choice of licences ("BSD-3-clause or GPL-2"): the program takes the first.
+    if " or " in name and not license_text.strip():
+        name = name.split(" or ")[0]
     if not license_text.strip():
         standalone = next(p for p in paragraphs(text) if p.startswith("License: " + name.strip() + "\n"))
         license_text = standalone.partition("\n")[2]

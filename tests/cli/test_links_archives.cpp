@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,10 @@ const std::vector<TPage> kPages = {
     {"http://c.example/gbk", "<a href=\"/\xD0\xC2\xCE\xC5\">\xD0\xC2\xCE\xC5</a>", "text/html; charset=gbk"},
 };
 
-// An archive of one gzip member per record: warcinfo, then for each page a
-// request and its response, with a 404, an image, a revisit and a metadata
-// record among them.
-std::string TestArchive() {
+// The records of the test archive: warcinfo, then for each page a request
+// and its response, with a 404, an image, a revisit and a metadata record
+// among them.
+std::vector<std::string> TestRecords() {
   std::vector<std::string> records = {
       Record("warcinfo", "", "software: test\r\n", "", "application/warc-fields")};
   for (const TPage& page : kPages) {
@@ -73,8 +74,13 @@ std::string TestArchive() {
   records.push_back(Response("http://a.example/i.png", "200 OK", "image/png", "\x89PNG\r\n\x1A\n"));
   records.push_back(Record("revisit", kPages[0].Uri, "HTTP/1.1 200 OK\r\n\r\n"));
   records.push_back(Record("metadata", kPages[0].Uri, "outlink: x\r\n", "", "application/warc-fields"));
+  return records;
+}
+
+// The test archive as one gzip member per record.
+std::string TestArchive() {
   std::string archive;
-  for (const std::string& record : records) archive += Pack(record);
+  for (const std::string& record : TestRecords()) archive += Pack(record);
   return archive;
 }
 
@@ -109,6 +115,58 @@ TEST(LinksArchives, EachResponsePageListsAsItsExtractedPage) {
                 archive + ": 3 pages, 8 records passed over (1 not-2xx, 1 not-html, 6 not-response)\n");
     }
   }
+}
+
+// A .warc.zst lists what its .warc.gz lists, in each form: as the zstd tool
+// writes it (one frame for the file; one frame a record, concatenated), and
+// with a dictionary frame first (the dictionary as it is, and zstd-packed);
+// its name in any letter case, or read by its first bytes with
+// --input-format warc, from standard input too.
+TEST(LinksArchives, ZstdArchivesListAsTheirGzipForm) {
+  if (std::system("command -v zstd >/dev/null 2>&1") != 0) GTEST_SKIP() << "zstd is missing";
+  TTempFolder folder("archive-zstd");
+  const std::vector<std::string> records = TestRecords();
+  const TCliRun gzip = RunCli({"links", "page", "-j", "2", folder.Add("crawl.warc.gz", TestArchive())});
+  ASSERT_EQ(gzip.ExitCode, 0) << gzip.Err;
+  const std::string summary = gzip.Err.substr(gzip.Err.find(':'));
+
+  std::string plain;
+  for (size_t i = 0; i < records.size(); ++i) {
+    plain += records[i];
+    folder.Add("r" + std::to_string(i), records[i]);
+  }
+  const std::string plainFile = folder.Add("plain.warc", plain);
+  std::string perRecord;
+  for (size_t i = 0; i < records.size(); ++i)
+    perRecord += " '" + folder.Path() + "/r" + std::to_string(i) + "'";
+  const std::string whole = folder.Path() + "/whole.warc.zst", frames = folder.Path() + "/FRAMES.WARC.ZST";
+  ASSERT_EQ(std::system(("zstd -q -c '" + plainFile + "' >'" + whole + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("for r in" + perRecord + "; do zstd -q -c \"$r\"; done >'" + frames + "'").c_str()),
+            0);
+  const std::string dictionary = "WARC/1.0\r\nWARC-Type: response\r\nContent-Type: application/http";
+  std::vector<std::string> archives = {whole, frames};
+  for (bool packed : {false, true}) {
+    std::string archive = QuorvaneTest::ZstdDictionaryFrame(dictionary, packed);
+    for (const std::string& record : records) archive += QuorvaneTest::PackZstd(record, dictionary);
+    archives.push_back(folder.Add(packed ? "packed-dictionary.warc.zst" : "dictionary.warc.Zst", archive));
+  }
+  for (const std::string& archive : archives) {
+    SCOPED_TRACE(archive);
+    for (const char* jobs : {"1", "3"}) {
+      const TCliRun run = RunCli({"links", "page", "-j", jobs, archive});
+      EXPECT_EQ(run.ExitCode, 0) << run.Err;
+      EXPECT_EQ(run.Out, gzip.Out);
+      EXPECT_EQ(run.Err, archive + summary);
+    }
+    const std::string unnamed =
+        folder.Add("unnamed-" + std::to_string(archive.size()), QuorvaneTest::ReadFile(archive));
+    const TCliRun byBytes = RunCli({"links", "page", "--input-format", "warc", unnamed});
+    EXPECT_EQ(byBytes.Out, gzip.Out);
+    EXPECT_EQ(byBytes.Err, unnamed + summary);
+  }
+  const TCliRun piped = RunCli({"links", "page", "--input-format", "warc"}, QuorvaneTest::ReadFile(frames));
+  EXPECT_EQ(piped.Out, gzip.Out);
+  EXPECT_EQ(piped.Err, "-" + summary);
 }
 
 // jsonl: each link names its page by address, with the record's date and

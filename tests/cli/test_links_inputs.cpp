@@ -106,7 +106,7 @@ TEST(LinksInputs, FoldersWithoutPagesAndFilesThatAreNoPagesAreWarnings) {
   };
   std::vector<std::string> args{"links", "page", empty, page};
   std::string expectedErr =
-      empty + ": no .html, .htm, .xhtml, .warc or .warc.gz file in this folder: passed over\n";
+      empty + ": no .html, .htm, .xhtml, .warc, .warc.gz or .warc.zst file in this folder: passed over\n";
   for (const TRow& row : rows) {
     const std::string path = folder.Add(row.File, row.Bytes);
     args.push_back(path);

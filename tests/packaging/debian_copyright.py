@@ -23,6 +23,7 @@ LIBRARIES = [
     ("PCRE2", "pcre2_compile_16", "libpcre2-16.so", "PCRE2"),
     ("zlib", "inflate", "libz.so", "zlib"),
     ("libdeflate", "libdeflate_gzip_decompress", "libdeflate.so", "libdeflate"),
+    ("Zstandard", "ZSTD_decompressStream", "libzstd.so", "Zstandard"),
     ("libstdc++", "__cxa_throw", "libstdc++.so", "libstdc++"),
     ("libgcc", "_Unwind_Resume", "libgcc_s.so", "libgcc"),
 ]

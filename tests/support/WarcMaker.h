@@ -1,9 +1,11 @@
 #pragma once
 // Hand-made web archives for the tests of the reader and of the links run: records as text, gzip
-// members, and byte sources that hand them over in small pieces.
+// members, zstd frames (with or without a dictionary frame), and byte sources that hand them over in
+// small pieces.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +60,35 @@ inline std::string Pack(std::string_view data, TPacking packing = TPacking::Gzip
   deflateEnd(&stream);
   if (rc != Z_STREAM_END) throw std::runtime_error("deflate");
   return out;
+}
+
+// One zstd frame of `data`, packed with `dictionary` when one is given (any
+// bytes serve as a dictionary of raw content, which frames then reference).
+inline std::string PackZstd(std::string_view data, std::string_view dictionary = {}, int level = 3) {
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, level);
+  ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+  if (!dictionary.empty()) ZSTD_CCtx_loadDictionary(context, dictionary.data(), dictionary.size());
+  std::string out(ZSTD_compressBound(data.size()), '\0');
+  const size_t size = ZSTD_compress2(context, out.data(), out.size(), data.data(), data.size());
+  ZSTD_freeCCtx(context);
+  if (ZSTD_isError(size)) throw std::runtime_error(ZSTD_getErrorName(size));
+  out.resize(size);
+  return out;
+}
+
+// A zstd skippable frame: its magic (one of 0x184D2A50 ... 0x184D2A5F), the
+// content's length (both 4 bytes little-endian), the content.
+inline std::string ZstdSkippableFrame(std::string_view content, uint32_t magic = 0x184D2A5D) {
+  std::string frame;
+  for (uint32_t value : {magic, static_cast<uint32_t>(content.size())})
+    for (int i = 0; i < 4; ++i) frame += static_cast<char>(value >> (8 * i) & 0xFF);
+  return frame + std::string(content);
+}
+// The frame that begins a .warc.zst packed with a dictionary: a skippable
+// frame of magic 0x184D2A5D holding `dictionary`, itself zstd-packed when `packed`.
+inline std::string ZstdDictionaryFrame(std::string_view dictionary, bool packed) {
+  return ZstdSkippableFrame(packed ? PackZstd(dictionary) : std::string(dictionary));
 }
 
 // Reads a string in pieces of at most `piece` bytes (short reads, as a pipe gives).

@@ -1,6 +1,7 @@
 // The web archive reader on hand-made archives: every record type in each
 // form (plain, one gzip member per record, one gzip stream for the whole
-// file), read through short reads and with both inflaters; offsets that lead
+// file, and the same in zstd frames, with and without a dictionary frame),
+// read through short reads and with both inflaters; offsets that lead
 // back to the same record; and each malformed form as one error, after which
 // reading goes on.
 
@@ -17,6 +18,7 @@ namespace {
 
 using Quorvane::TWarcRecord;
 using QuorvaneTest::Pack;
+using QuorvaneTest::PackZstd;
 using QuorvaneTest::ReadOutcomes;
 using QuorvaneTest::ResponseRecord;
 using QuorvaneTest::TStringSource;
@@ -126,20 +128,46 @@ std::vector<TWarcRecord> ReadAll(const std::string& archive, size_t piece,
   return records;
 }
 
-enum class TForm { Plain, MemberPerRecord, WholeStream };
+enum class TForm {
+  Plain,
+  MemberPerRecord,
+  WholeStream,
+  FramePerRecord,
+  WholeFrame,
+  FramePerRecordWithDictionary,        // the dictionary frame as it is
+  FramePerRecordWithPackedDictionary,  // the dictionary frame zstd-packed
+};
+constexpr TForm kForms[] = {TForm::Plain,
+                            TForm::MemberPerRecord,
+                            TForm::WholeStream,
+                            TForm::FramePerRecord,
+                            TForm::WholeFrame,
+                            TForm::FramePerRecordWithDictionary,
+                            TForm::FramePerRecordWithPackedDictionary};
+
+// The dictionary of the zstd forms that have one: bytes the records share.
+const std::string kDictionary =
+    "WARC/1.0\r\nWARC-Type: response\r\nWARC-Date: 2024-05-01T10:00:00Z\r\nContent-Type: application/http; "
+    "msgtype=response\r\nContent-Length: HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n<html><a href=";
 
 // The archive in `form`, and each record's offset (with its kind) as the reader must give it.
 std::string Archive(const std::vector<std::string>& texts, TForm form,
                     std::vector<std::pair<uint64_t, Quorvane::TWarcOffsetKind>>& offsets,
                     int strategy = Z_DEFAULT_STRATEGY) {
-  std::string archive;
+  const bool dictionary =
+      form == TForm::FramePerRecordWithDictionary || form == TForm::FramePerRecordWithPackedDictionary;
+  const bool perRecord = form == TForm::MemberPerRecord || form == TForm::FramePerRecord || dictionary;
+  std::string archive = dictionary ? QuorvaneTest::ZstdDictionaryFrame(
+                                         kDictionary, form == TForm::FramePerRecordWithPackedDictionary)
+                                   : "";
   std::string whole;
   for (const std::string& text : texts) {
-    if (form == TForm::MemberPerRecord) {
+    if (perRecord) {
       offsets.push_back({archive.size(), Quorvane::TWarcOffsetKind::File});
-      archive += Pack(text, QuorvaneTest::TPacking::Gzip, 6, strategy);
+      archive += form == TForm::MemberPerRecord ? Pack(text, QuorvaneTest::TPacking::Gzip, 6, strategy)
+                                                : PackZstd(text, dictionary ? kDictionary : "");
     } else {
-      offsets.push_back({whole.size(), form == TForm::WholeStream && !whole.empty()
+      offsets.push_back({whole.size(), form != TForm::Plain && !whole.empty()
                                            ? Quorvane::TWarcOffsetKind::Stream
                                            : Quorvane::TWarcOffsetKind::File});
       whole += text;
@@ -147,6 +175,7 @@ std::string Archive(const std::vector<std::string>& texts, TForm form,
   }
   if (form == TForm::Plain) return whole;
   if (form == TForm::WholeStream) return Pack(whole, QuorvaneTest::TPacking::Gzip, 6, strategy);
+  if (form == TForm::WholeFrame) return PackZstd(whole);
   return archive;
 }
 
@@ -154,7 +183,7 @@ TEST(WarcReader, ReadsEveryRecordOfEachFormWithItsOffset) {
   const std::vector<TExpected> expected = SampleRecords();
   std::vector<std::string> texts;
   for (const TExpected& record : expected) texts.push_back(record.Text);
-  for (TForm form : {TForm::Plain, TForm::MemberPerRecord, TForm::WholeStream}) {
+  for (TForm form : kForms) {
     std::vector<std::pair<uint64_t, Quorvane::TWarcOffsetKind>> offsets;
     const std::string archive = Archive(texts, form, offsets);
     for (bool zlib : {false, true}) {
@@ -178,7 +207,7 @@ TEST(WarcReader, ReadsEveryRecordOfEachFormWithItsOffset) {
 TEST(WarcReader, OffsetInTheFileLeadsBackToTheSameRecord) {
   std::vector<std::string> texts;
   for (const TExpected& record : SampleRecords()) texts.push_back(record.Text);
-  for (TForm form : {TForm::Plain, TForm::MemberPerRecord}) {
+  for (TForm form : {TForm::Plain, TForm::MemberPerRecord, TForm::FramePerRecord}) {
     std::vector<std::pair<uint64_t, Quorvane::TWarcOffsetKind>> offsets;
     const std::string archive = Archive(texts, form, offsets);
     for (const TWarcRecord& record : ReadAll(archive, 1 << 20)) {
@@ -199,7 +228,7 @@ TEST(WarcReader, MembersNotWholeInMemoryAreInflatedPieceByPiece) {
                        RandomBytes(3 << 19, i)));
   std::string longPage((8 << 20) + 1000, 'a');
   texts.push_back(ResponseRecord("http://long.example/", "HTTP/1.1 200 OK\r\n\r\n" + longPage));
-  for (TForm form : {TForm::MemberPerRecord, TForm::WholeStream}) {
+  for (TForm form : {TForm::MemberPerRecord, TForm::WholeStream, TForm::FramePerRecord, TForm::WholeFrame}) {
     SCOPED_TRACE(int(form));
     std::vector<std::pair<uint64_t, Quorvane::TWarcOffsetKind>> offsets;
     const std::string archive = Archive(texts, form, offsets, Z_RLE);
@@ -330,6 +359,51 @@ std::vector<TMalformed> MalformedCases() {
        {Ok(1, 0), Ok(2, g1.size()),
         "error @~" + std::to_string(r1.size() + r2.size()) + ": no WARC record here: 8388608 bytes",
         Ok(3, g1.size() + bomb.size())}});
+  // zstd: frames are members, with a dictionary frame that may begin the file.
+  const std::string z1 = PackZstd(r1), z2 = PackZstd(r2), z3 = PackZstd(r3);
+  cases.push_back({"garbage between zstd frames",
+                   z1 + garbage + z2,
+                   {Ok(1, 0), "error @" + std::to_string(z1.size()) + ": bytes that are not a zstd frame",
+                    Ok(2, z1.size() + garbage.size())}});
+  cases.push_back(
+      {"a zstd frame cut short, then a whole one",
+       z1 + z2.substr(0, z2.size() / 2) + z3,
+       {Ok(1, 0), "error @" + std::to_string(z1.size()) + ": ", Ok(3, z1.size() + z2.size() / 2)}});
+  std::string damagedFrame = z2;
+  for (size_t i = 12; i < damagedFrame.size() - 4; i += 3)
+    damagedFrame[i] = static_cast<char>(damagedFrame[i] ^ 0x5A);
+  cases.push_back({"a damaged zstd frame",
+                   z1 + damagedFrame + z3,
+                   {Ok(1, 0), "error @" + std::to_string(z1.size()) + ": ", Ok(3, z1.size() + z2.size())}});
+  const std::string z4 =
+      PackZstd(ResponseRecord("http://m.example/4", "HTTP/1.1 200 OK\r\n\r\n" + RandomBytes(3000, 4)));
+  cases.push_back({"a file cut within its last zstd frame",
+                   z1 + z4.substr(0, z4.size() / 2),
+                   {Ok(1, 0), "error @" + std::to_string(z1.size()) + ": the record is cut short"}});
+  const std::string skippable = QuorvaneTest::ZstdSkippableFrame("not for the reader", 0x184D2A50);
+  const std::string lateDictionary = QuorvaneTest::ZstdDictionaryFrame(kDictionary, false);
+  cases.push_back({"skippable frames between zstd frames, a dictionary frame not first among them",
+                   z1 + skippable + z2 + lateDictionary + z3,
+                   {Ok(1, 0), Ok(2, z1.size() + skippable.size()),
+                    Ok(3, z1.size() + skippable.size() + z2.size() + lateDictionary.size())}});
+  cases.push_back({"a zstd dictionary frame cut short",
+                   QuorvaneTest::ZstdDictionaryFrame(kDictionary, false).substr(0, 20),
+                   {"error @0: the zstd dictionary at file offset 0 is cut short"}});
+  std::string badDictionary = PackZstd(kDictionary);
+  for (size_t i = 12; i < badDictionary.size(); i += 5)
+    badDictionary[i] = static_cast<char>(badDictionary[i] ^ 0x5A);
+  const std::string badDictionaryFrame = QuorvaneTest::ZstdSkippableFrame(badDictionary);
+  cases.push_back({"a zstd dictionary that cannot be unpacked, then frames that need none",
+                   badDictionaryFrame + z1 + z2,
+                   {"error @0: the zstd dictionary at file offset 0 cannot be used",
+                    Ok(1, badDictionaryFrame.size()), Ok(2, badDictionaryFrame.size() + z1.size())}});
+  const std::string longerZstd = PackZstd(longer);
+  cases.push_back({"a Content-Length too long, in a zstd frame",
+                   z1 + longerZstd + z2,
+                   {Ok(1, 0),
+                    "error @" + std::to_string(z1.size()) +
+                        ": the record's Content-Length of 13 bytes runs past the end of its zstd frame",
+                    Ok(2, z1.size() + longerZstd.size())}});
   cases.push_back({"no archive at all",
                    "<html>hello</html>",
                    {"error @0: no WARC record here: 18 bytes of something else up to the end"}});
