@@ -224,7 +224,7 @@ std::string BashCommand(const TDocumentedCommand& command) {
 
 // ---- zsh ----
 
-// `text` as the help of an _arguments spec, in its single quotes: the first
+// `text` as the help of an _arguments word, in its single quotes: the first
 // clause of the option's help (up to "; ") with \, [, ] and : escaped.
 std::string ZshHelp(std::string_view help) {
   help = help.substr(0, help.find("; "));
@@ -249,12 +249,12 @@ std::string ZshAction(std::span<const std::string_view> values, TArgumentKind ki
   return " ";
 }
 
-// `text` as a message or argument name of a spec (":" escaped).
+// `text` as a message or argument name of an _arguments word (":" escaped).
 std::string ZshName(std::string_view text) {
   return Replaced(Replaced(std::string(text), "\\", "\\\\"), ":", "\\:");
 }
 
-// One _arguments spec per option: --all[help], --format=[help]:FORMAT:(a b),
+// One _arguments word per option: --all[help], --format=[help]:FORMAT:(a b),
 // '(-j --jobs)'{-j+,--jobs=}'[help]:N: '. `exclusions` replaces the list of
 // what the option excludes (by default its other name).
 std::string ZshOption(const TOptionInfo& option, std::string_view exclusions = {}) {
@@ -281,10 +281,10 @@ std::string ZshCommand(const TDocumentedCommand& command) {
   const std::span<const TOperandInfo> operands = command.Text->Operands;
   for (size_t i = 0; i < operands.size(); ++i) {
     const bool many = i + 1 == operands.size() && operands[i].Repeats;
-    const std::string spec = (many ? std::string("*") : std::to_string(i + 1)) + ":" +
+    const std::string word = (many ? std::string("*") : std::to_string(i + 1)) + ":" +
                              ZshName(operands[i].Name) + ":" +
                              ZshAction(operands[i].Values, operands[i].Kind);
-    out += " \\\n            " + Quoted(spec);
+    out += " \\\n            " + Quoted(word);
   }
   out += "\n          ;;\n";
   return out;
