@@ -34,6 +34,7 @@
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "core/fetch/FetchRules.h"
+#include "core/fetch/PageFetch.h"
 #include "core/links/LinkCommand.h"
 #include "core/platform/SingleInstance.h"
 
@@ -457,7 +458,7 @@ void TForm1::Button3Click() {
         options.Cancel = &control.Cancel();
         options.BodySink = &sink;
         Tell(observer, TWorkStep::Download);
-        TFetchedBody body = FetchAddressBody(address, options);
+        TFetchedBody body = FetchBody(address, options);
         if (control.Cancelled()) return;
         Tell(observer, TWorkStep::Decode);
         QString text = body.Streamed ? sink.Finish() : FetchedText(std::move(body), &control.Cancel());

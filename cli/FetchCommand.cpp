@@ -12,6 +12,7 @@
 #include "FetchOptions.h"
 #include "base/Utf8.h"
 #include "core/fetch/FetchRules.h"
+#include "core/fetch/PageFetch.h"
 #include "core/text/Charset.h"
 
 namespace QuorvaneCli {
@@ -59,7 +60,7 @@ int RunFetch(const TArgs& args) {
   const std::u16string address = Base::Utf8ToUtf16(command.Operands.front());
   if (const auto refusal = Quorvane::AddressRefusal(address))
     throw std::runtime_error(Base::Utf16ToUtf8(*refusal));
-  const Quorvane::TFetchedBody body = Quorvane::FetchAddressBody(address, read.Fetch);
+  const Quorvane::TFetchedBody body = Quorvane::FetchBody(address, read.Fetch);
   if (!body.Succeeded() && !read.AllowHttpErrors)
     throw std::runtime_error("HTTP status " + std::to_string(body.Status) +
                              " (--allow-http-errors writes the body)");

@@ -12,6 +12,7 @@
 #include "base/Utf8.h"
 #include "core/fetch/FetchError.h"
 #include "core/fetch/FetchRules.h"
+#include "core/fetch/PageFetch.h"
 #include "core/platform/FileRead.h"
 #include "core/text/Charset.h"
 #include "core/text/SniffedPage.h"
@@ -197,7 +198,7 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
       throw EInputError(TInputErrorKind::Address, Base::Utf16ToUtf8(*refusal));
     TFetchOptions fetch = options.Fetch;
     fetch.MaxBodyBytes = options.MaxBytes;
-    TFetchedBody body = FetchAddressBody(address, fetch);
+    TFetchedBody body = FetchBody(address, fetch);
     // A batch lists pages, not error pages: a status outside 2xx fails the input.
     if (!body.Succeeded())
       throw EInputError(TInputErrorKind::HttpStatus, "HTTP status " + std::to_string(body.Status));

@@ -12,12 +12,4 @@ std::optional<std::u16string> AddressRefusal(std::u16string_view address) {
   return std::nullopt;
 }
 
-std::u16string FetchAddress(std::u16string_view address, const TFetchOptions& options) {
-  return FetchPage(address, options.MaxRedirects.value_or(kMaxRedirects), options);
-}
-
-TFetchedBody FetchAddressBody(std::u16string_view address, const TFetchOptions& options) {
-  return FetchBody(address, options.MaxRedirects.value_or(kMaxRedirects), options);
-}
-
 }  // namespace Quorvane

@@ -1,13 +1,12 @@
 #pragma once
-// The fetch command's rules, shared by both faces (the window's "抓取" and
-// `quorvane-cli fetch`): which addresses it refuses and with what message,
-// and its fetch, which follows kMaxRedirects (FetchLimits.h).
+// The fetch command's rule, shared by both faces (the window's "抓取" and
+// `quorvane-cli fetch`): which addresses it refuses and with what message.
+// Its fetch is FetchPage or FetchBody (PageFetch.h), whose options' default
+// redirect limit is the command's kMaxRedirects (FetchLimits.h).
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "PageFetch.h"
 
 namespace Quorvane {
 
@@ -17,13 +16,5 @@ namespace Quorvane {
 //      the example address (Settings.h) and one blank.
 // A refused address is not fetched; the message goes to the user as it is.
 std::optional<std::u16string> AddressRefusal(std::u16string_view address);
-
-// The command's fetch of `address`: FetchPage with the limit kMaxRedirects
-// (or the options' MaxRedirects).
-// It does not check the address (AddressRefusal does). Raises EFetchError.
-std::u16string FetchAddress(std::u16string_view address, const TFetchOptions& options = {});
-
-// The same fetch with the body left undecoded (FetchBody). Raises EFetchError.
-TFetchedBody FetchAddressBody(std::u16string_view address, const TFetchOptions& options = {});
 
 }  // namespace Quorvane

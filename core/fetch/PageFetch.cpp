@@ -407,9 +407,9 @@ void Require(CURLcode code, const char* what) {
 
 }  // namespace
 
-std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options) {
+std::u16string FetchPage(std::u16string_view url, const TFetchOptions& options) {
   // 7. Decode the body by the charset its Content-Type names.
-  const TFetchedBody body = FetchBody(url, maxRedirects, options);
+  const TFetchedBody body = FetchBody(url, options);
   try {
     return DecodeBody(body.Bytes, body.Charset);
   } catch (const ECharsetError& e) {
@@ -417,7 +417,7 @@ std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetch
   }
 }
 
-TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOptions& options) {
+TFetchedBody FetchBody(std::u16string_view url, const TFetchOptions& options) {
   const TCurlLibrary& curl = Curl();  // loads libcurl on the first fetch
   // A NUL would cut the address short on its way to curl.
   if (url.find(u'\0') != std::u16string_view::npos)
@@ -478,10 +478,11 @@ TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOp
   Require(curl.EasySetopt(easy, CURLOPT_USERAGENT, userAgent.c_str()), "the user agent");
 
   // 4. Cookies kept in memory for this client only; redirects followed by
-  //    curl up to the caller's limit.
+  //    curl up to the options' limit.
   Require(curl.EasySetopt(easy, CURLOPT_COOKIEFILE, ""), "the cookie engine");
   Require(curl.EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L), "redirects");
-  Require(curl.EasySetopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects < 0 ? 0 : maxRedirects)),
+  Require(curl.EasySetopt(easy, CURLOPT_MAXREDIRS,
+                          static_cast<long>(options.MaxRedirects < 0 ? 0 : options.MaxRedirects)),
           "the redirect limit");
 
   // The user's own header lines, cookies and credentials (curl sends the

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FetchError.h"
-#include "FetchLimits.h"  // the waits, the body limit and the cancel wait it keeps to
+#include "FetchLimits.h"  // the waits, the redirect and body limits and the cancel wait it keeps to
 #include "RequestFields.h"
 
 namespace Quorvane {
@@ -30,8 +30,8 @@ class IBodySink {
   virtual void Write(std::string_view bytes) = 0;
 };
 
-// How one fetch runs besides its address and redirect limit. The defaults
-// serve the command-line tool; the window sets Cancel; tests change the rest.
+// How one fetch runs besides its address. The defaults serve the command-line
+// tool; the window sets Cancel; tests change the rest.
 struct TFetchOptions {
   // Set (to true) by another thread to end the fetch: it then stops within
   // about kCancelWaitMs and raises EFetchError ("Operation was aborted by an
@@ -61,10 +61,10 @@ struct TFetchOptions {
   std::vector<std::string> Headers{};
   std::string Cookies{};
   std::optional<TCredentials> Credentials{};
-  // The redirect limit in place of the fetch command's two (the command
-  // line's --max-redirs): read by FetchAddress and FetchAddressBody
-  // (FetchRules.h); FetchPage and FetchBody take theirs as an argument.
-  std::optional<int> MaxRedirects{};
+  // How many redirects the fetch follows (a negative limit counts as 0; one
+  // redirect more is an error): the fetch command's two, or the command
+  // line's --max-redirs.
+  int MaxRedirects = kMaxRedirects;
   // Where the body of a response goes as it comes (unpacked on the way when
   // packed with gzip), in place of TFetchedBody::Bytes. A response with an
   // empty body never reaches it: TFetchedBody::Streamed says whether the
@@ -73,8 +73,7 @@ struct TFetchOptions {
 };
 
 // Downloads `url` (http or https only) with one GET, following at most
-// `maxRedirects` redirects (a negative limit counts as 0; one redirect more is
-// an error), and answers the final response's body decoded by the charset its
+// options.MaxRedirects redirects, and answers the final response's body decoded by the charset its
 // Content-Type names (Charset.h). The status code is not looked at: a 404 body
 // is returned like any other. A new client per call: cookies live only within
 // the call and reach its redirects. A body above kMaxBodyBytes (as it comes
@@ -83,7 +82,7 @@ struct TFetchOptions {
 // naming it ("Cannot load libcurl.so.4: ..."), and the next call tries again.
 // Any thread may fetch; calls share nothing but the loaded library.
 // Raises EFetchError.
-std::u16string FetchPage(std::u16string_view url, int maxRedirects, const TFetchOptions& options = {});
+std::u16string FetchPage(std::u16string_view url, const TFetchOptions& options = {});
 
 // The final response of a fetch before decoding.
 struct TFetchedBody {
@@ -100,6 +99,6 @@ struct TFetchedBody {
 };
 
 // FetchPage without its last step: the body is left undecoded. Raises EFetchError.
-TFetchedBody FetchBody(std::u16string_view url, int maxRedirects, const TFetchOptions& options = {});
+TFetchedBody FetchBody(std::u16string_view url, const TFetchOptions& options = {});
 
 }  // namespace Quorvane

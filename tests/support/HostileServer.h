@@ -9,7 +9,7 @@
 //     c.Send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12345");
 //     c.Reset();  // the peer sees "connection reset" halfway through the body
 //   });
-//   FetchPage(server.Url16("/"), 2);
+//   FetchPage(server.Url16("/"));
 //
 // Every wait of a script (Pause, HoldUntilClosed, ReadRequest) ends at once
 // when the server stops, so a test never waits for a script's long pause:

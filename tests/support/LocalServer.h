@@ -9,7 +9,7 @@
 //     res.set_content("<p>hi</p>", "text/html");
 //   });
 //   server.Start();
-//   FetchPage(server.Url16("/"), 2, {.CaFile = server.CaFile()});
+//   FetchPage(server.Url16("/"), {.CaFile = server.CaFile()});
 //   // the destructor stops it (or call Stop())
 //
 // The HTTPS server presents a self-signed certificate for 127.0.0.1 (CN and

@@ -8,6 +8,7 @@
 
 #include "core/Settings.h"
 #include "core/fetch/FetchRules.h"
+#include "core/fetch/PageFetch.h"
 #include "support/LocalServer.h"
 
 using namespace Quorvane;
@@ -46,9 +47,9 @@ TEST(FetchRules, FetchFollowsTwoRedirectsAndNoMore) {
     response.set_redirect("/hop/" + std::to_string(n - 1));
   });
   server.Start();
-  EXPECT_EQ(FetchAddress(server.Url16("/hop/2")), u"arrived");
+  EXPECT_EQ(FetchPage(server.Url16("/hop/2")), u"arrived");
   try {
-    FetchAddress(server.Url16("/hop/3"));
+    FetchPage(server.Url16("/hop/3"));
     ADD_FAILURE() << "a third redirect was followed";
   } catch (const EFetchError& e) {
     EXPECT_STREQ(e.what(), "Number of redirects hit maximum amount: Maximum (2) redirects followed");

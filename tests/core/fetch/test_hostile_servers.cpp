@@ -34,7 +34,7 @@ using TClock = std::chrono::steady_clock;
 // The message of the failed fetch of `url`; a fetch that succeeds fails the test.
 std::string FetchError(std::u16string_view url, const TFetchOptions& options = {}) {
   try {
-    const std::u16string body = FetchPage(url, 2, options);
+    const std::u16string body = FetchPage(url, options);
     ADD_FAILURE() << "the fetch succeeded with " << body.size() << " characters";
   } catch (const EFetchError& e) {
     return e.what();
@@ -75,7 +75,7 @@ TEST(HostileServer, HeaderLinesJustBelowCurlsLimitAreFine) {
            "Content-Length: 2\r\n\r\nok");
     c.HoldUntilClosed();
   });
-  EXPECT_EQ(FetchPage(server.Url16("/"), 2), u"ok");
+  EXPECT_EQ(FetchPage(server.Url16("/")), u"ok");
 }
 
 TEST(HostileServer, RedirectLoopEndsAtTheLimit) {
@@ -114,7 +114,7 @@ TEST(HostileServer, EndlessBodiesEndAtTheLimit) {
   // The same body under a limit that holds it unpacks whole.
   TFetchOptions enough;
   enough.MaxBodyBytes = 2 << 20;
-  const std::u16string whole = FetchPage(packed.Url16("/"), 2, enough);
+  const std::u16string whole = FetchPage(packed.Url16("/"), enough);
   EXPECT_EQ(whole.size(), size_t{2} << 20);
   EXPECT_EQ(whole.find_first_not_of(u'\0'), std::u16string::npos);
 }
@@ -142,7 +142,7 @@ TEST(HostileServer, A200MegabytePageComesWhole) {
     c.HoldUntilClosed();
   });
   const long before = PeakRssMb();
-  const std::u16string body = FetchPage(server.Url16("/"), 2);
+  const std::u16string body = FetchPage(server.Url16("/"));
   const long growth = PeakRssMb() - before;
   ASSERT_EQ(body.size(), kSize);
   EXPECT_TRUE(std::equal(body.begin(), body.begin() + 1000, piece.begin()));
@@ -161,7 +161,7 @@ TEST(HostileServer, TrickleOfAByteEveryFourSecondsFinishes) {
       if (!c.Pause(4s) || !c.Send(byte)) return;
     c.HoldUntilClosed();
   });
-  EXPECT_EQ(FetchPage(server.Url16("/"), 2), u"abc");
+  EXPECT_EQ(FetchPage(server.Url16("/")), u"abc");
 }
 
 // The cancel flag, set by another thread while the server holds back its
@@ -271,7 +271,7 @@ TEST(HostileServer, TheDeadlineEndsAFetchHoweverSteadilyItsDataComes) {
   }
   // A page that comes in time comes whole.
   THostileServer quick(RepeatedPage("<p>", 300));
-  EXPECT_EQ(FetchPage(quick.Url16("/"), 2, options).size(), 300u);
+  EXPECT_EQ(FetchPage(quick.Url16("/"), options).size(), 300u);
 }
 
 }  // namespace

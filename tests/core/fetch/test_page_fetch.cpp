@@ -134,8 +134,10 @@ class PageFetch : public ::testing::Test {
   // The message of the failed fetch of `url`; a fetch that succeeds fails the test.
   static std::string FetchError(std::u16string_view url, int maxRedirects = 2,
                                 const TFetchOptions& options = {}) {
+    TFetchOptions limited = options;
+    limited.MaxRedirects = maxRedirects;
     try {
-      FetchPage(url, maxRedirects, options);
+      FetchPage(url, limited);
     } catch (const EFetchError& e) {
       return e.what();
     }
@@ -151,16 +153,16 @@ TLocalServer* PageFetch::FServer = nullptr;
 std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 TEST_F(PageFetch, BodyReturnedExactly) {
-  EXPECT_EQ(FetchPage(Url("/page"), 2), u"<html><body>Hello, 世界\r\nline two</body></html>");
-  EXPECT_EQ(FetchPage(Url("/missing"), 2), u"<h1>Not here</h1>") << "an error status is no failure";
-  EXPECT_EQ(FetchPage(Url("/empty"), 2), u"");
-  EXPECT_EQ(FetchPage(Url("/large"), 2), Ascii(LargeBody()));
+  EXPECT_EQ(FetchPage(Url("/page")), u"<html><body>Hello, 世界\r\nline two</body></html>");
+  EXPECT_EQ(FetchPage(Url("/missing")), u"<h1>Not here</h1>") << "an error status is no failure";
+  EXPECT_EQ(FetchPage(Url("/empty")), u"");
+  EXPECT_EQ(FetchPage(Url("/large")), Ascii(LargeBody()));
 }
 
 TEST_F(PageFetch, RedirectsUpToTheLimit) {
-  EXPECT_EQ(FetchPage(Url("/hop/2"), 2), u"arrived");
-  EXPECT_EQ(FetchPage(Url("/hop/0"), 0), u"arrived");
-  EXPECT_EQ(FetchPage(Url("/hop/5"), 5), u"arrived");
+  EXPECT_EQ(FetchPage(Url("/hop/2")), u"arrived");
+  EXPECT_EQ(FetchPage(Url("/hop/0"), {.MaxRedirects = 0}), u"arrived");
+  EXPECT_EQ(FetchPage(Url("/hop/5"), {.MaxRedirects = 5}), u"arrived");
   // One redirect more than the limit is an error, curl's own message.
   EXPECT_EQ(FetchError(Url("/hop/3"), 2),
             "Number of redirects hit maximum amount: Maximum (2) redirects followed");
@@ -172,23 +174,23 @@ TEST_F(PageFetch, RedirectsUpToTheLimit) {
 }
 
 TEST_F(PageFetch, CookiesReachTheRedirectButNeverTheNextFetch) {
-  EXPECT_EQ(FetchPage(Url("/cookie/set"), 2), u"session=abc");
-  EXPECT_EQ(FetchPage(Url("/cookie/echo"), 2), u"(none)");
+  EXPECT_EQ(FetchPage(Url("/cookie/set")), u"session=abc");
+  EXPECT_EQ(FetchPage(Url("/cookie/echo")), u"(none)");
 }
 
 TEST_F(PageFetch, SendsOneOfTheIdentityTexts) {
   std::set<std::u16string_view> texts;
   for (const TUserAgentList& list : UserAgentLists) texts.insert(list.begin(), list.end());
   ASSERT_EQ(texts.size(), 37u);
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(texts.count(FetchPage(Url("/ua"), 2)));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(texts.count(FetchPage(Url("/ua"))));
 }
 
 TEST_F(PageFetch, GzipBodiesAreUnpacked) {
-  EXPECT_EQ(FetchPage(Url("/encoding-seen"), 2), u"gzip") << "the client offers gzip";
-  EXPECT_EQ(FetchPage(Url("/gzip"), 2), u"<p>packed</p>");
-  EXPECT_EQ(FetchPage(Url("/gzip-twice"), 2), u"<p>packed</p><p>packed</p>") << "two gzip members";
-  EXPECT_EQ(FetchPage(Url("/gzip-empty"), 2), u"");
-  EXPECT_EQ(FetchPage(Url("/other-coding"), 2), u"as it came") << "only gzip is unpacked";
+  EXPECT_EQ(FetchPage(Url("/encoding-seen")), u"gzip") << "the client offers gzip";
+  EXPECT_EQ(FetchPage(Url("/gzip")), u"<p>packed</p>");
+  EXPECT_EQ(FetchPage(Url("/gzip-twice")), u"<p>packed</p><p>packed</p>") << "two gzip members";
+  EXPECT_EQ(FetchPage(Url("/gzip-empty")), u"");
+  EXPECT_EQ(FetchPage(Url("/other-coding")), u"as it came") << "only gzip is unpacked";
   EXPECT_EQ(FetchError(Url("/gzip-broken")),
             "Unrecognized or bad HTTP Content or Transfer-Encoding: the gzip body is damaged (incorrect "
             "header check)");
@@ -199,9 +201,9 @@ TEST_F(PageFetch, GzipBodiesAreUnpacked) {
 
 TEST_F(PageFetch, DecodesByTheContentTypeCharset) {
   // The server packs these text pages with gzip too: decoding follows unpacking.
-  EXPECT_EQ(FetchPage(Url("/gbk"), 2), u"<p>你好，世界</p>");
-  EXPECT_EQ(FetchPage(Url("/arabic"), 2), u"<p>مرحبا</p>");
-  EXPECT_EQ(FetchPage(Url("/meta-only"), 2), u"<meta charset=\"gbk\"><p>\uFFFD\uFFFD\uFFFD</p>")
+  EXPECT_EQ(FetchPage(Url("/gbk")), u"<p>你好，世界</p>");
+  EXPECT_EQ(FetchPage(Url("/arabic")), u"<p>مرحبا</p>");
+  EXPECT_EQ(FetchPage(Url("/meta-only")), u"<meta charset=\"gbk\"><p>\uFFFD\uFFFD\uFFFD</p>")
       << "a charset named only inside the markup has no effect";
   EXPECT_EQ(FetchError(Url("/unknown-charset")), "Unknown charset: foo");
 }
@@ -251,7 +253,7 @@ TEST_F(PageFetch, ABodySinkTakesEachBodyAsItComes) {
     TRecordingSink sink;
     TFetchOptions options;
     options.BodySink = &sink;
-    const TFetchedBody body = FetchBody(Url(row.Path), 2, options);
+    const TFetchedBody body = FetchBody(Url(row.Path), options);
     EXPECT_EQ(body.Streamed, row.Streamed);
     EXPECT_EQ(sink.Begun, row.Begun);
     EXPECT_TRUE((row.Streamed ? sink.Bytes : body.Bytes) == row.Body);
@@ -263,7 +265,7 @@ TEST_F(PageFetch, ABodySinkTakesEachBodyAsItComes) {
   TRecordingSink large;
   TFetchOptions options;
   options.BodySink = &large;
-  FetchBody(Url("/large"), 2, options);
+  FetchBody(Url("/large"), options);
   EXPECT_GT(large.Writes, 1u) << "the body comes in pieces";
   for (const char* path : {"/gzip-broken", "/gzip-cut"}) {
     TRecordingSink sink;
@@ -284,9 +286,9 @@ TEST_F(PageFetch, OnlyHttpAndHttps) {
 }
 
 TEST_F(PageFetch, BlanksAndWideCharactersInTheAddressAreEncoded) {
-  EXPECT_EQ(FetchPage(Url("/target/a b?q=1 2"), 2), u"/target/a%20b?q=1+2");
-  EXPECT_EQ(FetchPage(Url("/target/") + u"中文?q=中#part", 2), u"/target/%e4%b8%ad%e6%96%87?q=%e4%b8%ad");
-  EXPECT_EQ(FetchPage(Url("/target/%41"), 2), u"/target/%41") << "escapes stay as written";
+  EXPECT_EQ(FetchPage(Url("/target/a b?q=1 2")), u"/target/a%20b?q=1+2");
+  EXPECT_EQ(FetchPage(Url("/target/") + u"中文?q=中#part"), u"/target/%e4%b8%ad%e6%96%87?q=%e4%b8%ad");
+  EXPECT_EQ(FetchPage(Url("/target/%41")), u"/target/%41") << "escapes stay as written";
 }
 
 TEST_F(PageFetch, BadAddresses) {
@@ -306,14 +308,14 @@ TEST_F(PageFetch, ConnectionRefused) {
 
 TEST_F(PageFetch, SlowButSteadyDownloadIsNotCut) {
   // About six seconds: the response wait counts silence, not the whole time.
-  EXPECT_EQ(FetchPage(Url("/trickle"), 2), u"xxxxxx");
+  EXPECT_EQ(FetchPage(Url("/trickle")), u"xxxxxx");
 }
 
 TEST(PageFetchTimeOut, SilentServerEndsAfterFiveSeconds) {
   QuorvaneTest::TSilentServer silent;
   const auto start = std::chrono::steady_clock::now();
   try {
-    FetchPage(Ascii(silent.Url("/")), 2);
+    FetchPage(Ascii(silent.Url("/")));
     ADD_FAILURE() << "the fetch succeeded";
   } catch (const EFetchError& e) {
     EXPECT_STREQ(e.what(), "Operation timed out: no data received for 5000 ms");
@@ -332,13 +334,13 @@ TEST(PageFetchHttps, TrustedCertificateOnlyWhenGiven) {
   });
   server.Start();
   const TFetchOptions trusted{.CaFile = server.CaFile()};
-  EXPECT_EQ(FetchPage(server.Url16("/secure"), 2, trusted), u"<p>secret </p>");
-  EXPECT_EQ(FetchPage(server.Url16("/login"), 2, trusted), u"<p>secret token=t1</p>");
+  EXPECT_EQ(FetchPage(server.Url16("/secure"), trusted), u"<p>secret </p>");
+  EXPECT_EQ(FetchPage(server.Url16("/login"), trusted), u"<p>secret token=t1</p>");
 
   // The system's store does not know the self-signed certificate.
   std::string message;
   try {
-    FetchPage(server.Url16("/secure"), 2);
+    FetchPage(server.Url16("/secure"));
   } catch (const EFetchError& e) {
     message = e.what();
   }
@@ -349,7 +351,7 @@ TEST(PageFetchHttps, TrustedCertificateOnlyWhenGiven) {
   // A trusted certificate still has to name the host.
   message.clear();
   try {
-    FetchPage(Ascii("https://localhost:" + std::to_string(server.Port()) + "/secure"), 2, trusted);
+    FetchPage(Ascii("https://localhost:" + std::to_string(server.Port()) + "/secure"), trusted);
   } catch (const EFetchError& e) {
     message = e.what();
   }

@@ -72,7 +72,7 @@ TEST(RequestFields, TheFetchRefusesALineBreakBeforeSending) {
   user.Credentials = TCredentials{"", "p"};
   for (const TFetchOptions* options : {&headers, &cookies, &user}) {
     try {
-      FetchBody(u"http://127.0.0.1:9/", 2, *options);  // a closed port: nothing would answer anyway
+      FetchBody(u"http://127.0.0.1:9/", *options);  // a closed port: nothing would answer anyway
       ADD_FAILURE() << "fetched";
     } catch (const EFetchError& e) {
       EXPECT_TRUE(std::string(e.what()).starts_with("Cannot send the request: ")) << e.what();
