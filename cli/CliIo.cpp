@@ -88,6 +88,22 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
   out += '"';
 }
 
+void AppendCsvField(std::string& out, std::string_view text) {
+  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                      (!text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' ||
+                                         text.back() == '\t'));
+  if (!quoted) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
 void AppendTsvField(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {

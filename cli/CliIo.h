@@ -37,6 +37,11 @@ void AppendJsonString(std::string& out, std::u16string_view text);
 // TAB, LF and CR inside it are written \\, \t, \n and \r.
 void AppendTsvField(std::string& out, std::string_view text);
 
+// Appends `text` (UTF-8) to `out` as one field of a CSV record (RFC 4180):
+// as it is, or in double quotes (each quote inside doubled) when it holds a
+// comma, a double quote, CR or LF, or begins or ends with a blank.
+void AppendCsvField(std::string& out, std::string_view text);
+
 // `text` with HTML whitespace at either end removed and each run of it
 // inside made one space: a text as one line of a record.
 std::u16string CollapseBlanks(std::u16string_view text);

@@ -17,7 +17,8 @@ std::optional<TLinkFormat> LinkFormatFromName(std::string_view name) {
 }
 
 std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& value) {
-  switch (Quorvane::LinkKindInfo(kind).Text) {
+  if (value.Node == nullptr) return {};
+  switch (value.Row ? value.Row->Text : Quorvane::LinkKindInfo(kind).Text) {
     case Quorvane::TLinkTextSource::PlainText:
       return CollapseBlanks(HtmlTree::DecodeEntities(value.Node->Element()->GetPlainText()));
     case Quorvane::TLinkTextSource::Alt:
@@ -31,6 +32,7 @@ std::u16string LinkText(Quorvane::TLinkKind kind, const Quorvane::TLinkValue& va
 }
 
 std::u16string RawValue(const Quorvane::TLinkValue& value) {
+  if (value.Node == nullptr) return std::u16string(value.Value);
   std::u16string_view raw;
   for (const HtmlTree::TAttributeItem& item : HtmlTree::ReadAttributesAsWritten(value.Node->Source()))
     if (Base::EqualsIgnoringAsciiCase(item.Key, value.Attribute)) raw = item.Value;
@@ -49,12 +51,37 @@ void AppendJsonInput(std::string& out, std::string_view name) {
 
 namespace {
 
-// ,"date":D,"offset":N[,"truncated":T]
+// ,"NAME":TEXT, and ,"NAME_b64":BASE64 when `text` is not well-formed UTF-8.
+void AppendJsonName(std::string& out, std::string_view name, std::string_view text) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  AppendJsonString(out, Base::Utf8ToUtf16(text));
+  if (!Quorvane::IsValidUtf8(text)) {
+    out += ",\"";
+    out += name;
+    out += "_b64\":\"";
+    out += Quorvane::Base64(text);
+    out += '"';
+  }
+}
+
+}  // namespace
+
 std::string RecordJson(const TRecordFields& record) {
-  std::string out = ",\"date\":";
+  std::string out;
+  AppendJsonName(out, "archive", record.Archive);
+  out += ",\"record_id\":";
+  if (record.RecordId.empty())
+    out += "null";
+  else
+    AppendJsonString(out, Base::Utf8ToUtf16(record.RecordId));
+  out += ",\"date\":";
   AppendJsonString(out, Base::Utf8ToUtf16(record.Date));
   out += ",\"offset\":" + std::to_string(record.Offset);
   if (record.StreamOffset) out += ",\"offset_kind\":\"stream\"";
+  out += ",\"length\":" + std::to_string(record.Length);
+  out += ",\"status\":" + (record.Status == 0 ? std::string("null") : std::to_string(record.Status));
   if (!record.Truncated.empty()) {
     out += ",\"truncated\":";
     AppendJsonString(out, Base::Utf8ToUtf16(record.Truncated));
@@ -62,21 +89,10 @@ std::string RecordJson(const TRecordFields& record) {
   return out;
 }
 
-}  // namespace
-
 std::string JsonlStatus(std::string_view input, std::string_view kind, std::string_view message,
-                        std::string_view archive, const TRecordFields* record) {
+                        const TRecordFields* record) {
   std::string out = "{";
   AppendJsonInput(out, input);
-  if (!archive.empty()) {
-    out += ",\"archive\":";
-    AppendJsonString(out, Base::Utf8ToUtf16(archive));
-    if (!Quorvane::IsValidUtf8(archive)) {
-      out += ",\"archive_b64\":\"";
-      out += Quorvane::Base64(archive);
-      out += '"';
-    }
-  }
   if (record) out += RecordJson(*record);
   out += ",\"error\":\"";
   out += kind;
@@ -127,18 +143,22 @@ void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& valu
     FText += u'\n';
     return;
   }
-  if (!FBox.AppendUnlessListed(link) && !FAll) return;
-  if (FFormat == TLinkFormat::Lines) return;  // Take writes the box
-  if (FFormat == TLinkFormat::Tsv) {
-    AppendTsvField(FOut, FInput);
-    FOut += '\t';
-    AppendTsvField(FOut, Base::Utf16ToUtf8(link));
-    FOut += '\t';
-    AppendTsvField(FOut, Base::Utf16ToUtf8(LinkText(FKind, value)));
-    FOut += '\n';
+  if (FKind == Quorvane::TLinkKind::All) {
+    if (FFormat == TLinkFormat::Lines) {
+      if (FSeen.insert(std::u16string(link)).second) FBox.AppendUnlessListed(link);  // cut as the box cuts
+      return;
+    }
+    std::u16string key(value.Row->Path);
+    key += u'\0';
+    key += link;
+    if (!FSeen.insert(std::move(key)).second && !FAll) return;
+  } else if (!FBox.AppendUnlessListed(link) && !FAll) {
     return;
   }
-  const HtmlTree::TSourcePosition position = value.Node->Position();
+  if (FFormat == TLinkFormat::Lines) return;  // Take writes the box
+  if (FFormat != TLinkFormat::Jsonl) return AddFields(link, value);
+  const HtmlTree::TSourcePosition position =
+      value.Node ? value.Node->Position() : HtmlTree::TSourcePosition{};
   FOut += '{';
   FOut += FJsonInput;
   FOut += ",\"kind\":\"";
@@ -153,11 +173,47 @@ void TLinkOutput::Add(std::u16string_view link, const Quorvane::TLinkValue& valu
   }
   FOut += ",\"text\":";
   AppendJsonString(FOut, LinkText(FKind, value));
-  FOut += ",\"line\":" + std::to_string(position.Line) + ",\"col\":" + std::to_string(position.Col);
+  if (value.Node)
+    FOut += ",\"line\":" + std::to_string(position.Line) + ",\"col\":" + std::to_string(position.Col);
+  else
+    FOut += ",\"line\":null,\"col\":null";
   FOut += ",\"raw\":";
   AppendJsonString(FOut, RawValue(value));
+  if (value.Row) {
+    FOut += ",\"path\":";
+    AppendJsonString(FOut, value.Row->Path);
+    for (std::u16string_view name : {std::u16string_view(u"rel"), std::u16string_view(u"title")})
+      if (const HtmlTree::TAttribute* attribute = value.Node ? value.Node->FindAttribute(name) : nullptr) {
+        FOut += ",\"";
+        Base::AppendUtf8(FOut, name);
+        FOut += "\":";
+        AppendJsonString(FOut, attribute->Value());
+      }
+  }
   FOut += FJsonRecord;
   FOut += "}\n";
+}
+
+void TLinkOutput::AddFields(std::u16string_view link, const Quorvane::TLinkValue& value) {
+  const bool csv = FFormat == TLinkFormat::Csv;
+  const auto field = [&](std::string_view text, bool first = false) {
+    if (!first) FOut += csv ? ',' : '\t';
+    if (csv)
+      AppendCsvField(FOut, text);
+    else
+      AppendTsvField(FOut, text);
+  };
+  field(FInput, true);
+  field(Base::Utf16ToUtf8(link));
+  field(Base::Utf16ToUtf8(LinkText(FKind, value)));
+  if (value.Row) {
+    field(Base::Utf16ToUtf8(value.Row->Path));
+    for (std::u16string_view name : {std::u16string_view(u"rel"), std::u16string_view(u"title")}) {
+      const HtmlTree::TAttribute* attribute = value.Node ? value.Node->FindAttribute(name) : nullptr;
+      field(attribute ? Base::Utf16ToUtf8(attribute->Value()) : std::string());
+    }
+  }
+  FOut += csv ? "\r\n" : "\n";
 }
 
 std::string TLinkOutput::Take() {

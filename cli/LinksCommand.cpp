@@ -103,11 +103,15 @@ const TOption<TLinksArgs> kLinksOptions[] = {
       "<base href>"},
      [](TLinksArgs& a, const std::string& value) { a.Base = value; }},
     {{"--format", "", "FORMAT",
-      "lines (default: one link per line, as the window lists them), tsv (input, link, text) or jsonl "
-      "(input, kind, link, with --resolve host and domain, text, line, col, raw)",
+      "lines (default: one link per line, as the window lists them), tsv (input, link, text; for all also "
+      "path, rel, title), csv (the same fields, RFC 4180, CR LF line ends, no header line) or jsonl (input, "
+      "kind, link, with --resolve host and domain, text, line, col, raw; for all also path, rel, title; a "
+      "web archive's page also archive, "
+      "record_id, date, offset, length, status)",
       kLinkFormatNames},
      [](TLinksArgs& a, const std::string& value) { a.Format = *LinkFormatFromName(value); }},
-    {{"--all", "", "", "every occurrence, instead of each link once (letter case ignored)"},
+    {{"--all", "", "",
+      "every occurrence, instead of each link once (letter case ignored; for all: once per path, exactly)"},
      [](TLinksArgs& a, const std::string&) { a.All = true; }},
     {{"--resolve", "", "",
       "resolve each value as browsers do (the WHATWG URL Standard) against the page's <base href>, else "
@@ -236,8 +240,9 @@ std::optional<TLinksArgs> ReadArgs(const TArgs& args) {
   return read;
 }
 
-TRecordFields RecordFieldsOf(const Quorvane::TArchiveEntry& entry) {
-  return {entry.Date, entry.Offset, entry.StreamOffset, entry.Truncated};
+TRecordFields RecordFieldsOf(const Quorvane::TArchiveEntry& entry, std::string_view archive) {
+  return {entry.Date, entry.Offset,   entry.StreamOffset, entry.Truncated,
+          archive,    entry.RecordId, entry.Length,       entry.Status};
 }
 
 // Writes `bytes` to standard output. Raises std::runtime_error at the first
@@ -317,12 +322,13 @@ int RunLinks(const TArgs& args) {
   work.Load.Fetch = read.Fetch;
   work.Links = read.Links;
   work.Base = read.Base;
-  const Quorvane::TPageOutputMaker makeOutput = [&read](std::string_view name,
-                                                        const Quorvane::TArchiveEntry* entry) {
-    const std::optional<TRecordFields> record = entry ? std::optional(RecordFieldsOf(*entry)) : std::nullopt;
-    return std::make_unique<TLinkOutput>(read.Format, read.All, read.Kind, read.KindName, name,
-                                         record ? &*record : nullptr);
-  };
+  const Quorvane::TPageOutputMaker makeOutput =
+      [&read](std::string_view name, const Quorvane::TArchiveEntry* entry, std::string_view archive) {
+        const std::optional<TRecordFields> record =
+            entry ? std::optional(RecordFieldsOf(*entry, archive)) : std::nullopt;
+        return std::make_unique<TLinkOutput>(read.Format, read.All, read.Kind, read.KindName, name,
+                                             record ? &*record : nullptr);
+      };
 
   // With one input named on the command line, messages come as they are;
   // otherwise each begins with the input's name, escaped.
@@ -393,10 +399,9 @@ int RunLinks(const TArgs& args) {
           if (read.Format == TLinkFormat::Jsonl) {
             const std::string_view kind = Quorvane::InputErrorKindName(*result.ErrorKind);
             if (item.Type == Quorvane::TBatchItem::Record) {
-              const TRecordFields record = RecordFieldsOf(item.Entry);
+              const TRecordFields record = RecordFieldsOf(item.Entry, item.Input.Name);
               const bool malformed = !item.Entry.Error.empty();
               WriteOut(JsonlStatus(malformed ? item.Input.Name : item.Entry.TargetUri, kind, result.Message,
-                                   malformed ? std::string_view() : std::string_view(item.Input.Name),
                                    &record));
             } else {
               WriteOut(JsonlStatus(item.Input.Name, kind, result.Message));
@@ -424,7 +429,10 @@ int RunLinks(const TArgs& args) {
 
 const TCommand kLinksCommand{
     {"links", "KIND [options] [INPUT...]", "the links of pages (files, folders, addresses), one per line",
-     "Lists the KIND links (page, image, script or css) of each INPUT, in input order, each input's links "
+     "Lists the KIND links (page, image, script or css: the window's four commands, with their rules; or "
+     "all: every link a page holds, each value as written or with --resolve resolved, and a web archive's "
+     "stored redirect's Location; rows name the element and attribute as path, A@/href, IMG@/srcset, "
+     "HTTP@/Location) of each INPUT, in input order, each input's links "
      "in document order. An INPUT is a file; a folder (its *.html, *.htm and *.xhtml files and web "
      "archives, at any depth); a web archive (*.warc, *.warc.gz, *.warc.zst: each HTML response record is a "
      "page, named "

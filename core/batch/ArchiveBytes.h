@@ -54,6 +54,13 @@ class TArchiveBytes {
   // The first member start after `position` within what Peek gave.
   std::optional<uint64_t> NextMemberStart(uint64_t position) const;
 
+  // Of a packed file whose members have all been read (Peek met the end):
+  // the file's length; else nothing.
+  std::optional<uint64_t> PackedEnd() const {
+    return FMode != TMode::Plain && FMode != TMode::Unknown && FAtEnd ? std::optional<uint64_t>(InputOffset())
+                                                                      : std::nullopt;
+  }
+
   // Whether Peek stopped short at a damaged place of a packed file (a cut or
   // damaged member, or bytes that are no member), and what is wrong.
   bool AtDamage() const { return FDamaged; }

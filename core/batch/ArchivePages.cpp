@@ -45,6 +45,8 @@ std::optional<TArchiveEntry> TArchiveReader::Next() {
     entry.Offset = e.Offset();
     entry.StreamOffset = e.OffsetKind() == TWarcOffsetKind::Stream;
     entry.Error = e.what();
+    entry.Date = e.Date;
+    entry.RecordId = e.RecordId;
     return entry;
   }
   if (!record) return std::nullopt;
@@ -53,6 +55,8 @@ std::optional<TArchiveEntry> TArchiveReader::Next() {
   entry.TargetUri = record->TargetUri;
   entry.Date = record->Date;
   entry.Truncated = record->Truncated;
+  entry.RecordId = record->RecordId;
+  entry.Length = record->Length;
   entry.Record = std::make_shared<TArchiveRecord>(TArchiveRecord{std::move(*record)});
   return entry;
 }
@@ -63,7 +67,7 @@ std::optional<TArchiveEntry> TArchiveReader::Next() {
 //    be read is an error of the record.
 // 3. The page check sorts it: a 2xx HTML response is a page, parsed as a
 //    fetched page is (its Content-Type's charset counts first).
-TArchivePage LoadArchivePage(TArchiveRecord&& record, const TLoadOptions& options) {
+TArchivePage LoadArchivePage(TArchiveRecord&& record, const TLoadOptions& options, int* status) {
   TArchivePage page;
   THttpResponse response;
   if (record.Warc.Type == "response") {
@@ -73,6 +77,9 @@ TArchivePage LoadArchivePage(TArchiveRecord&& record, const TLoadOptions& option
       throw EInputError(TInputErrorKind::Warc, e.what());
     }
   }
+  page.Status = response.Status;
+  if (status) *status = response.Status;
+  page.Location = std::move(response.Location);
   const TWarcPageCheck check = CheckWarcPage(record.Warc, response);
   if (check != TWarcPageCheck::Page) {
     page.Skipped = std::string(WarcPageCheckName(check));

@@ -27,6 +27,9 @@ struct TArchiveEntry {
   std::string TargetUri;      // WARC-Target-URI, the page's name and base
   std::string Date;           // WARC-Date as written
   std::string Truncated;      // WARC-Truncated, empty when absent
+  std::string RecordId;       // WARC-Record-ID as written, empty when absent (or unread)
+  std::uint64_t Length = 0;   // the record's bytes in the file (TWarcRecord::Length; a malformed record: 0)
+  int Status = 0;             // its HTTP response's status once LoadArchivePage read it (WorkOn); 0: none
   // The record, to be sorted by LoadArchivePage; null for a record that
   // cannot be read, whose Error then says what is wrong.
   std::shared_ptr<TArchiveRecord> Record;
@@ -60,6 +63,8 @@ struct TArchivePage {
   std::string Skipped;
   HtmlTree::Ref<HtmlTree::IHtmlElement> Document;  // the page's document
   std::size_t Bytes = 0;                           // the payload's size
+  int Status = 0;                                  // the HTTP status; 0 for a record that is no response
+  std::string Location;                            // the HTTP Location header, empty when absent
   std::vector<std::string> Warnings;  // what the user should be told (a charset that is only a guess)
 };
 
@@ -69,6 +74,8 @@ struct TArchivePage {
 // leniently only when `options` say so, as any page).
 // Raises EInputError(Warc) when its HTTP response cannot be read, and what
 // parsing raises. The record's block is used up (a page is parsed in it).
-TArchivePage LoadArchivePage(TArchiveRecord&& record, const TLoadOptions& options);
+// `status`, when given, gets the HTTP status as soon as it is read, so that
+// a caller knows it also when parsing then fails.
+TArchivePage LoadArchivePage(TArchiveRecord&& record, const TLoadOptions& options, int* status = nullptr);
 
 }  // namespace Quorvane

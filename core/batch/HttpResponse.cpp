@@ -177,7 +177,7 @@ THttpResponse ReadHttpResponse(std::string message, size_t maxPayloadBytes) {
     throw std::runtime_error("no HTTP status line");
   response.Status = (line[at] - '0') * 100 + (line[at + 1] - '0') * 10 + (line[at + 2] - '0');
 
-  // 2. Headers; only the three this reading needs are kept.
+  // 2. Headers; only the four this reading needs are kept.
   std::string transferEncoding;
   std::string contentEncoding;
   std::string* last = nullptr;  // the value a continuation line adds to
@@ -196,6 +196,9 @@ THttpResponse ReadHttpResponse(std::string message, size_t maxPayloadBytes) {
     if (NameIs(name, "content-type")) {
       response.ContentType = value;
       last = &response.ContentType;
+    } else if (NameIs(name, "location")) {
+      response.Location = value;
+      last = &response.Location;
     } else if (NameIs(name, "transfer-encoding")) {
       transferEncoding += "," + std::string(value);
       last = &transferEncoding;

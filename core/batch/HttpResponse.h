@@ -13,6 +13,7 @@ struct THttpResponse {
   int Status = 0;                      // 200, 404, ...
   std::string ContentType;             // the Content-Type header's value, empty when absent
   std::optional<std::string> Charset;  // its charset parameter (CharsetFromContentType, core/text/Charset.h)
+  std::string Location;                // the Location header's value (the last one), empty when absent
   // The body with chunked transfer coding and gzip/deflate content coding
   // undone: the bytes of Held from PayloadStart on. A body without codings
   // stays where it was read, after the headers; a decoded one starts Held.
@@ -26,7 +27,7 @@ struct THttpResponse {
 //   1. The status line: "HTTP/" and a version, blanks, three digits (a reason may follow).
 //   2. Header lines up to the first empty line (lines end in CR LF or LF; a
 //      line that begins with a blank continues the one before). Names are
-//      compared without letter case; of repeated Content-Type lines the last counts.
+//      compared without letter case; of repeated Content-Type and Location lines the last counts.
 //   3. Transfer-Encoding naming "chunked": the body is read as chunks. A body
 //      cut short (a truncated record) keeps the chunks up to the cut.
 //   4. Content-Encoding: each of "gzip" ("x-gzip"), "deflate" (zlib-wrapped or

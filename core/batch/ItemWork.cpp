@@ -18,9 +18,9 @@ namespace {
 // and the rows say "truncated" and why.
 void ListDocument(const TItemWorkOptions& options, const TPageOutputMaker& makeOutput,
                   HtmlTree::IHtmlElement* parsed, const TPageAddress& address, std::string_view name,
-                  const TArchiveEntry* entry, TItemResult& result) {
+                  const TArchiveEntry* entry, std::string_view archive, TItemResult& result) {
   const HtmlTree::TNodeView document = HtmlTree::ViewOf(parsed);
-  const std::unique_ptr<IPageOutput> output = makeOutput(name, entry);
+  const std::unique_ptr<IPageOutput> output = makeOutput(name, entry, archive);
   if (const std::optional<HtmlTree::TTextCut> cut = parsed ? HtmlTree::TextCut(*parsed) : std::nullopt) {
     if (cut->Reason == HtmlTree::TTextCut::Nul) {
       result.Warnings.push_back("a U+0000 at byte " + std::to_string(cut->Offset) +
@@ -41,6 +41,22 @@ void ListDocument(const TItemWorkOptions& options, const TPageOutputMaker& makeO
                         output->Add(link, value, options.Links.Resolve ? &site : nullptr);
                       })
             .Unresolvable;
+  result.Out = output->Take();
+}
+
+// The link of a stored redirect (a 3xx response passed over as no page):
+// its Location header, for the kind All.
+void ListLocation(const TItemWorkOptions& options, const TPageOutputMaker& makeOutput,
+                  std::string_view location, const TBatchItem& item, TItemResult& result) {
+  if (location.empty()) return;
+  const std::unique_ptr<IPageOutput> output = makeOutput(item.Entry.TargetUri, &item.Entry, item.Input.Name);
+  result.Unresolvable =
+      ListLocationLink(Base::Utf8ToUtf16(location), options.Links,
+                       PageAddress(options.Base, item, std::nullopt),
+                       [&](std::u16string_view link, const TLinkValue& value, const TLinkSite& site) {
+                         output->Add(link, value, options.Links.Resolve ? &site : nullptr);
+                       })
+          .Unresolvable;
   result.Out = output->Take();
 }
 
@@ -80,7 +96,7 @@ TItemResult WorkOn(const TItemWorkOptions& options, const TPageOutputMaker& make
         result.Bytes = page.Bytes;
         result.Warnings = page.Warnings;
         ListDocument(options, makeOutput, page.Document.Get(),
-                     PageAddress(options.Base, item, page.FetchedFrom), item.Input.Name, nullptr, result);
+                     PageAddress(options.Base, item, page.FetchedFrom), item.Input.Name, nullptr, {}, result);
         break;
       }
       case TBatchItem::Record: {
@@ -89,16 +105,18 @@ TItemResult WorkOn(const TItemWorkOptions& options, const TPageOutputMaker& make
           result.Message = result.ShownMessage = item.Entry.Error;
           break;
         }
-        TArchivePage page = LoadArchivePage(std::move(*item.Entry.Record), options.Load);
+        TArchivePage page = LoadArchivePage(std::move(*item.Entry.Record), options.Load, &item.Entry.Status);
         item.Entry.Record.reset();  // the record's bytes are no longer needed
         result.Bytes = page.Bytes;
         result.Warnings = std::move(page.Warnings);
         if (!page.Skipped.empty()) {
           result.Skipped = std::move(page.Skipped);
+          if (options.Links.Kind == TLinkKind::All && page.Status >= 300 && page.Status < 400)
+            ListLocation(options, makeOutput, page.Location, item, result);
           break;
         }
         ListDocument(options, makeOutput, page.Document.Get(), PageAddress(options.Base, item, std::nullopt),
-                     item.Entry.TargetUri, &item.Entry, result);
+                     item.Entry.TargetUri, &item.Entry, item.Input.Name, result);
         break;
       }
     }

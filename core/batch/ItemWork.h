@@ -38,10 +38,11 @@ class IPageOutput {
 };
 
 // Makes the output of the page named `name` (a web archive's page: its target
-// address); `entry` is the page's record, null for a page that is none. Both
-// outlive the output.
-using TPageOutputMaker =
-    std::function<std::unique_ptr<IPageOutput>(std::string_view name, const TArchiveEntry* entry)>;
+// address); `entry` is the page's record, null for a page that is none, and
+// `archive` the record's archive as given (empty for a page that is none).
+// All outlive the output.
+using TPageOutputMaker = std::function<std::unique_ptr<IPageOutput>(
+    std::string_view name, const TArchiveEntry* entry, std::string_view archive)>;
 
 // How every item of the run is worked on.
 struct TItemWorkOptions {

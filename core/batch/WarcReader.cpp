@@ -78,7 +78,31 @@ TWarcReader::TAt TWarcReader::OffsetHere() {
 
 void TWarcReader::Fail(TAt at, const std::string& message, TAfterError after) {
   FAfterError = after;
-  throw EWarcError(at.Offset, message, at.Kind);
+  FFailedMember =
+      FBytes->IsPacked() && at.Kind == TWarcOffsetKind::File ? std::optional(at.Offset) : std::nullopt;
+  EWarcError error(at.Offset, message, at.Kind);
+  error.Date = std::move(FHeadersRead.Date);
+  error.RecordId = std::move(FHeadersRead.RecordId);
+  throw error;
+}
+
+// The length of the record that starts at the uncompressed `start`, its
+// block ending at `blockEnd` bytes from there, `view` the bytes from `start`:
+// its bytes with the CR LF CR LF after the block; but for a record that is
+// its gzip member's whole output (the next member, or the end of the file,
+// follows those bytes), the member's compressed length.
+uint64_t TWarcReader::RecordLength(uint64_t start, size_t blockEnd, std::string_view view) {
+  size_t end = blockEnd;
+  while (end < view.size() && end < blockEnd + 4 && (view[end] == '\r' || view[end] == '\n')) ++end;
+  const std::optional<uint64_t> member = FBytes->MemberAt(start);
+  if (!member) return end;
+  if (const std::optional<uint64_t> next = FBytes->NextMemberStart(start)) {
+    if (*next == start + end)
+      if (const std::optional<uint64_t> nextOffset = FBytes->MemberAt(*next)) return *nextOffset - *member;
+  } else if (view.size() == end) {
+    if (const std::optional<uint64_t> fileEnd = FBytes->PackedEnd()) return *fileEnd - *member;
+  }
+  return end;
 }
 
 void TWarcReader::SkipBlankLines() {
@@ -155,15 +179,21 @@ std::optional<TWarcRecord> TWarcReader::Next() {
   TArchiveBytes& bytes = *FBytes;
   const TAfterError after = FAfterError;
   FAfterError = TAfterError::None;
+  FHeadersRead = {};
   if (after == TAfterError::SkipDamage) bytes.SkipDamage();
   if (after == TAfterError::Resync) SkipToRecordStart();
 
   SkipBlankLines();
   std::string_view view = bytes.Peek(kFirstHeaderPeek);
   if (view.empty()) {
-    if (bytes.AtDamage())
-      Fail({bytes.DamageOffset(), TWarcOffsetKind::File}, bytes.DamageMessage(), TAfterError::SkipDamage);
-    return std::nullopt;
+    if (!bytes.AtDamage()) return std::nullopt;
+    if (FFailedMember == bytes.DamageOffset()) {
+      // The damage of the member whose record failed already: that error said it.
+      FFailedMember.reset();
+      bytes.SkipDamage();
+      return Next();
+    }
+    Fail({bytes.DamageOffset(), TWarcOffsetKind::File}, bytes.DamageMessage(), TAfterError::SkipDamage);
   }
   TWarcRecord record;
   const TAt offset = OffsetHere();
@@ -225,6 +255,8 @@ std::optional<TWarcRecord> TWarcReader::Next() {
       last = &record.TargetUri;
     else if (NameIs(name, "warc-date"))
       last = &record.Date;
+    else if (NameIs(name, "warc-record-id"))
+      last = &record.RecordId;
     else if (NameIs(name, "warc-truncated"))
       last = &record.Truncated;
     else if (NameIs(name, "warc-identified-payload-type"))
@@ -237,6 +269,7 @@ std::optional<TWarcRecord> TWarcReader::Next() {
   }
   if (record.TargetUri.size() >= 2 && record.TargetUri.front() == '<' && record.TargetUri.back() == '>')
     record.TargetUri = record.TargetUri.substr(1, record.TargetUri.size() - 2);
+  FHeadersRead = {record.Date, record.RecordId};
   if (record.Type.empty()) Fail(offset, "no WARC-Type header", TAfterError::Resync);
   if (!hasLength) Fail(offset, "no Content-Length header", TAfterError::Resync);
   if (contentLength.empty() || contentLength.size() > 18 ||
@@ -285,6 +318,8 @@ std::optional<TWarcRecord> TWarcReader::Next() {
          "the record does not end where its Content-Length of " + std::to_string(length) + " bytes says",
          TAfterError::Resync);
   record.Block.assign(view.data() + *headerEnd, static_cast<size_t>(length));
+  record.Length = RecordLength(start, blockEnd, view);
+  FFailedMember.reset();
   bytes.Skip(blockEnd);
   return record;
 }

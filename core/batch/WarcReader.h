@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ByteSource.h"
 #include "HttpResponse.h"
@@ -46,6 +47,8 @@ class TArchiveBytes;
 //     member: reading goes on at the next member that begins with "WARC/".
 // After a malformed record the next record is looked for from the byte after
 // its start: a member's start, or "WARC/" and a digit at a line's start.
+// A record is one error at most: the damage of the member it began, met
+// while looking on, is not another.
 // WARC-Truncated records are read as they are.
 class TWarcReader {
  public:
@@ -73,6 +76,7 @@ class TWarcReader {
     TWarcOffsetKind Kind;
   };
   TAt OffsetHere();
+  uint64_t RecordLength(uint64_t start, size_t blockEnd, std::string_view view);
   void SkipBlankLines();
   uint64_t SkipToRecordStart();
   void SkipBytes(uint64_t size, bool stopAtRecordMember);
@@ -81,6 +85,14 @@ class TWarcReader {
   std::unique_ptr<TArchiveBytes> FBytes;
   size_t FMaxRecordBytes;
   TAfterError FAfterError = TAfterError::None;  // what the next call does first
+  // The gzip member at whose start the last record failed: its damage, met
+  // later, is that record's and no error of its own.
+  std::optional<uint64_t> FFailedMember;
+  // The date and record id of the record being read, once its headers are.
+  struct THeadersRead {
+    std::string Date;
+    std::string RecordId;
+  } FHeadersRead;
 };
 
 }  // namespace Quorvane

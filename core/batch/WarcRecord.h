@@ -29,7 +29,13 @@ struct TWarcRecord {
   std::string Type;  // WARC-Type, e.g. "response", "request", "metadata", "warcinfo", "revisit", "resource"
   std::string TargetUri;  // WARC-Target-URI (angle brackets of WARC/1.0 style removed), may be empty
   std::string Date;       // WARC-Date as written
-  std::string Truncated;  // WARC-Truncated ("length", "time", ...), empty when absent
+  std::string RecordId;   // WARC-Record-ID as written ("<urn:uuid:...>"), may be empty
+  // The record's bytes in the file, from Offset: in a .warc.gz whose records
+  // are one member each, its member's compressed length; in a plain .warc,
+  // its header, block and the CR LF CR LF after it (less what is missing);
+  // in a whole-file gzip stream, the same count of the uncompressed stream.
+  uint64_t Length = 0;
+  std::string Truncated;              // WARC-Truncated ("length", "time", ...), empty when absent
   std::string IdentifiedPayloadType;  // WARC-Identified-Payload-Type, empty when absent
   std::string ContentType;  // the record's Content-Type header (e.g. "application/http; msgtype=response")
   std::string Block;        // the content block: exactly Content-Length bytes (decompressed)
@@ -44,6 +50,10 @@ class EWarcError : public std::runtime_error {
       : std::runtime_error(message), FOffset(offset), FKind(kind) {}
   uint64_t Offset() const { return FOffset; }
   TWarcOffsetKind OffsetKind() const { return FKind; }
+
+  // What the record's headers said, when they were read before it failed.
+  std::string Date;      // WARC-Date
+  std::string RecordId;  // WARC-Record-ID
 
  private:
   uint64_t FOffset;

@@ -3,7 +3,9 @@
 // window's four link commands, the command line's KIND argument, the values a
 // page gives (LinkValues.h), the rules that turn a value into a link
 // (LinkRules.h) and the text that goes with a link all read it; a new kind
-// is a new row here and an enumerator below.
+// is a new row here and an enumerator below. The kind `all` (every link a
+// page holds) reads a second table, of the elements and attributes that hold
+// links (LinkAttributes).
 
 #include <optional>
 #include <span>
@@ -12,7 +14,9 @@
 
 namespace Quorvane {
 
-enum class TLinkKind { Page, Image, Script, Css };
+// Page, Image, Script and Css are the window's four commands; All is every
+// link a page holds (the command line's `links all`): it has no window rules.
+enum class TLinkKind { Page, Image, Script, Css, All };
 
 // How a value that is not already an address is joined to the address text.
 enum class TJoinRule {
@@ -68,10 +72,39 @@ enum class TLinkTextSource {
 struct TLinkKindInfo {
   TLinkKind Kind;
   std::string_view Name;  // as the command line names it: "page", "image", "script", "css"
-  TLinkParams Params;     // the window's rules
+  TLinkParams Params;     // the window's rules (all: none, every text empty)
   TLazySources Lazy;
   TLinkTextSource Text;
 };
+
+// How an attribute of LinkAttributes holds its links.
+enum class TLinkValueForm {
+  Address,        // the value is one address (href, src ...)
+  CandidateList,  // a candidate list (srcset): each candidate's address
+  Refresh,        // a refresh's content ("5; url=/next"): its address part, on a <meta http-equiv=refresh>
+  Header,         // not an attribute: a header of a stored HTTP response (a 3xx's Location)
+};
+
+// One row of the links of `all`: an element and its attribute that holds links.
+struct TLinkAttribute {
+  std::u16string_view Element;    // lower case: "a"; for a Header row the header's source, "http"
+  std::u16string_view Attribute;  // lower case as attributes are read: "href"; a Header row: "Location"
+  std::u16string_view Path;       // the element in capitals, "@/", the attribute: "A@/href", "HTTP@/Location"
+  TLinkValueForm Form;
+  TLinkTextSource Text;  // the text that goes with its links
+};
+
+// Every element and attribute `links all` reads, elements in no particular
+// order, an element's attributes in the order they are read: a/area href,
+// link href, img/source src and srcset, script src, iframe/frame/embed src,
+// object data, video/audio src and poster, form action, button/input
+// formaction, blockquote/q/del/ins cite, meta content (http-equiv=refresh),
+// base href, track src, input src (an image button), and a stored 3xx
+// response's Location.
+std::span<const TLinkAttribute> LinkAttributes();
+
+// The row of a stored HTTP response's Location header (HTTP@/Location).
+const TLinkAttribute& LocationAttribute();
 
 // The table, in the order of TLinkKind.
 std::span<const TLinkKindInfo> LinkKinds();
@@ -82,10 +115,10 @@ const TLinkKindInfo& LinkKindInfo(TLinkKind kind);
 // The parameters of `kind` (LinkKindInfo(kind).Params).
 const TLinkParams& LinkParams(TLinkKind kind);
 
-// The kind named `name` ("page", "image", "script" or "css"; letter case as written).
+// The kind named `name` ("page", "image", "script", "css" or "all"; letter case as written).
 std::optional<TLinkKind> LinkKindFromName(std::string_view name);
 
-// The kinds' names in table order: "page", "image", "script", "css".
+// The kinds' names in table order: "page", "image", "script", "css", "all".
 std::span<const std::string_view> LinkKindNames();
 
 }  // namespace Quorvane

@@ -1,6 +1,8 @@
 #include "LinkValues.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/AsciiCase.h"
 #include "base/Blanks.h"
@@ -88,10 +90,69 @@ struct TValueVisitor {
   }
 };
 
+// The kind All: every row of LinkAttributes, the rows of one element looked
+// up together.
+struct TAllVisitor {
+  const std::function<void(const TLinkValue&)>& Take;
+  // For each element name met, the rows of its element, in table order.
+  std::vector<std::pair<TNameId, std::vector<const TLinkAttribute*>>> Rows{};
+  std::u16string Value{};
+  std::u16string Other{};  // http-equiv
+
+  void Visit(const TNodeView& node) {
+    for (const auto& [name, rows] : Rows) {
+      if (name != node.NameId()) continue;
+      for (const TLinkAttribute* row : rows) Read(node, *row);
+      return;
+    }
+  }
+
+  void Read(const TNodeView& node, const TLinkAttribute& row) {
+    if (!node.Attribute(row.Attribute, Value)) return;
+    switch (row.Form) {
+      case TLinkValueForm::Address:
+        if (!IsBlankReference(Value)) Take(TLinkValue{&node, row.Attribute, Value, true, false, &row});
+        break;
+      case TLinkValueForm::CandidateList:
+        for (std::u16string_view address : SrcsetAddresses(Value))
+          Take(TLinkValue{&node, row.Attribute, address, true, false, &row});
+        break;
+      case TLinkValueForm::Refresh:
+        if (!node.Attribute(u"http-equiv", Other) || !Base::EqualsIgnoringAsciiCase(Other, u"refresh")) break;
+        if (const std::optional<std::u16string_view> address = RefreshAddress(Value);
+            address && !IsBlankReference(*address))
+          Take(TLinkValue{&node, row.Attribute, *address, true, false, &row});
+        break;
+      case TLinkValueForm::Header:
+        break;
+    }
+  }
+};
+
+void ForEachOfAll(const HtmlTree::TNodeView& document, const std::function<void(const TLinkValue&)>& take) {
+  TAllVisitor visitor{take};
+  std::vector<TNameId> names;
+  for (const TLinkAttribute& row : LinkAttributes()) {
+    if (row.Form == TLinkValueForm::Header) continue;
+    const TNameId name = document.FindName(Base::UpperCaseAscii(row.Element));
+    if (name == HtmlTree::kNoName) continue;
+    auto rows = std::find_if(visitor.Rows.begin(), visitor.Rows.end(),
+                             [name](const auto& entry) { return entry.first == name; });
+    if (rows == visitor.Rows.end()) {
+      names.push_back(name);
+      rows = visitor.Rows.insert(visitor.Rows.end(), {name, {}});
+    }
+    rows->second.push_back(&row);
+  }
+  if (names.empty()) return;
+  HtmlTree::ForEachNodeNamed(document, names, [&visitor](const TNodeView& node) { visitor.Visit(node); });
+}
+
 }  // namespace
 
 void ForEachLinkValue(TLinkKind kind, TLinkReach reach, const HtmlTree::TNodeView& document,
                       const std::function<void(const TLinkValue&)>& take) {
+  if (kind == TLinkKind::All) return ForEachOfAll(document, take);
   const TLinkKindInfo& info = LinkKindInfo(kind);
   TValueVisitor visitor{info, reach, take, document.FindName(Base::UpperCaseAscii(info.Params.Selector))};
   if (reach == TLinkReach::Lazy)
@@ -133,6 +194,54 @@ std::vector<std::u16string_view> SrcsetAddresses(std::u16string_view srcset) {
     }
   }
   return addresses;
+}
+
+}  // namespace Quorvane
+
+namespace Quorvane {
+
+// 1. Blanks; a time: digits, then digits and dots (none: no refresh, unless a dot follows).
+// 2. After the time, the end, or a ";", "," or blank; blanks; one ";" or ","; blanks.
+// 3. The address: the rest; after "url", blanks, "=" and blanks (each part
+//    optional in this order, letter case ignored), a quote opens it and the
+//    next same quote ends it.
+std::optional<std::u16string_view> RefreshAddress(std::u16string_view content) {
+  size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < content.size() && IsHtmlWhitespace(content[at])) ++at;
+  };
+  const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  skipBlanks();
+  const size_t timeStart = at;
+  while (at < content.size() && isDigit(content[at])) ++at;
+  if (at == timeStart && (at == content.size() || content[at] != u'.')) return std::nullopt;
+  while (at < content.size() && (isDigit(content[at]) || content[at] == u'.')) ++at;
+  if (at == content.size()) return std::nullopt;
+  if (content[at] != u';' && content[at] != u',' && !IsHtmlWhitespace(content[at])) return std::nullopt;
+  skipBlanks();
+  if (at < content.size() && (content[at] == u';' || content[at] == u',')) ++at;
+  skipBlanks();
+  if (at == content.size()) return std::nullopt;
+  const std::u16string_view rest = content.substr(at);
+  const auto isLetter = [&](char16_t lower) { return at < content.size() && (content[at] | 0x20) == lower; };
+  if (isLetter(u'u')) {
+    ++at;
+    if (!isLetter(u'r')) return rest;
+    ++at;
+    if (!isLetter(u'l')) return rest;
+    ++at;
+    skipBlanks();
+    if (at == content.size() || content[at] != u'=') return rest;
+    ++at;
+    skipBlanks();
+  }
+  std::u16string_view address = content.substr(at);
+  if (!address.empty() && (address.front() == u'\'' || address.front() == u'"')) {
+    const char16_t quote = address.front();
+    address.remove_prefix(1);
+    address = address.substr(0, address.find(quote));
+  }
+  return address;
 }
 
 }  // namespace Quorvane

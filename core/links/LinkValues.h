@@ -5,6 +5,7 @@
 // stay valid while the document lives and nothing changes it.
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,23 +33,29 @@ enum class TLinkReach {
   // page itself.
   Lazy,
 };
+// The kind All reads every row of LinkAttributes (LinkKinds.h) in either
+// reach: each attribute where present and not blank, a candidate list's
+// candidates, and a <meta http-equiv=refresh>'s address (RefreshAddress).
 
 // One value a link command reads.
 // Valid while the call that hands it out runs.
 struct TLinkValue {
-  const HtmlTree::TNodeView* Node;  // the element that carries it
+  const HtmlTree::TNodeView* Node;  // the element that carries it; null for a header's (HTTP@/Location)
   std::u16string_view Attribute;    // its attribute's lower-case name ("href", "srcset" ...)
   std::u16string_view Value;        // decoded; one candidate's address for srcset; empty when absent
   bool Present;                     // whether the element has the attribute
   // Whether the link must hold the kind's required text (LinkParams) to be
   // listed; false for the values Lazy lists without it.
   bool NeedsRequiredText;
+  // The kind All's row (its path, "A@/href"); null for the four kinds.
+  const TLinkAttribute* Row = nullptr;
 };
 
 // Calls `take` for each value `kind` reads in `document`'s tree (the document
 // node or any subtree), in document order; within one element the kind's
 // attribute first, then the lazy attributes and candidate lists in the
-// table's order (src, data-src, data-original, srcset).
+// table's order (src, data-src, data-original, srcset); for All, an
+// element's attributes in the order of LinkAttributes.
 void ForEachLinkValue(TLinkKind kind, TLinkReach reach, const HtmlTree::TNodeView& document,
                       const std::function<void(const TLinkValue&)>& take);
 
@@ -57,5 +64,12 @@ void ForEachLinkValue(TLinkKind kind, TLinkReach reach, const HtmlTree::TNodeVie
 // ("2x", "640w") are passed over up to the comma that ends the candidate (a
 // comma inside parentheses does not).
 std::vector<std::u16string_view> SrcsetAddresses(std::u16string_view srcset);
+
+// The address a refresh's content names, as browsers read it: a time
+// (digits and dots), then after a ";" or "," and blanks an optional "url="
+// (letter case ignored, blanks around "="), then the rest, up to a closing
+// quote when it begins with one. Nothing when the content is no refresh or
+// names no address (it reloads the page itself).
+std::optional<std::u16string_view> RefreshAddress(std::u16string_view content);
 
 }  // namespace Quorvane

@@ -58,14 +58,25 @@ struct TLinkSite {
   const std::string* Domain = nullptr;  // with Domains: the registered domain, if it has one
 };
 
+// What takes each link.
+using TLinkTake =
+    std::function<void(std::u16string_view link, const TLinkValue& value, const TLinkSite& site)>;
+
 // Calls `take(link, value, site)` for each link of `document` in document
-// order. Raises ELibraryError when resolution needs libidn2 (for a host
+// order. The kind All lists its values as written (no join, repairs or
+// removals: those are the window's four kinds'), or resolved as the options
+// say. Raises ELibraryError when resolution needs libidn2 (for a host
 // outside ASCII) or libpsl (for domains) and it cannot be loaded, or when the
 // rules need ICU (for the folding of a line) and it cannot be.
 TPageLinkCounts ListPageLinks(const HtmlTree::TNodeView& document, const TPageLinkOptions& options,
-                              const TPageAddress& address,
-                              const std::function<void(std::u16string_view link, const TLinkValue& value,
-                                                       const TLinkSite& site)>& take);
+                              const TPageAddress& address, const TLinkTake& take);
+
+// For the kind All: hands on `location`, the Location header of a stored
+// 3xx response, as a value of LocationAttribute() without a node (nothing
+// when it is blank): as written, or with Resolve resolved against the
+// address's fallback base (the record's target), as ListPageLinks would.
+TPageLinkCounts ListLocationLink(std::u16string_view location, const TPageLinkOptions& options,
+                                 const TPageAddress& address, const TLinkTake& take);
 
 // The same, for a caller that needs no sites.
 TPageLinkCounts ListPageLinks(

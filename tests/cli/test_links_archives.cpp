@@ -169,8 +169,10 @@ TEST(LinksArchives, ZstdArchivesListAsTheirGzipForm) {
   EXPECT_EQ(piped.Err, "-" + summary);
 }
 
-// jsonl: each link names its page by address, with the record's date and
-// offset (where its gzip member begins); the archive's counts close it.
+// jsonl: each link names its page by address, with the fields that join it
+// back to its record: the archive as given, WARC-Record-ID, date, offset
+// (where its gzip member begins), length (the member's compressed bytes)
+// and HTTP status; the archive's counts close it.
 TEST(LinksArchives, JsonlNamesPagesByAddressWithDateAndOffset) {
   TTempFolder folder("archive-jsonl");
   const std::string bytes = TestArchive();
@@ -178,26 +180,56 @@ TEST(LinksArchives, JsonlNamesPagesByAddressWithDateAndOffset) {
   const TCliRun run = RunCli({"links", "page", "--format", "jsonl", archive});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   // The second page's response record is the fifth member (warcinfo, then request and response).
-  size_t offset = 0;
-  {
-    std::vector<size_t> starts;
-    for (size_t at = 0; (at = bytes.find("\x1F\x8B\x08", at)) != std::string::npos; ++at)
-      starts.push_back(at);
-    ASSERT_GE(starts.size(), 5u);
-    offset = starts[4];
-  }
+  std::vector<size_t> starts;
+  for (size_t at = 0; (at = bytes.find("\x1F\x8B\x08", at)) != std::string::npos; ++at) starts.push_back(at);
+  ASSERT_GE(starts.size(), 6u);
+  const size_t offset = starts[4];
   EXPECT_NE(
       run.Out.find(
-          "{\"input\":\"https://b.example/\",\"kind\":\"page\",\"link\":\"https://b.example/intro.html#s\","
-          "\"text\":\"i\",\"line\":1,\"col\":21,\"raw\":\"intro.html#s\",\"date\":\"2024-05-06T07:08:09Z\","
+          "{\"input\":\"https://b.example/\",\"kind\":\"page\",\"link\":\"https://b.example/"
+          "intro.html#s\",\"text\":\"i\",\"line\":1,\"col\":21,\"raw\":\"intro.html#s\",\"archive\":\"" +
+          archive +
+          "\",\"record_id\":\"<urn:uuid:147-response>\",\"date\":\"2024-05-06T07:08:09Z\","
           "\"offset\":" +
-          std::to_string(offset) + "}\n"),
+          std::to_string(offset) + ",\"length\":" + std::to_string(starts[5] - offset) +
+          ",\"status\":200}\n"),
       std::string::npos)
       << run.Out;
   EXPECT_TRUE(run.Out.ends_with("{\"input\":\"" + archive +
                                 "\",\"records\":11,\"pages\":3,\"skipped\":{\"not-2xx\":1,\"not-html\":1,"
                                 "\"not-response\":6},\"failed\":0,\"malformed\":0}\n"))
       << run.Out;
+}
+
+// links all: every link of a page with its path, and a stored redirect's
+// Location (HTTP@/Location), as written or resolved against its target.
+TEST(LinksArchives, AllListsEveryLinkAndARedirectsLocation) {
+  TTempFolder folder("archive-all");
+  const std::string archive = folder.Add(
+      "all.warc.gz",
+      Pack(Response(
+          "http://a.example/", "200 OK", "text/html",
+          "<iframe src=\"/f\"></iframe><form action=\"/send\"></form><a href=\"/f\" rel=nofollow>f</a>")) +
+          Pack(Response("http://a.example/old", "301 Moved Permanently", "text/html", "no Location")) +
+          Pack(Record("response", "http://a.example/old2",
+                      "HTTP/1.1 302 Found\r\nLocation: /new?x=1\r\nContent-Length: 0\r\n\r\n")));
+  const TCliRun run = RunCli({"links", "all", "--format", "tsv", archive});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            "http://a.example/\t/f\t\tIFRAME@/src\t\t\n"
+            "http://a.example/\t/send\t\tFORM@/action\t\t\n"
+            "http://a.example/\t/f\tf\tA@/href\tnofollow\t\n"
+            "http://a.example/old2\t/new?x=1\t\tHTTP@/Location\t\t\n");
+  const TCliRun resolved = RunCli({"links", "all", "--resolve", "--format", "jsonl", archive});
+  EXPECT_NE(
+      resolved.Out.find("{\"input\":\"http://a.example/old2\",\"kind\":\"all\",\"link\":\"http://"
+                        "a.example/new?x=1\",\"host\":\"a.example\",\"domain\":\"a.example\",\"text\":\"\","
+                        "\"line\":null,\"col\":null,\"raw\":\"/new?x=1\",\"path\":\"HTTP@/Location\","),
+      std::string::npos)
+      << resolved.Out;
+  EXPECT_NE(resolved.Out.find(",\"status\":302}"), std::string::npos) << resolved.Out;
+  // The four kinds list no Location.
+  EXPECT_EQ(RunCli({"links", "page", archive}).Out, "http://a.example//f\n");
 }
 
 // A malformed record is one error line with the file and its offset; the
@@ -218,12 +250,17 @@ TEST(LinksArchives, AMalformedRecordIsOneErrorAndTheArchiveGoesOn) {
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Out.find("\"raw\":\"/one\""), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("\"raw\":\"/last\""), std::string::npos) << run.Out;
-  EXPECT_NE(run.Out.find("{\"input\":\"" + archive + "\",\"date\":"), std::string::npos) << run.Out;
-  EXPECT_NE(run.Out.find("\"error\":\"warc\""), std::string::npos) << run.Out;
-  EXPECT_NE(run.Out.find("{\"input\":\"http://a.example/broken\",\"archive\":\"" + archive +
-                         "\",\"date\":\"2024-05-06T07:08:09Z\",\"offset\":" +
-                         std::to_string(first.size() + cut.size()) +
-                         ",\"error\":\"parse\",\"message\":\"LineNum:1无法找到Tag结束点:\"}\n"),
+  EXPECT_NE(run.Out.find("{\"input\":\"" + archive + "\",\"archive\":\"" + archive +
+                         "\",\"record_id\":null,\"date\":\"\",\"offset\":" + std::to_string(first.size()) +
+                         ",\"length\":0,\"status\":null,\"error\":\"warc\""),
+            std::string::npos)
+      << run.Out;
+  // The page that fails to parse: its status was read before.
+  EXPECT_NE(run.Out.find(
+                "{\"input\":\"http://a.example/broken\",\"archive\":\"" + archive +
+                "\",\"record_id\":\"<urn:uuid:93-response>\",\"date\":\"2024-05-06T07:08:09Z\",\"offset\":" +
+                std::to_string(first.size() + cut.size()) + ",\"length\":" + std::to_string(broken.size()) +
+                ",\"status\":200,\"error\":\"parse\",\"message\":\"LineNum:1无法找到Tag结束点:\"}\n"),
             std::string::npos)
       << run.Out;
   EXPECT_NE(run.Err.find(archive + " at " + std::to_string(first.size()) + ": "), std::string::npos)

@@ -285,7 +285,7 @@ TEST(LinksBatch, HelpListsEveryOption) {
   // Wrong usage says what was wrong before the usage text.
   const std::vector<std::pair<std::vector<std::string>, std::string>> wrong = {
       {{"links", "page", "-j", "0"}, "links: -j needs a number from 1 to 1024, not '0'\n"},
-      {{"links", "page", "--format", "csv"}, "links: unknown format 'csv' (lines, tsv, jsonl)\n"},
+      {{"links", "page", "--format", "xml"}, "links: unknown format 'xml' (lines, tsv, jsonl, csv)\n"},
       {{"links", "page", "--charset"}, "links: --charset needs a NAME|auto\n"},
       {{"links", "page", "--inputs-from", "-", "-"}, "links: standard input can be read only once\n"},
       {{"links", "page", "--input-format", "zip"}, "links: unknown input format 'zip' (auto, html, warc)\n"},

@@ -174,12 +174,12 @@ TEST(LinksMapper, LenientReadsCutPagesAndStrayQuotesAsABrowser) {
   TTempFolder folder("lenient");
   const std::string body = "<a href=\"/kept\">k</a><a href=\"/lost";
   const std::string block = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n" + body;
-  const std::string archive =
-      folder.Add("cut.warc",
-                 "WARC/1.1\r\nWARC-Type: response\r\nWARC-Target-URI: http://x.example/\r\n"
-                 "WARC-Date: 2024-01-01T00:00:00Z\r\nWARC-Truncated: length\r\n"
-                 "Content-Type: application/http; msgtype=response\r\nContent-Length: " +
-                     std::to_string(block.size()) + "\r\n\r\n" + block + "\r\n\r\n");
+  const std::string record =
+      "WARC/1.1\r\nWARC-Type: response\r\nWARC-Target-URI: http://x.example/\r\n"
+      "WARC-Date: 2024-01-01T00:00:00Z\r\nWARC-Truncated: length\r\n"
+      "Content-Type: application/http; msgtype=response\r\nContent-Length: " +
+      std::to_string(block.size()) + "\r\n\r\n" + block + "\r\n\r\n";
+  const std::string archive = folder.Add("cut.warc", record);
   const TCliRun strict = RunCli({"links", "page", "--resolve", archive});
   EXPECT_EQ(strict.ExitCode, 1);
   EXPECT_EQ(strict.Out, "");
@@ -189,8 +189,9 @@ TEST(LinksMapper, LenientReadsCutPagesAndStrayQuotesAsABrowser) {
       "{\"input\":\"http://x.example/\",\"kind\":\"page\",\"link\":\"http://x.example/"
       "kept\",\"host\":\"x.example\","
       "\"domain\":\"x.example\",\"text\":\"k\","
-      "\"line\":1,\"col\":1,\"raw\":\"/kept\",\"date\":\"2024-01-01T00:00:00Z\",\"offset\":0,"
-      "\"truncated\":\"length\"}\n"))
+      "\"line\":1,\"col\":1,\"raw\":\"/kept\",\"archive\":\"" +
+      archive + "\",\"record_id\":null,\"date\":\"2024-01-01T00:00:00Z\",\"offset\":0,\"length\":" +
+      std::to_string(record.size()) + ",\"status\":200,\"truncated\":\"length\"}\n"))
       << lenient.Out;
 }
 

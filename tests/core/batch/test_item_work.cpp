@@ -99,7 +99,7 @@ class TItemWorkTest : public testing::Test {
   Quorvane::TItemResult Work(TBatchItem item) {
     return Quorvane::WorkOn(
         FOptions,
-        [this](std::string_view name, const Quorvane::TArchiveEntry* entry) {
+        [this](std::string_view name, const Quorvane::TArchiveEntry* entry, std::string_view) {
           ++FOutputs;
           EXPECT_EQ(entry, nullptr);
           return std::make_unique<TNamedLines>(name);

@@ -203,7 +203,8 @@ TEST(WarcReader, ReadsEveryRecordOfEachFormWithItsOffset) {
   }
 }
 
-// A user seeks to a record's offset in the file and reads one record there.
+// A user seeks to a record's offset in the file and reads one record there;
+// its offset and length cut out exactly that record (a gzip member: the member).
 TEST(WarcReader, OffsetInTheFileLeadsBackToTheSameRecord) {
   std::vector<std::string> texts;
   for (const TExpected& record : SampleRecords()) texts.push_back(record.Text);
@@ -214,6 +215,10 @@ TEST(WarcReader, OffsetInTheFileLeadsBackToTheSameRecord) {
       const std::vector<TWarcRecord> again = ReadAll(archive.substr(record.Offset), 1 << 20);
       ASSERT_FALSE(again.empty());
       ExpectFields(again.front(), record);
+      const std::vector<TWarcRecord> alone = ReadAll(archive.substr(record.Offset, record.Length), 1 << 20);
+      ASSERT_EQ(alone.size(), 1u);
+      ExpectFields(alone.front(), record);
+      EXPECT_EQ(alone.front().Length, record.Length);
     }
   }
 }
@@ -287,6 +292,12 @@ std::vector<TMalformed> MalformedCases() {
        {Ok(1, 0), "error @" + std::to_string(g1.size()) + ": ", Ok(3, g1.size() + damaged.size())}});
   const std::string g4 =
       Pack(ResponseRecord("http://m.example/4", "HTTP/1.1 200 OK\r\n\r\n" + RandomBytes(3000, 4)));
+  // Its record's bytes come out whole, then the member breaks: one error, not
+  // one for the record and one for the member.
+  cases.push_back(
+      {"a member cut near its end, then a whole one",
+       g1 + g4.substr(0, g4.size() - 20) + g3,
+       {Ok(1, 0), "error @" + std::to_string(g1.size()) + ": ", Ok(3, g1.size() + g4.size() - 20)}});
   cases.push_back({"a file cut within its last member",
                    g1 + g4.substr(0, g4.size() / 2),
                    {Ok(1, 0), "error @" + std::to_string(g1.size()) + ": the record is cut short"}});

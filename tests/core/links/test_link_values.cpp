@@ -174,4 +174,91 @@ TEST(LinkValues, EmptyLazyValuesGiveNothing) {
   }
 }
 
+// The kind all: each element and attribute that holds links, as PATH=VALUE;
+// absent and blank values give nothing, a candidate list its candidates, a
+// refresh its address only on <meta http-equiv=refresh>.
+TEST(LinkValues, AllReadsEveryElementAndAttributeThatHoldsLinks) {
+  struct TRow {
+    std::u16string_view Page;
+    std::vector<std::string> Values;
+  };
+  const TRow rows[] = {
+      {u"<a href=/a>x</a><area href=/ar><link rel=next href=/l>",
+       {"A@/href=/a", "AREA@/href=/ar", "LINK@/href=/l"}},
+      {u"<img src=/i srcset=\"/i2 2x, /i3 3x\"><picture><source src=/s srcset=/s1></picture>",
+       {"IMG@/src=/i", "IMG@/srcset=/i2", "IMG@/srcset=/i3", "SOURCE@/src=/s", "SOURCE@/srcset=/s1"}},
+      {u"<script src=/j></script><iframe src=/if></iframe><frame src=/fr><embed src=/e>",
+       {"SCRIPT@/src=/j", "IFRAME@/src=/if", "FRAME@/src=/fr", "EMBED@/src=/e"}},
+      {u"<object data=/o></object><video src=/v poster=/p></video><audio src=/au></audio>",
+       {"OBJECT@/data=/o", "VIDEO@/src=/v", "VIDEO@/poster=/p", "AUDIO@/src=/au"}},
+      {u"<form action=/f><button formaction=/b></button><input formaction=/in></form>",
+       {"FORM@/action=/f", "BUTTON@/formaction=/b", "INPUT@/formaction=/in"}},
+      {u"<blockquote cite=/bq></blockquote><q cite=/q></q><del cite=/d></del><ins cite=/n></ins>",
+       {"BLOCKQUOTE@/cite=/bq", "Q@/cite=/q", "DEL@/cite=/d", "INS@/cite=/n"}},
+      {u"<base href=\"/base/\"><meta http-equiv=Refresh content=\"5; URL='/next'\">"
+       u"<meta name=refresh content=\"0; url=/not\"><meta http-equiv=refresh content=7>",
+       {"BASE@/href=/base/", "META@/content=/next"}},
+      {u"<a>none</a><a href=\"\"></a><a href=\" &#9;\"></a><img srcset=\" , \"><div src=/x cite=/y>", {}},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(Base::Utf16ToUtf8(row.Page));
+    HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(row.Page);
+    std::vector<std::string> values;
+    Quorvane::ForEachLinkValue(
+        TLinkKind::All, TLinkReach::Window, HtmlTree::ViewOf(document.Get()),
+        [&](const Quorvane::TLinkValue& value) {
+          values.push_back(Base::Utf16ToUtf8(value.Row->Path) + "=" + Base::Utf16ToUtf8(value.Value));
+        });
+    EXPECT_EQ(values, row.Values);
+  }
+}
+
+// A refresh's content as browsers read it: the time, a separator, an
+// optional url= and an optional quote.
+TEST(LinkValues, RefreshAddress) {
+  struct TRow {
+    std::u16string_view Content;
+    std::optional<std::u16string_view> Address;
+  };
+  const TRow rows[] = {
+      {u"0;url=/a", u"/a"},
+      {u"  3.5 , URL = \"/b c\" tail", u"/b c"},
+      {u"1; /plain", u"/plain"},
+      {u"1 url='/q", u"/q"},
+      {u"1;urn:x", u"urn:x"},  // no "url=": the rest as it is
+      {u"1;ur", u"ur"},
+      {u".5;url=/dot", u"/dot"},
+      {u"5", std::nullopt},
+      {u"5; ", std::nullopt},
+      {u"x; url=/no", std::nullopt},
+      {u"5x; url=/no", std::nullopt},
+      {u"", std::nullopt},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(Base::Utf16ToUtf8(row.Content));
+    EXPECT_EQ(Quorvane::RefreshAddress(row.Content), row.Address);
+  }
+}
+
+// all lists values as written, with no join, repair or removal; resolved
+// with Resolve, the page's <base href> counting.
+TEST(LinkValues, AllTakesValuesAsWrittenOrResolved) {
+  const std::u16string_view page =
+      u"<base href=\"/b/\"><a href=\"x.com//y\">1</a><a href=\"javascript:void(0)\">2</a><iframe "
+      u"src=f></iframe>";
+  HtmlTree::Ref<HtmlTree::IHtmlElement> document = HtmlTree::ParseHtml(page);
+  const auto links = [&](bool resolve) {
+    std::vector<std::string> found;
+    Quorvane::ListPageLinks(HtmlTree::ViewOf(document.Get()), {TLinkKind::All, TLinkReach::Window, resolve},
+                            {u"http://w.com/", "http://w.com/dir/"},
+                            [&](std::u16string_view link, const Quorvane::TLinkValue&) {
+                              found.push_back(Base::Utf16ToUtf8(link));
+                            });
+    return found;
+  };
+  EXPECT_EQ(links(false), (std::vector<std::string>{"/b/", "x.com//y", "javascript:void(0)", "f"}));
+  EXPECT_EQ(links(true),
+            (std::vector<std::string>{"http://w.com/b/", "http://w.com/b/x.com//y", "http://w.com/b/f"}));
+}
+
 }  // namespace
