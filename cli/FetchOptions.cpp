@@ -130,7 +130,7 @@ void ReadPasswordFile(Quorvane::TFetchOptions& options, std::string_view command
   if (!options.Credentials) throw EUsageError(prefix + "--password-file needs --user NAME");
   if (!options.Credentials->Password.empty())
     throw EUsageError(prefix + "the password comes either after NAME: in --user or from --password-file");
-  const std::string shown = file == "-" ? "standard input" : Quorvane::EscapeName(file);
+  const std::string shown = file == "-" ? "standard input" : Quorvane::EscapeFileName(file);
   std::unique_ptr<std::FILE, TFileClose> opened;
   std::FILE* in = stdin;
   if (file != "-") {

@@ -335,12 +335,13 @@ int RunLinks(const TArgs& args) {
   const bool named = !stream.SingleInput();
   auto label = [&](const Quorvane::TBatchItem& item) {
     if (item.Type == Quorvane::TBatchItem::Record) {
-      std::string text = Quorvane::EscapeName(item.Input.Name) + " at " + std::to_string(item.Entry.Offset);
+      std::string text =
+          Quorvane::EscapeFileName(item.Input.Name) + " at " + std::to_string(item.Entry.Offset);
       if (item.Entry.StreamOffset) text += " of the uncompressed stream";
       if (!item.Entry.TargetUri.empty()) text += " (" + Quorvane::EscapeName(item.Entry.TargetUri) + ")";
       return text + ": ";
     }
-    return named ? Quorvane::EscapeName(item.Input.Name) + ": " : std::string();
+    return named ? Quorvane::EscapeFileName(item.Input.Name) + ": " : std::string();
   };
 
   const bool terminal = Quorvane::IsTerminal(stderr);
@@ -377,7 +378,7 @@ int RunLinks(const TArgs& args) {
         if (item.Type == Quorvane::TBatchItem::ArchiveEnd) {
           finishedBytes += Quorvane::IdentifyFile(item.Input.Name).Size;
           shown.Bytes = finishedBytes;
-          note(ArchiveSummary(Quorvane::EscapeName(item.Input.Name), archive));
+          note(ArchiveSummary(Quorvane::EscapeFileName(item.Input.Name), archive));
           if (read.Format == TLinkFormat::Jsonl) WriteOut(ArchiveSummaryJson(item.Input.Name, archive));
           archive = {};
           return;

@@ -12,7 +12,8 @@ void WalkFolder(const std::string& path,
   while (!pending.empty()) {
     const std::string current = std::move(pending.back());
     pending.pop_back();
-    const std::string prefix = current.ends_with('/') ? current : current + "/";
+    const bool separated = !current.empty() && IsSeparator(current.back());
+    const std::string prefix = separated ? current : current + SeparatorFor(current);
     std::vector<TFolderEntry> entries;
     try {
       entries = ListFolder(current);

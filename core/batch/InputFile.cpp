@@ -23,7 +23,7 @@ std::optional<std::string> NotReadReason(TFileIdentity::TType type) {
 std::string ReadInputBytes(const std::string& name, bool standardInput, const TReadBounds& bounds) {
   try {
     return ReadBoundedBytes(standardInput ? "-" : name, bounds,
-                            standardInput ? "standard input" : EscapeName(name));
+                            standardInput ? "standard input" : EscapeFileName(name));
   } catch (const EFileTooLarge& e) {
     throw EInputError(TInputErrorKind::TooLarge, std::string(e.what()) + " (--max-size)");
   } catch (const std::runtime_error& e) {

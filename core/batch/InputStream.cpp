@@ -44,7 +44,7 @@ std::string NotFileReason(const TFolderEntry& entry) {
 std::string FolderError(const std::string& message, const std::string& path) {
   const std::string prefix = "cannot read the folder " + path + ": ";
   if (message.starts_with(prefix))
-    return "cannot read the folder " + EscapeName(path) + ": " + message.substr(prefix.size());
+    return "cannot read the folder " + EscapeFileName(path) + ": " + message.substr(prefix.size());
   return message;
 }
 
@@ -62,16 +62,16 @@ TInputStream::TInputStream(std::vector<TInputSource> sources, const TStreamOptio
                                                         FStandardInput.SameFile(identity));
       if (standardInput) {
         FListFiles[i] = stdin;
-        FStandardInputUse = "the list --inputs-from " + EscapeName(source.Name);
+        FStandardInputUse = "the list --inputs-from " + EscapeFileName(source.Name);
         continue;
       }
       // A device gives names for ever (/dev/zero) or waits for a person.
       if (identity.Type == TFileIdentity::CharDevice || identity.Type == TFileIdentity::Other)
-        throw std::runtime_error("--inputs-from " + EscapeName(source.Name) + ": " +
+        throw std::runtime_error("--inputs-from " + EscapeFileName(source.Name) + ": " +
                                  (identity.Type == TFileIdentity::CharDevice ? "a character device"
                                                                              : "neither a file nor a pipe") +
                                  ", not a list: not read");
-      FListFiles[i] = OpenStreamFile(source.Name, FOptions.PipeWaitMs, EscapeName(source.Name));
+      FListFiles[i] = OpenStreamFile(source.Name, FOptions.PipeWaitMs, EscapeFileName(source.Name));
     }
   } catch (...) {
     for (std::FILE* file : FListFiles)
@@ -174,13 +174,13 @@ void TInputStream::Expand(const std::string& name, const std::optional<std::stri
                 "standard input is read only once (already by " + FStandardInputUse + ")");
       return;
     }
-    FStandardInputUse = EscapeName(name);
+    FStandardInputUse = EscapeFileName(name);
     ExpandFile(name, base, IsArchive(name));
     return;
   }
   switch (identity.Type) {
     case TFileIdentity::Missing: {
-      std::string message = "cannot open " + EscapeName(name) + ": " + identity.Reason;
+      std::string message = "cannot open " + EscapeFileName(name) + ": " + identity.Reason;
       if (std::optional<std::string> hint = AddressHint(name)) message += "; " + *hint;
       AddStatus(name, TInputErrorKind::Read, std::move(message));
       return;
@@ -237,7 +237,7 @@ std::optional<TBatchItem> TInputStream::Next() {
       const TLinkInput& input = pending.Item.Input;
       try {
         FArchive =
-            std::make_unique<TArchiveReader>(input.Name, EscapeName(input.Name), FOptions.MaxRecordBytes);
+            std::make_unique<TArchiveReader>(input.Name, EscapeFileName(input.Name), FOptions.MaxRecordBytes);
       } catch (const std::runtime_error& e) {
         pending.Item.Type = TBatchItem::Status;
         pending.Item.Kind = TInputErrorKind::Read;
@@ -259,7 +259,7 @@ std::optional<TBatchItem> TInputStream::Next() {
       const size_t at = FNextSource++;
       if (FSources[at].ListFile)
         FList = std::make_unique<TInputList>(FListFiles[at], FOptions.NulSeparated,
-                                             "the list --inputs-from " + EscapeName(FSources[at].Name),
+                                             "the list --inputs-from " + EscapeFileName(FSources[at].Name),
                                              FOptions.MaxListBytes);
       else
         Expand(FSources[at].Name, std::nullopt);

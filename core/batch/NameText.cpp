@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/platform/FileSystem.h"
+
 namespace Quorvane {
 
 namespace {
@@ -33,9 +35,8 @@ std::size_t Utf8SequenceLength(std::string_view bytes) {
   return length;
 }
 
-}  // namespace
-
-std::string EscapeName(std::string_view name) {
+// As EscapeName, keeping a backslash as it is when `backslashSeparates`.
+std::string Escape(std::string_view name, bool backslashSeparates) {
   static const char kOctal[] = "01234567";
   std::string out;
   out.reserve(name.size());
@@ -45,7 +46,7 @@ std::string EscapeName(std::string_view name) {
     const char* named = nullptr;
     switch (c) {
       case '\\':
-        named = "\\\\";
+        if (!backslashSeparates) named = "\\\\";
         break;
       case ' ':
         named = "\\ ";
@@ -93,6 +94,12 @@ std::string EscapeName(std::string_view name) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string EscapeName(std::string_view name) { return Escape(name, false); }
+
+std::string EscapeFileName(std::string_view name) { return Escape(name, kBackslashSeparates); }
 
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t i = 0;

@@ -15,6 +15,11 @@ namespace Quorvane {
 // well-formed UTF-8 characters as they are.
 std::string EscapeName(std::string_view name);
 
+// A file's or folder's name escaped as EscapeName does, except that on
+// Windows, where a backslash can only separate names, it stays as it is
+// ("pages\a.html", not "pages\\a.html").
+std::string EscapeFileName(std::string_view name);
+
 // Whether `bytes` is well-formed UTF-8 (no surrogates, no overlong forms,
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);

@@ -103,11 +103,24 @@ std::string ReadAllBytes(const std::string& path) {
 
 #ifdef _WIN32
 
+namespace {
+
+// Windows refuses to open a folder as a file ("Permission denied"): that is
+// told as the read that fails elsewhere ("cannot read NAME: Is a directory").
+[[noreturn]] void ThrowOpenFailure(const std::string& path, const std::string& shownName) {
+  const int error = errno;
+  if (error == EACCES && IsFolder(path))
+    throw std::runtime_error("cannot read " + shownName + ": " + std::strerror(EISDIR));
+  throw std::runtime_error("cannot open " + shownName + ": " + std::strerror(error));
+}
+
+}  // namespace
+
 std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
                              const std::string& shownName) {
   const bool useStdin = path == "-";
   std::FILE* in = useStdin ? stdin : OpenFile(path, "rb");
-  if (!in) throw std::runtime_error("cannot open " + shownName + ": " + std::strerror(errno));
+  if (!in) ThrowOpenFailure(path, shownName);
   std::string bytes;
   size_t used = 0;
   if (const std::optional<uint64_t> size = RegularFileSize(in)) {
@@ -138,7 +151,7 @@ std::string ReadBoundedBytes(const std::string& path, const TReadBounds& bounds,
 
 std::FILE* OpenStreamFile(const std::string& path, int, const std::string& shownName) {
   std::FILE* file = OpenFile(path, "rb");  // the system has no named pipes in its folders
-  if (!file) throw std::runtime_error("cannot open " + shownName + ": " + std::strerror(errno));
+  if (!file) ThrowOpenFailure(path, shownName);
   return file;
 }
 

@@ -17,6 +17,12 @@
 
 namespace Quorvane {
 
+char SeparatorFor(const std::string& path) {
+  for (auto c = path.rbegin(); c != path.rend(); ++c)
+    if (IsSeparator(*c)) return *c;
+  return '/';
+}
+
 #ifdef _WIN32
 
 std::FILE* OpenFile(const std::string& fileName, const char* mode) {
@@ -30,8 +36,9 @@ bool IsFolder(const std::string& path) {
 
 std::vector<TFolderEntry> ListFolder(const std::string& path) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileExW(Utf8ToWide(path + "\\*").c_str(), FindExInfoBasic, &found,
-                                   FindExSearchNameMatch, nullptr, 0);
+  const bool separated = !path.empty() && IsSeparator(path.back());
+  HANDLE search = FindFirstFileExW(Utf8ToWide(path + (separated ? "*" : "\\*")).c_str(), FindExInfoBasic,
+                                   &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE)
     throw std::runtime_error("cannot read the folder " + path + ": " + SystemErrorText(GetLastError(), path));
   std::vector<TFolderEntry> entries;
@@ -66,14 +73,24 @@ TFileIdentity IdentityOf(const struct _stat64& status) {
 
 }  // namespace
 
+// _wstat64 refuses a folder named with a trailing separator ("pages\\"),
+// which the system's other calls accept: the trailing separators go, except
+// a root's ("\\", "C:\\"), and what is left must be a folder.
 TFileIdentity IdentifyFile(const std::string& path) {
+  std::string name = path;
+  const bool separated = !name.empty() && IsSeparator(name.back());
+  while (name.size() > 1 && IsSeparator(name.back()) && !(name.size() == 3 && name[1] == ':'))
+    name.pop_back();
   struct _stat64 status;
-  if (_wstat64(Utf8ToWide(path).c_str(), &status) != 0) {
-    TFileIdentity missing;
+  TFileIdentity missing;
+  if (_wstat64(Utf8ToWide(name).c_str(), &status) != 0) {
     missing.Reason = std::strerror(errno);
     return missing;
   }
-  return IdentityOf(status);
+  TFileIdentity identity = IdentityOf(status);
+  if (!separated || identity.Type == TFileIdentity::Folder) return identity;
+  missing.Reason = std::strerror(ENOTDIR);
+  return missing;
 }
 
 TFileIdentity IdentifyStandardInput() {

@@ -10,6 +10,21 @@
 
 namespace Quorvane {
 
+// Whether a backslash separates names in a path, as '/' does everywhere.
+#ifdef _WIN32
+inline constexpr bool kBackslashSeparates = true;
+#else
+inline constexpr bool kBackslashSeparates = false;
+#endif
+
+// Whether `c` separates names in a path.
+constexpr bool IsSeparator(char c) { return c == '/' || (kBackslashSeparates && c == '\\'); }
+
+// The separator that joins a name to the folder `path` in the names a walk
+// shows: the one `path` uses last, so that names keep the style they were
+// given in ("pages\\a.html" on Windows for "pages\\"), else '/'.
+char SeparatorFor(const std::string& path);
+
 // Opens the file named `fileName` (UTF-8) with the std::fopen mode `mode`.
 // Answers nullptr with errno set when it cannot; the caller closes the file.
 std::FILE* OpenFile(const std::string& fileName, const char* mode);
@@ -56,7 +71,8 @@ struct TFolderEntry {
 // REASON").
 std::vector<TFolderEntry> ListFolder(const std::string& path);
 
-// What `path` (UTF-8) stands for.
+// What `path` (UTF-8) stands for. A name that ends in a separator
+// ("pages/") must be a folder.
 TFileIdentity IdentifyFile(const std::string& path);
 
 // What standard input is.

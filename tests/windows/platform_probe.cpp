@@ -10,12 +10,18 @@
 //   platform_probe load LIBRARY [FUNCTION]
 //     Loads LIBRARY and writes "loaded", then looks up FUNCTION and writes
 //     "found"; an ELibraryError's message is written instead, with exit code 1.
+//   platform_probe name PATH...
+//     For each PATH, a line: what it stands for ("folder", "file" or
+//     "missing: REASON"), the separator a folder walk joins names to it with,
+//     and the name as messages show it, separated by " | ".
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/batch/NameText.h"
 #include "core/platform/ConsoleProgram.h"
+#include "core/platform/FileSystem.h"
 #include "core/platform/SharedLibrary.h"
 #include "core/platform/SingleInstance.h"
 
@@ -48,6 +54,19 @@ int Load(const std::string& library, const std::string* function) {
   }
 }
 
+int Name(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const Quorvane::TFileIdentity identity = Quorvane::IdentifyFile(path);
+    std::string line = identity.Type == Quorvane::TFileIdentity::Folder    ? "folder"
+                       : identity.Type == Quorvane::TFileIdentity::Regular ? "file"
+                       : identity.Type == Quorvane::TFileIdentity::Missing ? "missing: " + identity.Reason
+                                                                           : "other";
+    line += std::string(" | ") + Quorvane::SeparatorFor(path) + " | " + Quorvane::EscapeFileName(path);
+    std::puts(line.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +75,7 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[1] == "guard") return Guard(args[2]);
   if ((args.size() == 3 || args.size() == 4) && args[1] == "load")
     return Load(args[2], args.size() == 4 ? &args[3] : nullptr);
-  std::fputs("usage: platform_probe guard NAME | load LIBRARY [FUNCTION]\n", stderr);
+  if (args.size() >= 3 && args[1] == "name") return Name({args.begin() + 2, args.end()});
+  std::fputs("usage: platform_probe guard NAME | load LIBRARY [FUNCTION] | name PATH...\n", stderr);
   return 2;
 }

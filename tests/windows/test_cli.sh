@@ -64,6 +64,7 @@ case $section in
     same /dev/null text 目录/页面.html
     same /dev/null markup "$work/目录/页面.html"
     same /dev/null dump 目录/缺失.html  # the message names the file
+    same /dev/null select title --text 目录  # a folder: the read fails as on Linux
     printf '<p title="页面">甲\n乙</p><p title="x">丙</p>' >"$work/目录/标题.html"
     same /dev/null select '[title=页面]' 目录/标题.html
     # The bytes themselves, not only their agreement with Linux: UTF-8, and

@@ -97,6 +97,25 @@ case $section in
       $'loaded\nCannot find the function quorvane_no_such_function in kernel32.dll\nexit 1' \
       "$(load kernel32.dll quorvane_no_such_function)"
     ;;
+  names)
+    # A folder named with a trailing separator of either kind, relative or
+    # with its drive, is a folder; a file so named is not; the names keep the
+    # separators they were given in, and a backslash is shown as it is.
+    mkdir -p "$work/pages"
+    : >"$work/page.html"
+    drive="Z:$(tr / '\\' <<<"$work")"
+    output=$(cd "$work" && timeout 60 "${probe[@]}" name pages pages/ 'pages\' '.\pages' "$drive\\pages\\" \
+      page.html 'page.html\' 'C:\' 2>&1)
+    expect "folders, files and separators as given" \
+      "folder | / | pages
+folder | / | pages/
+folder | \\ | pages\\
+folder | \\ | .\\pages
+folder | \\ | $drive\\pages\\
+file | / | page.html
+missing: Not a directory | \\ | page.html\\
+folder | \\ | C:\\" "$output"
+    ;;
   *)
     echo "unknown section $section" >&2
     exit 2
