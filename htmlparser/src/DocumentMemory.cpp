@@ -33,10 +33,6 @@ TDocumentMemory::~TDocumentMemory() {
   }
 }
 
-void TDocumentMemory::ExpectAbout(size_t bytes) noexcept {
-  FNextChunkSize = std::clamp(bytes + kHeader, kFirstChunkSize, kLargestChunkSize);
-}
-
 // 1. The chunk takes the planned size, or the piece with its header when that
 //    is larger (SystemMemory.h says where blocks of each size come from).
 // 2. The next chunk is planned as large as everything so far (so the number

@@ -32,10 +32,6 @@ class TDocumentMemory {
   TDocumentMemory(const TDocumentMemory&) = delete;
   TDocumentMemory& operator=(const TDocumentMemory&) = delete;
 
-  // Sets the size of the next chunk, for a document about to be filled with
-  // about `bytes` bytes of pieces.
-  void ExpectAbout(size_t bytes) noexcept;
-
   // Room for `size` bytes, aligned to 8. Raises std::bad_alloc.
   void* Allocate(size_t size) {
 #if defined(QUORVANE_PIECE_PER_BLOCK)
@@ -58,9 +54,6 @@ class TDocumentMemory {
 
   // A copy of `text`, owned by this memory.
   std::u16string_view Copy(std::u16string_view text);
-
-  // The bytes taken from chunks so far (for tests and benchmarks).
-  size_t ChunkBytes() const noexcept { return FChunkBytes; }
 
  private:
   struct TChunk;

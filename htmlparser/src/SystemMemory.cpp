@@ -42,13 +42,6 @@ void* AllocateLarge(size_t& size) {
 
 void FreeLarge(void* block, size_t size) noexcept { munmap(block, size); }
 
-size_t ShrinkLarge(void* block, size_t size, size_t newSize) noexcept {
-  const size_t kept = (newSize + kHugePage - 1) / kHugePage * kHugePage;
-  if (kept >= size) return size;
-  munmap(static_cast<char*>(block) + kept, size - kept);
-  return kept;
-}
-
 #else
 
 void* AllocateLarge(size_t& size) {
@@ -58,8 +51,6 @@ void* AllocateLarge(size_t& size) {
 }
 
 void FreeLarge(void* block, size_t) noexcept { std::free(block); }
-
-size_t ShrinkLarge(void*, size_t size, size_t) noexcept { return size; }
 
 #endif
 
@@ -131,10 +122,6 @@ void FreeBlock(void* block, size_t size) noexcept {
   if (size >= kLargeBlockSize) return FreeLarge(block, size);
   if (size >= kKeptBlockSize && KeptBlocks().Keep(block, size)) return;
   std::free(block);
-}
-
-size_t ShrinkBlock(void* block, size_t size, size_t newSize) noexcept {
-  return size >= kLargeBlockSize ? ShrinkLarge(block, size, newSize) : size;
 }
 
 }  // namespace HtmlTree

@@ -28,8 +28,4 @@ void* AllocateBlock(size_t& size);
 // Gives back a block that AllocateBlock answered, with the size it stored.
 void FreeBlock(void* block, size_t size) noexcept;
 
-// Shrinks a block to at least `newSize` bytes, giving the rest back where
-// the system can (large blocks only); answers the block's new size.
-size_t ShrinkBlock(void* block, size_t size, size_t newSize) noexcept;
-
 }  // namespace HtmlTree

@@ -75,14 +75,6 @@ TAttributeList ReadAttributesAsWritten(std::u16string_view Tag) {
   return attributes;
 }
 
-// A token that begins with "<" (as every tag token does) is an end tag
-// exactly when "/" follows: that "/" survives InsideOf's trimming, and
-// without it the inside cannot begin with "/".
-bool IsEndTagToken(std::u16string_view Tag) noexcept {
-  if (Tag.size() >= 2 && Tag[0] == u'<') return Tag[1] == u'/';
-  return InsideOf(Tag).IsEndTag;
-}
-
 uint32_t ReadTagNode(THtmlDocument& Document, uint32_t Offset, uint32_t Length) {
   const std::string_view source = Document.Bytes();
   const TTagInside inside = InsideOf(source.substr(Offset, Length));

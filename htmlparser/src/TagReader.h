@@ -91,7 +91,4 @@ std::u16string_view ParseTagText(std::u16string_view Text, TAttributeList& Attri
 //    replacing the value.
 uint32_t ReadTagNode(THtmlDocument& Document, uint32_t Offset, uint32_t Length);
 
-// Whether the tag token `Tag` is an end tag (FIsCloseTag of its node).
-bool IsEndTagToken(std::u16string_view Tag) noexcept;
-
 }  // namespace HtmlTree
