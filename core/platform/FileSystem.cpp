@@ -29,11 +29,6 @@ std::FILE* OpenFile(const std::string& fileName, const char* mode) {
   return _wfopen(Utf8ToWide(fileName).c_str(), Utf8ToWide(mode).c_str());
 }
 
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 std::vector<TFolderEntry> ListFolder(const std::string& path) {
   WIN32_FIND_DATAW found;
   const bool separated = !path.empty() && IsSeparator(path.back());
@@ -103,11 +98,6 @@ TFileIdentity IdentifyStandardInput() {
 
 std::FILE* OpenFile(const std::string& fileName, const char* mode) {
   return std::fopen(fileName.c_str(), mode);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 namespace {

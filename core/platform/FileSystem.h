@@ -29,9 +29,6 @@ char SeparatorFor(const std::string& path);
 // Answers nullptr with errno set when it cannot; the caller closes the file.
 std::FILE* OpenFile(const std::string& fileName, const char* mode);
 
-// Whether `path` (UTF-8) names a folder (following links).
-bool IsFolder(const std::string& path);
-
 // What a name stands for, as the system sees it (links followed).
 struct TFileIdentity {
   enum TType {
