@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What loading libcurl, ICU, libidn2 and libpsl when first needed (instead of linking
+# What loading libcurl, ICU and libpsl when first needed (instead of linking
 # them) saves each run of quorvane-cli: the instructions (callgrind, the
 # dynamic loader's included) and the time of `dump` and `links page` on a
 # small page, as the program runs (nothing loaded: the page needs none of
@@ -24,7 +24,6 @@ printf '<html><body><a href="/a">A</a><a href="/B">b</a><img src="x.png"></body>
 library() { ldconfig -p | awk -v name="$1" 'index($1, name) == 1 { print $NF; exit }'; }
 curl=$(library libcurl.so.4)
 icu="$(library libicuuc.so.) $(library libicui18n.so.)"
-idn=$(library libidn2.so.0)
 psl=$(library libpsl.so.5)
 
 instructions() {
@@ -38,8 +37,8 @@ milliseconds() {
 }
 
 printf '%-34s %-14s %14s %8s %10s\n' "loaded at start" "command" "instructions" "ratio" "ms"
-for row in "nothing (as the program runs)|" "libidn2|$idn" "libpsl (and libidn2)|$psl" "ICU (uc, i18n)|$icu" \
-  "libcurl|$curl" "all four|$curl $icu $idn $psl"; do
+for row in "nothing (as the program runs)|" "libpsl|$psl" "ICU (uc, i18n)|$icu" \
+  "libcurl|$curl" "all three|$curl $icu $psl"; do
   name=${row%%|*}
   preload=${row#*|}
   for command in dump links; do

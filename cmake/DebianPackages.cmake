@@ -47,7 +47,7 @@ function(quorvane_debian_package_of file out)
   message(FATAL_ERROR "No installed Debian package holds ${file}, which the programs load at run time")
 endfunction()
 
-# libcurl, ICU, libidn2 and libpsl are loaded by file name when first needed
+# libcurl, ICU and libpsl are loaded by file name when first needed
 # (core/CMakeLists.txt), so the package depends on the packages holding
 # those files; ICU's file names carry the major version of its headers.
 set(QUORVANE_RUNTIME_DEPENDS "")
@@ -58,10 +58,9 @@ if(QUORVANE_CORE)
   string(REGEX REPLACE ".* ([0-9]+)$" "\\1" icu_major "${icu_major}")
   quorvane_definition_value(quorvane_text QUORVANE_ICU_LIBRARY_PREFIX icu_uc)
   quorvane_definition_value(quorvane_text QUORVANE_ICU_I18N_LIBRARY_PREFIX icu_i18n)
-  quorvane_definition_value(quorvane_links QUORVANE_IDN2_LIBRARY_FILE idn2)
   quorvane_definition_value(quorvane_links QUORVANE_PSL_LIBRARY_FILE psl)
   set(QUORVANE_LOADED_LIBRARIES "${QUORVANE_CURL_LIBRARY_FILE}" "${icu_uc}${icu_major}" "${icu_i18n}${icu_major}"
-    "${idn2}" "${psl}")
+    "${psl}")
   foreach(file IN LISTS QUORVANE_LOADED_LIBRARIES)
     quorvane_debian_package_of("${file}" package)
     list(APPEND QUORVANE_RUNTIME_DEPENDS ${package})

@@ -7,7 +7,7 @@
 #   platforms/qwindows.dll styles/qwindowsvistastyle.dll  Qt's plugins, found
 #                                                          beside the program
 #   libcurl.dll icuuc*.dll icuin*.dll icudt*.dll           loaded when first needed
-#   libidn2-0.dll libpsl-5.dll                             the same, when the prefix has them
+#   libpsl-5.dll                                           the same, when the prefix has it
 #   libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll the compiler's, shared
 #                                                          by the programs and Qt
 #
@@ -63,12 +63,10 @@ foreach(name Qt6Core Qt6Gui Qt6Widgets Qt6Network libcurl libstdc++-6 libgcc_s_s
   list(APPEND dlls "${deps}/bin/${name}.dll")
 endforeach()
 list(APPEND dlls ${icu_dlls})
-# libidn2 (hosts outside ASCII) and libpsl (registered domains), when the prefix has them.
-foreach(name libidn2-0 libpsl-5)
-  if(EXISTS "${deps}/bin/${name}.dll")
-    list(APPEND dlls "${deps}/bin/${name}.dll")
-  endif()
-endforeach()
+# libpsl (registered domains), when the prefix has it.
+if(EXISTS "${deps}/bin/libpsl-5.dll")
+  list(APPEND dlls "${deps}/bin/libpsl-5.dll")
+endif()
 set(plugins platforms/qwindows.dll styles/qwindowsvistastyle.dll)
 foreach(file IN LISTS dlls)
   if(NOT EXISTS "${file}")

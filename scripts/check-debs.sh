@@ -11,7 +11,7 @@
 #    metainfo and the library example (built against quorvane-dev with CMake
 #    and pkg-config) pass the tests a plain install passes.
 # 3. Every library the programs load while they work (the ones loaded by
-#    name too: libcurl for a fetch, ICU for a charset guess, libidn2 for
+#    name too: libcurl for a fetch, ICU for a charset guess and for
 #    --resolve of a host outside ASCII, libpsl for its registered domains,
 #    Qt's platform plugin for the window) belongs to a package that apt
 #    installs with the tool package on a system with nothing installed.
@@ -66,7 +66,7 @@ python3 "$tests/library_example.py" "$root/usr" "$source/examples/htmlparser" "$
 step "3. the libraries the programs load come with the package"
 # A page in GB 18030 without a charset declaration (so ICU's detector is
 # asked), served on loopback for a fetch; --resolve against a base outside
-# ASCII loads libidn2, and its jsonl libpsl.
+# ASCII loads ICU's IDNA, and its jsonl libpsl.
 mkdir "$work/site"
 python3 -c 'import sys; sys.stdout.buffer.write(("<p>" + "中文网页的链接" * 50 + "<a href=\"/x\">链接</a>").encode("gb18030"))' \
   >"$work/site/page.html"
@@ -85,7 +85,7 @@ mkdir -m 700 "$work/runtime"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime timeout 3 "$root/usr/bin/quorvane" || [ $? -eq 124 ]
 unset LD_DEBUG LD_DEBUG_OUTPUT
 loaded=$(sed -n 's/.*calling init: \(\/.*\)$/\1/p' "$work"/loaded.* | sort -u)
-for name in libcurl.so.4 libidn2.so.0 libpsl.so.5 libicuuc.so libqoffscreen.so; do
+for name in libcurl.so.4 libpsl.so.5 libicuuc.so libqoffscreen.so; do
   grep -q "/$name" <<<"$loaded" || { echo "the programs did not load $name: the check would miss it"; exit 1; }
 done
 # What apt would install for the package on a system with nothing installed

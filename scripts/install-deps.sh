@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config make clang-format
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-wqy-microhei
-  libcurl4-openssl-dev libpcre2-dev libicu-dev zlib1g-dev libdeflate-dev libzstd-dev libidn2-dev libpsl-dev
+  libcurl4-openssl-dev libpcre2-dev libicu-dev zlib1g-dev libdeflate-dev libzstd-dev libpsl-dev
   libcpp-httplib-dev libssl-dev openssl wget
   python3 librsvg2-bin man-db groff-base bash-completion zsh desktop-file-utils appstream xvfb
   python3-distributed zstd

@@ -17,7 +17,7 @@ enum class TInputErrorKind {
   HttpStatus,  // "http-status": the server answered a status outside 2xx
   Charset,     // "charset": the charset is unknown
   Parse,       // "parse": the parser's error (its message as the parser words it)
-  Library,     // "library": a library the run needs cannot be loaded (ICU, libidn2, libpsl, libcurl)
+  Library,     // "library": a library the run needs cannot be loaded (ICU, libpsl, libcurl)
   Name,        // "name": a listed name that cannot name a file (it holds a NUL byte)
   Warc,        // "warc": a web archive's record that cannot be read
   NotHtml,     // "not-html": evidently no page (binary data, an archive named without its ending): skipped

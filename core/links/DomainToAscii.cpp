@@ -1,7 +1,9 @@
 #include "DomainToAscii.h"
 
-#include "IdnLibrary.h"
+#include "ForbiddenHostBytes.h"
 #include "base/AsciiCase.h"
+#include "core/platform/SharedLibrary.h"
+#include "core/text/IcuLibrary.h"
 
 namespace Quorvane {
 
@@ -22,85 +24,64 @@ bool IsPlainAscii(std::string_view domain) {
   return true;
 }
 
-// libidn2's ToASCII of `text` (no NUL in it), or its error code.
-int Lookup(const std::string& text, std::string& ascii) {
-  const TIdnLibrary& idn = IdnLibrary();
-  char* out = nullptr;
-  const int status = idn.LookupUtf8(reinterpret_cast<const uint8_t*>(text.c_str()),
-                                    reinterpret_cast<uint8_t**>(&out), IDN2_NONTRANSITIONAL);
-  if (status == IDN2_OK) ascii = out;
-  idn.Free(out);
-  return status;
+// ICU's UTS #46 processing as browsers apply it: non-transitional, with the
+// bidi and joiner checks, without STD3's rules. Opened by the first call and
+// kept for the life of the process; ICU lets any thread use it at once.
+const UIDNA& Uts46() {
+  static const UIDNA* const idna = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    const TIcuLibrary& icu = Icu();
+    const UIDNA* opened =
+        icu.IdnaOpen(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ, &status);
+    if (U_FAILURE(status) || !opened)
+      throw ELibraryError(std::string("Cannot open ICU's IDNA: ") + icu.ErrorName(status));
+    return opened;
+  }();
+  return *idna;
 }
 
-// libidn2 applies IDNA2008's hyphen rules (no "--" at the third place, no
-// "-" at either end) and DNS's lengths to the whole name; browsers apply
-// neither. Such a name is taken label by label, so that only a label that
-// breaks them itself and is outside ASCII still fails.
-bool IsHyphenOrLengthError(int status) {
-  return status == IDN2_2HYPHEN || status == IDN2_HYPHEN_STARTEND || status == IDN2_TOO_BIG_LABEL ||
-         status == IDN2_TOO_BIG_DOMAIN;
-}
+// The errors ICU reports that browsers do not apply: the hyphen rules (no
+// "-" at a label's either end, no "--" at its third place) and DNS's
+// lengths (an empty label, a label above 63 bytes, a name above 253).
+constexpr uint32_t kIgnoredErrors = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
+                                    UIDNA_ERROR_HYPHEN_3_4 | UIDNA_ERROR_EMPTY_LABEL |
+                                    UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
 
-std::optional<std::string> LabelsToAscii(std::string_view domain) {
-  std::string ascii;
-  for (;;) {
-    const size_t dot = domain.find('.');
-    const std::string_view label = domain.substr(0, dot);
-    if (IsPlainAscii(label)) {
-      ascii += Base::LowerCaseAscii(label);
-    } else {
-      std::string converted;
-      if (Lookup(std::string(label), converted) != IDN2_OK) return std::nullopt;
-      ascii += converted;
+// ICU's ToASCII of `domain`, or nothing when it reports an error that counts.
+std::optional<std::string> IcuToAscii(std::string_view domain) {
+  const TIcuLibrary& icu = Icu();
+  const UIDNA& idna = Uts46();
+  std::string ascii(domain.size() * 2 + 16, '\0');  // room for most names; grown once when not
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        icu.IdnaNameToAscii(&idna, domain.data(), static_cast<int32_t>(domain.size()), ascii.data(),
+                            static_cast<int32_t>(ascii.size()), &info, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      ascii.resize(static_cast<size_t>(length));
+      continue;
     }
-    if (dot == std::string_view::npos) return ascii;
-    ascii += '.';
-    domain.remove_prefix(dot + 1);
+    if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) return std::nullopt;
+    ascii.resize(static_cast<size_t>(length));
+    return ascii;
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-bool IsForbiddenDomainByte(unsigned char c) {
-  if (c <= 0x20 || c == 0x7F) return true;
-  switch (c) {
-    case '#':
-    case '%':
-    case '/':
-    case ':':
-    case '<':
-    case '>':
-    case '?':
-    case '@':
-    case '[':
-    case '\\':
-    case ']':
-    case '^':
-    case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// 1. A plain ASCII domain is lower-cased; any other is converted by libidn2,
-//    the whole name at once, or label by label after a hyphen or length error.
-// 2. An empty result, or one holding a byte a domain may not hold: failure.
-//    (ASCII maps to itself, so such a byte in the input is one in the result:
-//    it fails before libidn2 is asked, which also keeps NUL from it.)
+// 1. A domain holding a byte it may not hold fails (ASCII maps to itself,
+//    so such a byte in the input is one in the result; this also keeps NUL
+//    from ICU), as does an empty one.
+// 2. A plain ASCII domain is lower-cased; any other is converted by ICU.
+// 3. An empty result, or one holding a byte a domain may not hold: failure.
 std::optional<std::string> DomainToAscii(std::string_view domain) {
   for (char c : domain)
     if (IsForbiddenDomainByte(static_cast<unsigned char>(c))) return std::nullopt;
   if (domain.empty()) return std::nullopt;
   if (IsPlainAscii(domain)) return Base::LowerCaseAscii(domain);  // no byte it may not hold: checked above
-  std::string converted;
-  const int status = Lookup(std::string(domain), converted);
-  std::optional<std::string> ascii;
-  if (status == IDN2_OK)
-    ascii = std::move(converted);
-  else if (IsHyphenOrLengthError(status))
-    ascii = LabelsToAscii(domain);
+  std::optional<std::string> ascii = IcuToAscii(domain);
   if (!ascii || ascii->empty()) return std::nullopt;
   for (char c : *ascii)
     if (IsForbiddenDomainByte(static_cast<unsigned char>(c))) return std::nullopt;

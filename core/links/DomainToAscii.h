@@ -2,7 +2,7 @@
 // A host's domain in the ASCII form that browsers look up: UTS #46 ToASCII
 // (non-transitional: "ß" stays "ß" and becomes "xn--zca"; the joiner and bidi
 // checks on; no hyphen rules, no length limits, no STD3 rules), then no byte
-// that a domain may not hold.
+// that a domain may not hold (ForbiddenHostBytes.h).
 
 #include <optional>
 #include <string>
@@ -10,14 +10,10 @@
 
 namespace Quorvane {
 
-// Whether a domain may not hold the byte `c` (ASCII): controls, space,
-// DEL and # % / : < > ? @ [ \ ] ^ |.
-bool IsForbiddenDomainByte(unsigned char c);
-
 // The ASCII form of `domain` (UTF-8, valid, percent-decoded), or nothing
 // when it has none. A domain in ASCII without a label beginning "xn--" is
-// only lower-cased; any other goes through libidn2 (IdnLibrary.h), which
-// raises ELibraryError when it cannot be loaded.
+// only lower-cased; any other goes through ICU's UTS #46 (IcuLibrary.h),
+// which raises ELibraryError when it cannot be loaded.
 std::optional<std::string> DomainToAscii(std::string_view domain);
 
 }  // namespace Quorvane

@@ -65,9 +65,9 @@ using TLinkTake =
 // Calls `take(link, value, site)` for each link of `document` in document
 // order. The kind All lists its values as written (no join, repairs or
 // removals: those are the window's four kinds'), or resolved as the options
-// say. Raises ELibraryError when resolution needs libidn2 (for a host
-// outside ASCII) or libpsl (for domains) and it cannot be loaded, or when the
-// rules need ICU (for the folding of a line) and it cannot be.
+// say. Raises ELibraryError when resolution needs ICU (for a host outside
+// ASCII) or libpsl (for domains) and it cannot be loaded, or when the rules
+// need ICU (for the folding of a line) and it cannot be.
 TPageLinkCounts ListPageLinks(const HtmlTree::TNodeView& document, const TPageLinkOptions& options,
                               const TPageAddress& address, const TLinkTake& take);
 

@@ -1,37 +1,13 @@
 #include "UrlHost.h"
 
 #include "DomainToAscii.h"
+#include "ForbiddenHostBytes.h"
 #include "IpAddress.h"
 #include "PercentEncode.h"
 
 namespace Quorvane {
 
 namespace {
-
-bool IsForbiddenHostByte(unsigned char c) {
-  switch (c) {
-    case 0x00:
-    case '\t':
-    case '\n':
-    case '\r':
-    case ' ':
-    case '#':
-    case '/':
-    case ':':
-    case '<':
-    case '>':
-    case '?':
-    case '@':
-    case '[':
-    case '\\':
-    case ']':
-    case '^':
-    case '|':
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Whether `text` is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view text) {

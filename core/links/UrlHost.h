@@ -31,7 +31,7 @@ struct THost {
 //    into ASCII (DomainToAscii.h), then an IPv4 address when its last part
 //    is a number.
 // Nothing when the host is not valid. Raises ELibraryError when a domain
-// needs libidn2 and it cannot be loaded.
+// needs ICU and it cannot be loaded.
 std::optional<THost> ParseHost(std::string_view input, bool special);
 
 }  // namespace Quorvane

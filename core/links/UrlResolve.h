@@ -24,7 +24,7 @@ class TUrlResolver {
 
   // The address the link `value` (an attribute's value as written, UTF-8)
   // names, or nothing when it is no valid address (or is relative and there
-  // is no base). Raises ELibraryError when its host needs libidn2 and it
+  // is no base). Raises ELibraryError when its host needs ICU and it
   // cannot be loaded.
   std::optional<TUrl> Resolve(std::string_view value) const { return ParseUrl(value, Base()); }
 

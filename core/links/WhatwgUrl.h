@@ -46,7 +46,7 @@ std::optional<std::uint16_t> DefaultPort(std::string_view scheme);
 // by its own set (PercentEncode.h), the host read by ParseHost. Nothing when
 // it is not a valid address (or is relative and `base` is none, or a base
 // with an opaque path that it cannot be relative to). Raises ELibraryError
-// when a host needs libidn2 and it cannot be loaded.
+// when a host needs ICU and it cannot be loaded.
 std::optional<TUrl> ParseUrl(std::string_view input, const TUrl* base = nullptr);
 
 }  // namespace Quorvane

@@ -33,6 +33,8 @@ TIcuLibrary LoadIcu() {
   library.Find(icu.SetToUnicodeCallback, QUORVANE_MACRO_TEXT(ucnv_setToUCallBack));
   library.Find(icu.ToUnicode, QUORVANE_MACRO_TEXT(ucnv_toUnicode));
   library.Find(icu.CallbackWriteUnicode, QUORVANE_MACRO_TEXT(ucnv_cbToUWriteUChars));
+  library.Find(icu.IdnaOpen, QUORVANE_MACRO_TEXT(uidna_openUTS46));
+  library.Find(icu.IdnaNameToAscii, QUORVANE_MACRO_TEXT(uidna_nameToASCII_UTF8));
   return icu;
 }
 

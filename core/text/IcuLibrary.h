@@ -1,11 +1,12 @@
 #pragma once
 // ICU's common library (libicuuc), loaded when a text first needs it instead
 // of when the program starts: the case folding of characters that CaseFold's
-// own table does not know, and the charset converters of a fetch
-// (Charset.cpp). A program that never meets such a text starts and runs
-// without ICU, its data library and the shared C++ library it needs. Nothing
-// links ICU; its headers give only the types, the constants and the
-// functions' types, which the compiler checks every call against.
+// own table does not know, the charset converters of a fetch (Charset.cpp),
+// and the IDNA of a host outside ASCII (core/links/DomainToAscii.cpp). A
+// program that never meets such a text starts and runs without ICU, its data
+// library and the shared C++ library it needs. Nothing links ICU; its headers
+// give only the types, the constants and the functions' types, which the
+// compiler checks every call against.
 //
 // ICU gives each exported name its version as a suffix (u_strFoldCase_72);
 // the names looked up and the file loaded are built from the version macros
@@ -14,6 +15,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucsdet.h>
+#include <unicode/uidna.h>
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
@@ -34,6 +36,8 @@ struct TIcuLibrary {
   decltype(&ucnv_setToUCallBack) SetToUnicodeCallback;
   decltype(&ucnv_toUnicode) ToUnicode;
   decltype(&ucnv_cbToUWriteUChars) CallbackWriteUnicode;
+  decltype(&uidna_openUTS46) IdnaOpen;
+  decltype(&uidna_nameToASCII_UTF8) IdnaNameToAscii;
 };
 
 // The file ICU's internationalisation library is loaded from, where its

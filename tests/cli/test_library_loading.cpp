@@ -1,8 +1,8 @@
-// quorvane-cli loads libcurl only for the fetch command, ICU only for a
-// text that its own case folding (or charset table) cannot handle, and
-// libidn2 only for a host outside ASCII: the other commands start and run
-// without them. Broken copies of them placed first on the library path show
-// it: a program that loaded them at start-up could not start at all.
+// quorvane-cli loads libcurl only for the fetch command, and ICU only for a
+// text that its own case folding (or charset table) cannot handle or for a
+// host outside ASCII: the other commands start and run without them. Broken
+// copies of them placed first on the library path show it: a program that
+// loaded them at start-up could not start at all.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/links/IdnLibrary.h"
 #include "core/text/IcuLibrary.h"
 #include "support/CliRunner.h"
 #include "support/LocalServer.h"
@@ -53,23 +52,6 @@ class BrokenLibraries : public ::testing::Test {
   std::string FFolder;
   std::string FLibcurl;
   std::string FIcu;
-};
-
-// The same with libidn2 broken too, for runs that load neither libcurl nor
-// libpsl (both of which need libidn2 themselves).
-class BrokenIdnLibrary : public BrokenLibraries {
- protected:
-  void SetUp() override {
-    BrokenLibraries::SetUp();
-    FIdn = FFolder + "/" + Quorvane::kIdnLibraryFile;
-    std::ofstream(FIdn, std::ios::binary).flush();
-  }
-  void TearDown() override {
-    std::remove(FIdn.c_str());
-    BrokenLibraries::TearDown();
-  }
-
-  std::string FIdn;
 };
 
 // The page's text and links hold Greek, Latin-1 and Chinese; the links'
@@ -158,8 +140,9 @@ TEST_F(BrokenLibraries, BatchLinksNeedIcuOnlyForOtherCharsets) {
 }
 
 // Resolution lower-cases a host in ASCII itself; only a host outside ASCII
-// asks libidn2, and a page that has one fails with the loader's message.
-TEST_F(BrokenIdnLibrary, ResolutionNeedsLibidn2OnlyForHostsOutsideAscii) {
+// asks ICU's IDNA, and a page that has one fails with the loader's message
+// (its link's letters, Latin-1, are folded without ICU).
+TEST_F(BrokenLibraries, ResolutionNeedsIcuOnlyForHostsOutsideAscii) {
   const std::string ascii = QuorvaneTest::TempPath("ascii.html");
   const std::string idn = QuorvaneTest::TempPath("idn.html");
   std::ofstream(ascii, std::ios::binary) << "<a href=\"HTTP://WWW.X.DE/a\">a</a>";
@@ -167,7 +150,7 @@ TEST_F(BrokenIdnLibrary, ResolutionNeedsLibidn2OnlyForHostsOutsideAscii) {
   const TCliRun run = Run({"links", "page", "--resolve", ascii, idn});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Out, "http://www.x.de/a\n");
-  EXPECT_EQ(run.Err.rfind(idn + ": Cannot load " + std::string(Quorvane::kIdnLibraryFile) + ": ", 0), 0u)
+  EXPECT_EQ(run.Err.rfind(idn + ": Cannot load " + std::string(Quorvane::kIcuLibraryFile) + ": ", 0), 0u)
       << run.Err;
   std::remove(ascii.c_str());
   std::remove(idn.c_str());

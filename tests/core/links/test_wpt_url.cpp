@@ -29,20 +29,14 @@ struct TKnownDifference {
   const char* Input;
   const char* Reason;
 };
-// libidn2 (the IDNA library hosts go through) checks every label outside
-// ASCII by IDNA2008 as well as UTS #46: it refuses symbols that IDNA2008
-// disallows (U+2603 SNOWMAN, emoji), a "-" at a label's either end, "--" at
-// its third place and a label above 63 bytes, and has no switch for any of
-// these; browsers check none of them. (Labels in ASCII are not given to it.)
-constexpr const char* kIdna2008 =
-    "libidn2 applies IDNA2008's rules to labels outside ASCII (no switch to turn them off)";
+// ICU's bidi check (the hosts outside ASCII go through ICU's UTS #46) holds
+// every label of a name that has a right-to-left label to RFC 5893's first
+// rule, that a label begins with a letter, ASCII labels included, and has no
+// switch to read the rule as applying to the right-to-left labels only; the
+// suite takes an ASCII label of digits before an Arabic one.
+constexpr const char* kIcuBidi = "ICU's bidi check refuses an ASCII label of digits in a right-to-left name";
 const TKnownDifference kKnownDifferences[] = {
-    {"urltestdata.json", "ftp://%e2%98%83", kIdna2008},  // U+2603 is DISALLOWED in IDNA2008
-    {"urltestdata.json", "https://%e2%98%83", kIdna2008},
-    {"toascii.json", "a\u2020--", kIdna2008},  // "--" at the third place
-    {"toascii.json", "-\u2020", kIdna2008},    // a leading "-"
-    {"toascii.json", "x01234567890123456789012345678901234567890123456789012345678901\u2020",
-     kIdna2008},  // its A-label is above 63 bytes
+    {"toascii.json", "1.\u064A", kIcuBidi},  // "1.xn--mhb" in the suite
 };
 
 // The surrogate of a "\\uXXXX" escape at `i` of `text`: 1 high, 2 low, 0 none.
