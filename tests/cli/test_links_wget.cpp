@@ -1,7 +1,10 @@
 // quorvane-cli links on an archive written by a real writer: GNU wget crawls
 // a loopback server (sample pages, a redirect, a 404, an image, a GBK page, a
-// gzip-encoded page) into a .warc.gz; every response page of the archive
-// lists exactly what a run on the page itself lists with --base its address.
+// gzip-encoded page, a page with an iframe and a link rel) into a .warc.gz;
+// every response page of the archive lists exactly what a run on the page
+// itself lists with --base its address; `links all` lists the redirect's
+// Location, the iframe and the link with its rel, and each row's offset and
+// length cut out of the file the gzip member of its record.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,7 +79,14 @@ TEST(LinksWget, EachPageOfAWgetArchiveListsAsThePageItself) {
   server.Routes().Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
     res.set_redirect("/pages/bbc.html", 301);
   });
-  for (const char* path : {"/gbk.html", "/gzip.html", "/missing", "/image.png", "/redirect"})
+  const std::string framed =
+      "<html><head><link rel=\"next nofollow\" href=\"/gbk.html\" title=\"Next page\"></head><body>"
+      "<iframe src=\"/pages/xinhua.html\"></iframe><a href=\"gzip.html\">g</a></body></html>";
+  pages.push_back({"/framed.html", framed, ""});
+  server.Routes().Get("/framed.html", [framed](const httplib::Request&, httplib::Response& res) {
+    res.set_content(framed, "text/html");
+  });
+  for (const char* path : {"/gbk.html", "/gzip.html", "/missing", "/image.png", "/redirect", "/framed.html"})
     index += "<a href=\"" + std::string(path) + "\">x</a>";
   const std::string indexBody = index + "</body></html>";
   pages.push_back({"/", indexBody, ""});
@@ -126,6 +137,60 @@ TEST(LinksWget, EachPageOfAWgetArchiveListsAsThePageItself) {
                                              << expected.substr(0, 2000);
     }
   }
+
+  // links all: the redirect's Location and the framed page's links, each
+  // row joined back to its record.
+  const TCliRun all = RunCli({"links", "all", "--resolve", "--format", "jsonl", archive});
+  EXPECT_EQ(all.ExitCode, 0) << all.Err;
+  const std::string at = "\"archive\":\"" + archive + "\",\"record_id\":\"<urn:uuid:";
+  EXPECT_NE(all.Out.find("{\"input\":\"" + server.Url("/redirect") + "\",\"kind\":\"all\",\"link\":\"" +
+                         server.Url("/pages/bbc.html") +
+                         "\",\"host\":\"127.0.0.1\",\"domain\":null,\"text\":\"\",\"line\":null,\"col\":null,"
+                         "\"raw\":\"/pages/bbc.html\",\"path\":\"HTTP@/Location\"," +
+                         at),
+            std::string::npos)
+      << all.Out.substr(0, 3000);
+  EXPECT_NE(
+      all.Out.find("\"link\":\"" + server.Url("/gbk.html") +
+                   "\",\"host\":\"127.0.0.1\",\"domain\":null,\"text\":\"\",\"line\":1,\"col\":13,\"raw\":\"/"
+                   "gbk.html\",\"path\":\"LINK@/href\",\"rel\":\"next nofollow\",\"title\":\"Next page\"," +
+                   at),
+      std::string::npos);
+  EXPECT_NE(all.Out.find("\"link\":\"" + server.Url("/pages/xinhua.html") +
+                         "\",\"host\":\"127.0.0.1\",\"domain\":null,\"text\":\"\",\"line\":1,\"col\":87,"
+                         "\"raw\":\"/pages/xinhua.html\",\"path\":\"IFRAME@/src\"," +
+                         at),
+            std::string::npos);
+  // Each row's offset and length are its record's gzip member: inflated
+  // alone, it is that record, with that WARC-Record-ID.
+  const std::string bytes = ReadFile(archive);
+  const std::regex fields(
+      R"x("record_id":"([^"]*)","date":"[^"]*","offset":(\d+),"length":(\d+),"status":(\d+))x");
+  size_t rows = 0;
+  std::istringstream lines(all.Out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"kind\":\"all\"") == std::string::npos) continue;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(line, match, fields)) << line;
+    ++rows;
+    const size_t offset = std::stoul(match[2]), length = std::stoul(match[3]);
+    ASSERT_LE(offset + length, bytes.size());
+    std::string record(1 << 20, '\0');
+    z_stream stream{};
+    ASSERT_EQ(inflateInit2(&stream, 16 + MAX_WBITS), Z_OK);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + offset));
+    stream.avail_in = static_cast<uInt>(length);
+    stream.next_out = reinterpret_cast<Bytef*>(record.data());
+    stream.avail_out = static_cast<uInt>(record.size());
+    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END) << line;
+    EXPECT_EQ(stream.avail_in, 0u) << line;  // the member ends where the length says
+    record.resize(stream.total_out);
+    inflateEnd(&stream);
+    EXPECT_TRUE(record.starts_with("WARC/1.")) << line;
+    EXPECT_NE(record.find("WARC-Record-ID: " + match[1].str() + "\r\n"), std::string::npos) << line;
+    EXPECT_NE(record.find("HTTP/1.1 " + match[4].str() + " "), std::string::npos) << line;
+  }
+  EXPECT_GT(rows, 100u);
 }
 
 }  // namespace
