@@ -109,7 +109,7 @@ namespace {
 // told as the read that fails elsewhere ("cannot read NAME: Is a directory").
 [[noreturn]] void ThrowOpenFailure(const std::string& path, const std::string& shownName) {
   const int error = errno;
-  if (error == EACCES && IsFolder(path))
+  if (error == EACCES && IdentifyFile(path).Type == TFileIdentity::Folder)
     throw std::runtime_error("cannot read " + shownName + ": " + std::strerror(EISDIR));
   throw std::runtime_error("cannot open " + shownName + ": " + std::strerror(error));
 }
