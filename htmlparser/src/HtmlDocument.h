@@ -148,6 +148,14 @@ struct TDecodedAttributes {
   }
 };
 
+// What a document parsed by the HTML5 rules (TParseOptions::Html5) knows
+// beside its node table.
+struct THtml5Facts {
+  bool Scripting = false;           // how the parse ran (a noscript's content is then raw text)
+  uint8_t Quirks = 0;               // TQuirksMode
+  std::vector<uint8_t> Namespaces;  // TNamespace, per parsed node
+};
+
 class THtmlDocument {
  public:
   // A document without source text, for nodes made by hand.
@@ -191,6 +199,12 @@ class THtmlDocument {
   // Reads every NUL of the source as U+FFFD (its three UTF-8 bytes), for a
   // lenient parse; the source is copied only when it holds one.
   void ReplaceNuls();
+  // The facts of an HTML5 parse; nullptr for the parser's own rules.
+  const THtml5Facts* Html5() const noexcept { return FHtml5.get(); }
+  THtml5Facts& MakeHtml5Facts() {
+    FHtml5 = std::make_unique<THtml5Facts>();
+    return *FHtml5;
+  }
   // The whole source is one token (a document made for one node by the token makers).
   void SetSingleToken() noexcept { FSingleToken = true; }
   std::u16string Decode(std::string_view bytes) const { return DecodeSourceText(bytes, FKind); }
@@ -361,6 +375,7 @@ class THtmlDocument {
   TSourceKind FKind = TSourceKind::Utf8;
   bool FLenient = false;
   std::optional<TCut> FCut;
+  std::unique_ptr<THtml5Facts> FHtml5;
   bool FSingleToken = false;
   bool FStructureChanged = false;
   bool FDeathsPossible = false;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Html5Serializer.h"
 #include "HtmlDocument.h"
 #include "NodeWriter.h"
 #include "SelectorMatcher.h"
@@ -287,13 +288,19 @@ Ref<IHtmlElement> THtmlElement::GetEndTag() {
 
 WideString THtmlElement::GetInnerMarkup() {
   std::u16string builder;
-  RenderMarkup(*FDocument, FNumber, false, builder);
+  if (FDocument->Html5() != nullptr)
+    SerializeHtml5(*FDocument, FNumber, false, builder);
+  else
+    RenderMarkup(*FDocument, FNumber, false, builder);
   return builder;
 }
 
 WideString THtmlElement::GetOuterMarkup() {
   std::u16string builder;
-  RenderMarkup(*FDocument, FNumber, true, builder);
+  if (FDocument->Html5() != nullptr)
+    SerializeHtml5(*FDocument, FNumber, true, builder);
+  else
+    RenderMarkup(*FDocument, FNumber, true, builder);
   return builder;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Html5Tree.h"
 #include "HtmlDocument.h"
 #include "NodeWriter.h"
 #include "SourceContext.h"
@@ -16,6 +17,7 @@
 #include "Tokenizer.h"
 #include "base/Blanks.h"
 #include "base/ByteScan.h"
+#include "base/Utf8.h"
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/HtmlParse.h"
 
@@ -188,6 +190,7 @@ void RefuseTooLong(size_t bytes, size_t units) {
 // The document is held while it is built, so that a parse error releases
 // whatever was built.
 Ref<IHtmlElement> ParseDocument(THtmlDocument& document, const TParseOptions& options) {
+  if (options.Html5) return ParseHtml5Document(document, options);
   const TDocumentHold hold(document);
   document.ReserveNodes(2 * document.LessThanCount() + 2);
   document.SetLenient(options.Lenient);
@@ -274,6 +277,7 @@ std::optional<TTextCut> TextCut(IHtmlElement& document) {
 }
 
 Ref<IHtmlElement> ParseHtml(std::u16string_view source, const TParseOptions& options) {
+  if (options.Html5) return ParseOwnedHtmlUtf8(Base::Utf16ToUtf8(source), options);
   RefuseTooLong(0, source.size());
   THtmlDocument& document = *THtmlDocument::FromText(source);
   if (document.Bytes().size() >= kNone) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "HtmlElement.h"
 #include "NodeView.h"
@@ -55,7 +56,40 @@ struct TParseOptions {
   // plain text (textarea, title, noscript ...) are read as markup as without
   // the option.
   bool Lenient = false;
+  // Html5: the HTML standard's parse (its tokenizer and tree construction,
+  // as browsers build the tree; Lenient is then of no effect): a <p> closed
+  // by a <div>, tables given their <tbody>, foreign content (SVG, MathML)
+  // with its names, a template's contents as its children, every text
+  // decoded as a browser decodes it. Nodes are not made from source: they
+  // have no line and column, and their source text is their markup. Markup
+  // is written by the standard's serialisation.
+  bool Html5 = false;
+  // With Html5: whether scripts would run, so a <noscript>'s content is raw
+  // text instead of markup.
+  bool Scripting = false;
 };
+
+// The namespace of an element of an HTML5 parse; Html for every node of a
+// parse by the parser's own rules (and for nodes that are no elements).
+enum class TNamespace : uint8_t { Html, Svg, MathMl };
+TNamespace NamespaceOf(const TNodeView& node) noexcept;
+
+// The mode an HTML5 parse chose from the document type; NoQuirks for a parse
+// by the parser's own rules.
+enum class TQuirksMode : uint8_t { NoQuirks, LimitedQuirks, Quirks };
+TQuirksMode QuirksModeOf(IHtmlElement& document);
+
+// One parse error an HTML5 parse recovered from: its kind as the standard
+// names it ("eof-in-tag"; the tree builder's own in the same style) and
+// where it was found, the line and column counted in the text the parse
+// read (line breaks normalised).
+struct THtml5ParseError {
+  std::string_view Kind;  // static
+  TSourcePosition At;
+};
+// The parse errors of the HTML5 parse that made `document` (the text is read
+// again to find them); none for a parse by the parser's own rules.
+std::vector<THtml5ParseError> Html5ParseErrors(IHtmlElement& document);
 
 // Where a parse read the text of `document` (the "#DOCUMENT" node a parse
 // answered) only up to a place before its end, and why.

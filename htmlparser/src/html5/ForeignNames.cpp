@@ -148,6 +148,11 @@ std::string_view AdjustSvgTagName(std::string_view lowerName) {
   return adjusted.empty() ? lowerName : adjusted;
 }
 
+std::string_view AdjustSvgAttributeName(std::string_view lowerName) {
+  const std::string_view adjusted = Lookup(kSvgAttributeNames, lowerName);
+  return adjusted.empty() ? lowerName : adjusted;
+}
+
 void AdjustSvgAttributes(std::vector<Attribute>& attributes) {
   for (Attribute& attribute : attributes) {
     const std::string_view adjusted = Lookup(kSvgAttributeNames, attribute.name);

@@ -15,6 +15,10 @@ namespace HtmlTree::Html5 {
 // writes it in lower case).
 std::string_view AdjustSvgTagName(std::string_view lowerName);
 
+// The SVG attribute name for a lower-case one (the name itself when SVG
+// writes it in lower case).
+std::string_view AdjustSvgAttributeName(std::string_view lowerName);
+
 void AdjustSvgAttributes(std::vector<Attribute>& attributes);
 void AdjustMathMlAttributes(std::vector<Attribute>& attributes);
 void AdjustForeignAttributes(std::vector<Attribute>& attributes);
