@@ -78,8 +78,11 @@ TWarcReader::TAt TWarcReader::OffsetHere() {
 
 void TWarcReader::Fail(TAt at, const std::string& message, TAfterError after) {
   FAfterError = after;
-  FFailedMember =
-      FBytes->IsPacked() && at.Kind == TWarcOffsetKind::File ? std::optional(at.Offset) : std::nullopt;
+  // The member the failed bytes lie in: the one they begin, or the one the last record began.
+  if (!FBytes->IsPacked())
+    FFailedMember.reset();
+  else
+    FFailedMember = at.Kind == TWarcOffsetKind::File ? std::optional(at.Offset) : FRecordMember;
   EWarcError error(at.Offset, message, at.Kind);
   error.Date = std::move(FHeadersRead.Date);
   error.RecordId = std::move(FHeadersRead.RecordId);
@@ -197,6 +200,7 @@ std::optional<TWarcRecord> TWarcReader::Next() {
   }
   TWarcRecord record;
   const TAt offset = OffsetHere();
+  if (offset.Kind == TWarcOffsetKind::File) FRecordMember = offset.Offset;
   record.Offset = offset.Offset;
   record.OffsetKind = offset.Kind;
   const uint64_t start = bytes.Position();

@@ -88,6 +88,8 @@ class TWarcReader {
   // The gzip member at whose start the last record failed: its damage, met
   // later, is that record's and no error of its own.
   std::optional<uint64_t> FFailedMember;
+  // The member the last record began (in a packed file), where the bytes after it lie.
+  std::optional<uint64_t> FRecordMember;
   // The date and record id of the record being read, once its headers are.
   struct THeadersRead {
     std::string Date;

@@ -437,6 +437,25 @@ TEST(WarcReader, EachMalformedFormIsOneErrorAndReadingGoesOn) {
 }
 
 // A source that fails: its error goes to the caller as it is.
+// A member cut by any few bytes at its end, a whole member after it: the
+// cut member gives its record or one error, never an error for its record and
+// another for its damage; the next member's record is read.
+TEST(WarcReader, AMemberCutAtItsEndIsOneErrorAtMost) {
+  const std::string g1 = Pack(Response(1)), g3 = Pack(Response(3));
+  const std::string g4 =
+      Pack(ResponseRecord("http://m.example/4", "HTTP/1.1 200 OK\r\n\r\n" + RandomBytes(3000, 4)));
+  for (size_t cut = 1; cut <= 40; ++cut) {
+    SCOPED_TRACE(cut);
+    const std::vector<std::string> outcomes = ReadOutcomes(g1 + g4.substr(0, g4.size() - cut) + g3);
+    size_t errors = 0;
+    for (const std::string& outcome : outcomes) errors += outcome.starts_with("error") ? 1 : 0;
+    EXPECT_EQ(errors, 1u) << testing::PrintToString(outcomes);
+    EXPECT_LE(outcomes.size(), 4u) << testing::PrintToString(outcomes);
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes.back(), Ok(3, g1.size() + g4.size() - cut));
+  }
+}
+
 TEST(WarcReader, ReadErrorOfTheSourceReachesTheCaller) {
   struct TFailing : Quorvane::TByteSource {
     size_t Read(char*, size_t) override { throw std::runtime_error("cannot read the archive: disk on fire"); }
