@@ -345,12 +345,14 @@ int RunLinks(const TArgs& args) {
   };
 
   const bool terminal = Quorvane::IsTerminal(stderr);
-  TProgressLine progress(read.Quiet                             ? TProgressLine::Hidden
-                         : terminal && (named || read.Progress) ? TProgressLine::Terminal
-                         : read.Progress                        ? TProgressLine::Log
-                                                                : TProgressLine::Hidden);
+  const TProgressLine::TMode progressMode = read.Quiet                             ? TProgressLine::Hidden
+                                            : terminal && (named || read.Progress) ? TProgressLine::Terminal
+                                            : read.Progress                        ? TProgressLine::Log
+                                                                                   : TProgressLine::Hidden;
+  TProgressLine progress(progressMode);
   TProgress shown;
-  if (!read.Quiet && (named || read.Progress))
+  // The total takes a walk of every folder before the run: only for a line that is shown.
+  if (progressMode != TProgressLine::Hidden)
     shown.TotalBytes = Quorvane::InputBytesTotal(givenSources, read.InputFormat);
   std::uint64_t finishedBytes = 0;       // of the inputs done, the archive being read not included
   std::atomic<std::size_t> produced{0};  // items that count as inputs, so far
