@@ -34,6 +34,11 @@ TArchiveReader::TArchiveReader(const std::string& path, const std::string& shown
   FImpl->Reader = std::make_unique<TWarcReader>(*FImpl->Source, maxRecordBytes);
 }
 
+TArchiveReader::TArchiveReader(TByteSource& source, std::size_t maxRecordBytes)
+    : FImpl(std::make_unique<TImpl>()) {
+  FImpl->Reader = std::make_unique<TWarcReader>(source, maxRecordBytes);
+}
+
 TArchiveReader::~TArchiveReader() = default;
 
 std::optional<TArchiveEntry> TArchiveReader::Next() {
@@ -77,7 +82,6 @@ TArchivePage LoadArchivePage(TArchiveRecord&& record, const TLoadOptions& option
       throw EInputError(TInputErrorKind::Warc, e.what());
     }
   }
-  page.Status = response.Status;
   if (status) *status = response.Status;
   page.Location = std::move(response.Location);
   const TWarcPageCheck check = CheckWarcPage(record.Warc, response);

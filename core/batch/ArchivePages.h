@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BatchInputs.h"
+#include "ByteSource.h"
 #include "htmlparser/HtmlTree.h"
 
 namespace Quorvane {
@@ -43,6 +44,9 @@ class TArchiveReader {
   // (its bytes are passed over). Raises std::runtime_error ("cannot open
   // NAME: REASON", with `shownName`) when it cannot be opened.
   TArchiveReader(const std::string& path, const std::string& shownName, std::size_t maxRecordBytes);
+  // Reads the archive from `source` (not owned: it outlives the reader), a
+  // stream the caller opened (the Python module's file objects).
+  TArchiveReader(TByteSource& source, std::size_t maxRecordBytes);
   ~TArchiveReader();
   TArchiveReader(const TArchiveReader&) = delete;
   TArchiveReader& operator=(const TArchiveReader&) = delete;

@@ -190,6 +190,16 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string&& held, std::size_t 
   return ParseOwnedAs(std::move(held), start, declared, parse);
 }
 
+TInputPage LoadBytes(std::string&& bytes, const TLoadOptions& options) {
+  if (std::optional<std::string> reason = NotHtmlReason(bytes))
+    throw EInputError(TInputErrorKind::NotHtml, "not HTML but " + *reason + ": passed over");
+  TInputPage page;
+  page.Bytes = bytes.size();
+  page.Document =
+      ParsePage(std::move(bytes), 0, options.Charset, std::nullopt, options.Parse, &page.Warnings);
+  return page;
+}
+
 TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
   TInputPage page;
   if (input.Kind == TInputKind::Address) {
@@ -208,14 +218,9 @@ TInputPage LoadInput(const TLinkInput& input, const TLoadOptions& options) {
         ParsePage(std::move(body.Bytes), 0, options.Charset, body.Charset, options.Parse, &page.Warnings);
     return page;
   }
-  std::string bytes = ReadInputBytes(input.Name, input.Kind == TInputKind::StandardInput,
-                                     {options.MaxBytes, options.PipeWaitMs});
-  if (std::optional<std::string> reason = NotHtmlReason(bytes))
-    throw EInputError(TInputErrorKind::NotHtml, "not HTML but " + *reason + ": passed over");
-  page.Bytes = bytes.size();
-  page.Document =
-      ParsePage(std::move(bytes), 0, options.Charset, std::nullopt, options.Parse, &page.Warnings);
-  return page;
+  return LoadBytes(ReadInputBytes(input.Name, input.Kind == TInputKind::StandardInput,
+                                  {options.MaxBytes, options.PipeWaitMs}),
+                   options);
 }
 
 }  // namespace Quorvane

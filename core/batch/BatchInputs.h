@@ -104,6 +104,11 @@ HtmlTree::Ref<HtmlTree::IHtmlElement> ParsePage(std::string&& held, std::size_t 
                                                 const HtmlTree::TParseOptions& parse = {},
                                                 std::vector<std::string>* warnings = nullptr);
 
+// Parses the bytes of an input already read, handed over (`options` as for
+// LoadInput; the size bound was the reader's). Raises EInputError(NotHtml)
+// for bytes that are evidently no page, and what ParsePage raises.
+TInputPage LoadBytes(std::string&& bytes, const TLoadOptions& options);
+
 // Reads `input` (a file, standard input, or a fetch with the window's
 // address check, browser identity and redirect limit) within the size bound,
 // decodes it and parses it. Raises EInputError (InputError.h): Address for a

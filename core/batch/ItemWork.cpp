@@ -60,6 +60,14 @@ void ListLocation(const TItemWorkOptions& options, const TPageOutputMaker& makeO
   result.Out = output->Take();
 }
 
+// Fills `result` with the failure `error`: its kind and messages, no output.
+void Fail(const std::exception& error, TItemResult& result) {
+  result.Out.clear();
+  result.ErrorKind = InputErrorKindOf(error);
+  result.Message = ErrorMessage(error);
+  result.ShownMessage = ShownErrorMessage(error);
+}
+
 }  // namespace
 
 TPageAddress PageAddress(const std::optional<std::string>& base, const TBatchItem& item,
@@ -121,13 +129,28 @@ TItemResult WorkOn(const TItemWorkOptions& options, const TPageOutputMaker& make
       }
     }
   } catch (const std::exception& e) {
-    result.Out.clear();
-    result.ErrorKind = InputErrorKindOf(e);
-    result.Message = ErrorMessage(e);
-    result.ShownMessage = ShownErrorMessage(e);
+    Fail(e, result);
   }
   item.Entry.Record.reset();
   result.Item = std::move(item);
+  return result;
+}
+
+TItemResult WorkOnBytes(const TItemWorkOptions& options, const TPageOutputMaker& makeOutput, TLinkInput input,
+                        std::string&& bytes) {
+  TItemResult result;
+  result.Item.Input = std::move(input);
+  result.Item.Input.Kind = TInputKind::StandardInput;  // no file of its own, no address
+  try {
+    const TInputPage page = LoadBytes(std::move(bytes), options.Load);
+    result.Bytes = page.Bytes;
+    result.Warnings = page.Warnings;
+    ListDocument(options, makeOutput, page.Document.Get(),
+                 PageAddress(options.Base, result.Item, std::nullopt), result.Item.Input.Name, nullptr, {},
+                 result);
+  } catch (const std::exception& e) {
+    Fail(e, result);
+  }
   return result;
 }
 

@@ -79,6 +79,14 @@ TPageAddress PageAddress(const std::optional<std::string>& base, const TBatchIte
 // and its output is empty. Any thread may call it, one call per item.
 TItemResult WorkOn(const TItemWorkOptions& options, const TPageOutputMaker& makeOutput, TBatchItem&& item);
 
+// Works on a page whose bytes the caller hands over (a program that holds
+// pages in memory, the Python module): read as `input` (a page of no file:
+// its name for the output, its list base if any) would be once its bytes
+// were read, so joined to its base or `options.Base` only, as a page read
+// from standard input is. Fails and lists as WorkOn does.
+TItemResult WorkOnBytes(const TItemWorkOptions& options, const TPageOutputMaker& makeOutput, TLinkInput input,
+                        std::string&& bytes);
+
 // The counts of one web archive's records, for its summary.
 struct TArchiveCounts {
   std::size_t Records = 0;
