@@ -11,6 +11,8 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl wget
   python3 librsvg2-bin man-db groff-base bash-completion zsh desktop-file-utils appstream xvfb
   python3-distributed zstd
+  python3-dev pybind11-dev python3-pybind11 python3-pytest python3-setuptools python3-pip
+  python3-lxml python3-html5lib python3-bs4
   "$@"
 )
 
