@@ -30,7 +30,7 @@ struct TRecord {
   std::string Date;          // WARC-Date as written
   std::uint64_t Offset = 0;  // where the record starts (StreamOffset: in the uncompressed stream)
   bool StreamOffset = false;
-  std::uint64_t Length = 0;            // the block's size
+  std::uint64_t Length = 0;            // its bytes from Offset (TWarcRecord::Length)
   std::string RecordId;                // WARC-Record-ID as written
   std::optional<int> Status;           // the HTTP status of a response read, else None
   std::string Truncated;               // WARC-Truncated, empty when absent
@@ -120,7 +120,7 @@ class TArchive {
     item.Input.Name = FName;
     item.Entry = std::move(entry);
     Quorvane::TItemResult result = Quorvane::WorkOn(FCall.Work, LinkCollector(FCall, links), std::move(item));
-    if (result.Status != 0) record.Status = result.Status;
+    if (result.Item.Entry.Status != 0) record.Status = result.Item.Entry.Status;
     if (!result.Skipped.empty()) record.Skipped = result.Skipped;
     if (result.ErrorKind) {
       record.Error = result.Message;
@@ -145,7 +145,8 @@ void BindArchive(py::module_& module) {
   py::class_<TRecord>(module, "Record",
                       "A record of a web archive: uri (WARC-Target-URI), date (WARC-Date as written), "
                       "offset (where it starts in the file; in the uncompressed stream when "
-                      "stream_offset), length (its block's size), record_id (WARC-Record-ID), status (the "
+                      "stream_offset), length (its bytes there: a gzip member's compressed size), record_id "
+                      "(WARC-Record-ID), status (the "
                       "HTTP status of a response, else None), truncated (WARC-Truncated, '' when absent), "
                       "skipped (why it is no page: 'not-response', 'not-http', 'not-2xx', 'not-html'), "
                       "error and error_kind (a damaged record, or a page that failed; else None).")

@@ -82,6 +82,7 @@ TArchivePage LoadArchivePage(TArchiveRecord&& record, const TLoadOptions& option
       throw EInputError(TInputErrorKind::Warc, e.what());
     }
   }
+  page.Status = response.Status;
   if (status) *status = response.Status;
   page.Location = std::move(response.Location);
   const TWarcPageCheck check = CheckWarcPage(record.Warc, response);
