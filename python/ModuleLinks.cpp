@@ -109,8 +109,8 @@ value as browsers do against the page's <base href>, else base (--resolve);
 all: every occurrence, not each link once (--all); lenient: parse by a
 browser's rules where the parser's own lose links (--lenient); charset: a
 charset name, or "auto" to find it (--charset); lazy, keep_schemes,
-external: --lazy, --keep-schemes, --external. html5: not offered yet
-(NotImplementedError).
+external: --lazy, --keep-schemes, --external; html5: the HTML standard's
+parse instead of the parser's own (its tree, as browsers build it).
 
 Raises ParseError for a page that does not parse, Error for the other
 failures (e.kind as the cli's jsonl names it); what the cli warns about

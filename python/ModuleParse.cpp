@@ -153,8 +153,9 @@ answers its Document, whose select(selector) finds elements.
 
 lenient: a browser's rules where the parser's own lose links (as
 quorvane-cli --lenient); charset: a charset name, or "auto" to find it.
-html5: not offered yet (NotImplementedError). Raises ParseError (.line,
-.col, .message) for a page that does not parse. The GIL is released while
+html5: the HTML standard's parse instead of the parser's own (which never
+fails). Raises ParseError (.line, .col, .message) for a page that does not
+parse. The GIL is released while
 the page is parsed.)");
 }
 

@@ -135,10 +135,6 @@ TLinkCall MakeLinkCall(const TLinkArgs& args, bool textPage) {
       return names;
     }() + ")");
   if (args.External && !args.Resolve) throw py::value_error("external=True needs resolve=True");
-  if (args.Html5) {
-    PyErr_SetString(PyExc_NotImplementedError, "html5=True: the parser's HTML5 mode is not offered yet");
-    throw py::error_already_set();
-  }
   if (args.Charset && textPage)
     throw py::value_error("charset= is for a page given as bytes: a str page is text already");
   call.Kind = *kind;
@@ -153,6 +149,7 @@ TLinkCall MakeLinkCall(const TLinkArgs& args, bool textPage) {
   work.Links.Domains = args.Resolve;
   work.Links.Reach = args.Lazy ? Quorvane::TLinkReach::Lazy : Quorvane::TLinkReach::Window;
   work.Load.Parse.Lenient = args.Lenient;
+  work.Load.Parse.Html5 = args.Html5;
   if (args.Charset) {
     work.Load.Charset.Mode =
         *args.Charset == "auto" ? Quorvane::TCharsetChoice::Sniffed : Quorvane::TCharsetChoice::Named;

@@ -57,8 +57,7 @@ struct TLinkCall {
 void BindErrors(py::module_& module);
 
 // `args` checked and turned into a call: raises ValueError for an unknown
-// kind, external without resolve, a charset for a str page (`textPage`), and
-// NotImplementedError for html5 (the parser's HTML5 mode is not offered yet).
+// kind, external without resolve, and a charset for a str page (`textPage`).
 TLinkCall MakeLinkCall(const TLinkArgs& args, bool textPage = false);
 
 // The bytes of a page given as bytes, bytearray, memoryview or str (as

@@ -11,8 +11,6 @@ import quorvane
         (lambda: quorvane.links(b"", "nope"), ValueError, r"unknown kind 'nope' \(page, image, script, css, all\)"),
         (lambda: quorvane.links(b"", external=True), ValueError, "external=True needs resolve=True"),
         (lambda: quorvane.links("<a>", charset="latin1"), ValueError, "a str page is text already"),
-        (lambda: quorvane.links(b"", html5=True), NotImplementedError, "HTML5 mode"),
-        (lambda: quorvane.parse(b"", html5=True), NotImplementedError, "HTML5 mode"),
         (lambda: quorvane.links(12), TypeError, "a page is bytes .* not int"),
         (lambda: quorvane.links_output(b"", format="xml"), ValueError, "unknown format 'xml'"),
         (lambda: quorvane.parse(b"<p>").select("a["), ValueError, "bad selector"),

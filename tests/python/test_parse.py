@@ -55,6 +55,17 @@ def test_children_and_lists_outlive_everything_else():
     assert [li.text for li in items] == ["one", "two"]
 
 
+def test_html5_builds_the_tree_browsers_build():
+    page = b'<table><a href="x">moved</a><tr><td>c</td></tr></table><p>one<p>two'
+    document = quorvane.parse(page, html5=True)
+    assert [p.text for p in document.select("p")] == ["one", "two"]
+    (a,) = document.select("a")
+    assert a.parent.name == "BODY"  # taken out of the table, before it
+    assert [l.value for l in quorvane.links(page, html5=True)] == ["x"]
+    # A page the parser's own rules refuse parses.
+    assert quorvane.parse(b'<p>\n<a href="x"', html5=True).name == "#DOCUMENT"
+
+
 def test_charset_and_lenient():
     assert quorvane.parse(b"<p>\xe9</p>", charset="latin1").select("p")[0].text == "\u00e9"
     assert quorvane.parse(b"<p>\xe9</p>", charset="utf-8").select("p")[0].text == "\ufffd"
