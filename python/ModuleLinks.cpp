@@ -42,7 +42,12 @@ py::bytes LinksOutput(const py::object& page, const TLinkArgs& args, const std::
                       const std::string& name) {
   const TLinkCall call = MakeLinkCall(args, IsTextPage(page));
   const std::optional<QuorvaneCli::TLinkFormat> chosen = QuorvaneCli::LinkFormatFromName(format);
-  if (!chosen) throw py::value_error("unknown format '" + format + "' (lines, tsv, jsonl)");
+  if (!chosen) {
+    std::string names;
+    for (std::string_view known : QuorvaneCli::kLinkFormatNames)
+      names += (names.empty() ? "" : ", ") + std::string(known);
+    throw py::value_error("unknown format '" + format + "' (" + names + ")");
+  }
   std::string bytes = PageBytes(page);
   Quorvane::TItemResult result;
   {
@@ -132,7 +137,7 @@ listed.)");
       py::arg("html5") = false, py::arg("lenient") = false, py::arg("charset") = py::none(),
       py::arg("lazy") = false, py::arg("keep_schemes") = false, py::arg("external") = false,
       R"(The output `quorvane-cli links KIND --format FORMAT` writes for one page
-(bytes, UTF-8): format "lines", "tsv" or "jsonl"; name is the input's name
+(bytes, UTF-8): format "lines", "tsv", "jsonl" or "csv"; name is the input's name
 its rows carry. The other arguments and the errors are those of links().)");
 }
 

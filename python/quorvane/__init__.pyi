@@ -105,7 +105,7 @@ def links_output(
     page: Page,
     kind: str = "page",
     *,
-    format: Literal["lines", "tsv", "jsonl"] = "lines",
+    format: Literal["lines", "tsv", "jsonl", "csv"] = "lines",
     name: str = "-",
     base: str | None = None,
     resolve: bool = False,

@@ -50,7 +50,7 @@ def test_links_are_the_clis_jsonl_rows(page, kind, options):
         assert all(l.host is None and l.domain is None for l in links)
 
 
-@pytest.mark.parametrize("format", ["lines", "tsv", "jsonl"])
+@pytest.mark.parametrize("format", ["lines", "tsv", "jsonl", "csv"])
 @pytest.mark.parametrize("options", OPTIONS[:4], ids=option_id)
 @pytest.mark.parametrize("page", SAMPLE_PAGES, ids=lambda p: p.name)
 def test_links_output_is_the_clis_output_byte_for_byte(page, options, format):
