@@ -50,6 +50,8 @@ struct TLinksArgs {
   bool Progress = false;
   bool KeepGoing = false;
   bool Lenient = false;
+  bool Html5 = false;
+  bool Scripting = false;
   bool NulSeparated = false;
   std::size_t MaxBytes = kDefaultMaxSize;
   Quorvane::TInputFormat InputFormat = Quorvane::TInputFormat::Auto;
@@ -138,6 +140,8 @@ const TOption<TLinksArgs> kLinksOptions[] = {
       "is read as U+FFFD instead of ending the page (without --lenient a warning says where one ended it, "
       "and jsonl rows say \"truncated\":\"nul\"); every input, web archives' pages too"},
      [](TLinksArgs& a, const std::string&) { a.Lenient = true; }},
+    {kHtml5Option, [](TLinksArgs& a, const std::string&) { a.Html5 = true; }},
+    {kScriptingOption, [](TLinksArgs& a, const std::string&) { a.Scripting = true; }},
     {{"--charset", "", "NAME|auto",
       "decode every input as NAME, or find each one's charset (byte-order mark, <meta> charset, UTF-8, "
       "else ICU's detector)"},
@@ -229,6 +233,7 @@ std::optional<TLinksArgs> ReadArgs(const TArgs& args) {
   read.Kind = *kind;
   read.Links.Kind = *kind;
   if (read.Links.ExternalOnly && !read.Links.Resolve) throw EUsageError("links: --external needs --resolve");
+  CheckParseOptions("links", {.Html5 = read.Html5, .Scripting = read.Scripting});
   read.Links.Domains = read.Links.Resolve && read.Format == TLinkFormat::Jsonl;
   size_t standardInputs = 0;
   if (read.Sources.empty()) read.Sources.push_back({"-", false});
@@ -319,6 +324,8 @@ int RunLinks(const TArgs& args) {
   work.Load.Charset = read.Charset;
   work.Load.MaxBytes = read.MaxBytes;
   work.Load.Parse.Lenient = read.Lenient;
+  work.Load.Parse.Html5 = read.Html5;
+  work.Load.Parse.Scripting = read.Scripting;
   work.Load.Fetch = read.Fetch;
   work.Links = read.Links;
   work.Base = read.Base;

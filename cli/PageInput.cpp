@@ -46,17 +46,49 @@ const TOptionInfo kPageMaxSizeOption{
     "the largest input read (default 256M; K, M or G), as links reads each page: a character device is "
     "not read, and a named pipe must give its first byte within 10 s"};
 
-std::vector<TOptionInfo> PageOptions() { return {kPageMaxSizeOption}; }
+const TOptionInfo kHtml5Option{
+    "--html5", "", "",
+    "parse by the HTML standard, as browsers build the tree: a <p> closed by a <div>, tables given their "
+    "<tbody>, SVG and MathML, template contents, every character reference and U+0000 read as a browser "
+    "reads it; nodes then have no line and column, and markup is the standard's serialisation"};
+const TOptionInfo kScriptingOption{
+    "--scripting", "", "",
+    "with --html5, parse as a browser that runs scripts: a <noscript>'s content is text"};
 
-std::optional<std::string> ReadPageCommand(const TArgs& args, const TCommandText& command, TPageArgs& read) {
-  const std::vector<TOptionInfo> options = PageOptions();
-  const TReadArgs line = ReadCommandLine(args, command.Name, options, [&](size_t, const std::string& value) {
-    read.MaxBytes = ParseMaxSize(command.Name, value);
-  });
+void CheckParseOptions(std::string_view command, const HtmlTree::TParseOptions& options) {
+  if (options.Scripting && !options.Html5)
+    throw EUsageError(std::string(command) + ": --scripting needs --html5");
+}
+
+std::vector<TOptionInfo> PageOptions() { return {kPageMaxSizeOption, kHtml5Option, kScriptingOption}; }
+
+// The number of PageOptions.
+constexpr size_t kPageOptionCount = 3;
+
+std::optional<std::string> ReadPageCommand(const TArgs& args, const TCommandText& command, TPageArgs& read,
+                                           const std::vector<TOptionInfo>& options,
+                                           const std::function<void(size_t, const std::string&)>& other) {
+  const TReadArgs line =
+      ReadCommandLine(args, command.Name, options, [&](size_t index, const std::string& value) {
+        switch (index) {
+          case 0:
+            read.MaxBytes = ParseMaxSize(command.Name, value);
+            return;
+          case 1:
+            read.Parse.Html5 = true;
+            return;
+          case 2:
+            read.Parse.Scripting = true;
+            return;
+          default:
+            other(index - kPageOptionCount, value);
+        }
+      });
   if (line.HelpAsked) {
     PrintHelp(command, options);
     return std::nullopt;
   }
+  CheckParseOptions(command.Name, read.Parse);
   if (line.Operands.size() > 1)
     throw EUsageError(std::string(command.Name) + ": at most one input (FILE or -)");
   return line.Operands.empty() ? std::string() : line.Operands.front();

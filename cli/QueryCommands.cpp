@@ -32,8 +32,9 @@ using HtmlTree::TNodeView;
 // Parses the input named by `path` (FILE, "-" or empty for standard input),
 // read within `maxBytes`. The whole parse ends before anything is written, so
 // a parse error leaves standard output empty.
-Ref<IHtmlElement> ParseInput(const std::string& path, std::size_t maxBytes) {
-  Ref<IHtmlElement> document = HtmlTree::ParseHtmlUtf8(ReadPage(path, maxBytes));
+Ref<IHtmlElement> ParseInput(const std::string& path, std::size_t maxBytes,
+                             const HtmlTree::TParseOptions& parse) {
+  Ref<IHtmlElement> document = HtmlTree::ParseHtmlUtf8(ReadPage(path, maxBytes), parse);
   if (!document) throw std::runtime_error("the page could not be parsed");
   return document;
 }
@@ -97,6 +98,7 @@ struct TSelectArgs {
   bool Text = false;                   // --text
   std::optional<TSelectFormat> Format;
   std::size_t MaxBytes = kDefaultMaxSize;  // --max-size
+  HtmlTree::TParseOptions Parse;           // --html5, --scripting
 };
 
 const TOption<TSelectArgs> kSelectOptions[] = {
@@ -122,6 +124,8 @@ const TOption<TSelectArgs> kSelectOptions[] = {
      }},
     {kPageMaxSizeOption,
      [](TSelectArgs& a, const std::string& value) { a.MaxBytes = ParseMaxSize("select", value); }},
+    {kHtml5Option, [](TSelectArgs& a, const std::string&) { a.Parse.Html5 = true; }},
+    {kScriptingOption, [](TSelectArgs& a, const std::string&) { a.Parse.Scripting = true; }},
 };
 
 // What select writes about one match with --attr or --text: its value, or
@@ -189,7 +193,7 @@ int RunExtraction(const TSelectArgs& args, const std::u16string& selector, std::
   std::string out;
   for (const std::string& input : inputs) {
     try {
-      const Ref<IHtmlElement> document = ParseInput(input, args.MaxBytes);
+      const Ref<IHtmlElement> document = ParseInput(input, args.MaxBytes, args.Parse);
       const Ref<IHtmlElementList> found = document->Select(selector);
       std::vector<TNodeView> nodes;
       std::unordered_map<TNodeView, TListedNode> listed;
@@ -239,13 +243,14 @@ int RunSelect(const TArgs& args) {
   const std::vector<std::string>& operands = command.Operands;
   if (operands.empty()) throw EUsageError("select: SELECTOR missing");
   if (read.Attr && read.Text) throw EUsageError("select: --attr and --text do not go together");
+  CheckParseOptions("select", read.Parse);
   const std::u16string selector = Base::Utf8ToUtf16(operands.front());
   if (read.Attr || read.Text)
     return RunExtraction(read, selector, std::vector<std::string>(operands.begin() + 1, operands.end()));
   if (read.Format) throw EUsageError("select: --format needs --attr or --text");
   if (operands.size() > 2) throw EUsageError("select: a SELECTOR and at most one input (FILE or -)");
   const Ref<IHtmlElement> document =
-      ParseInput(operands.size() > 1 ? operands[1] : std::string(), read.MaxBytes);
+      ParseInput(operands.size() > 1 ? operands[1] : std::string(), read.MaxBytes, read.Parse);
   const Ref<IHtmlElementList> found = document->Select(selector);
 
   std::vector<TNodeView> nodes;
@@ -282,7 +287,7 @@ int RunMarkup(const TArgs& args) {
   TPageArgs read;
   const std::optional<std::string> input = ReadPageCommand(args, kMarkupCommand.Text, read);
   if (!input) return 0;
-  const Ref<IHtmlElement> document = ParseInput(*input, read.MaxBytes);
+  const Ref<IHtmlElement> document = ParseInput(*input, read.MaxBytes, read.Parse);
   std::u16string markup = document->GetOuterMarkup();
   markup += u'\n';
   WriteUtf8(stdout, markup);
@@ -295,7 +300,7 @@ int RunText(const TArgs& args) {
   TPageArgs read;
   const std::optional<std::string> input = ReadPageCommand(args, kTextCommand.Text, read);
   if (!input) return 0;
-  const Ref<IHtmlElement> document = ParseInput(*input, read.MaxBytes);
+  const Ref<IHtmlElement> document = ParseInput(*input, read.MaxBytes, read.Parse);
   std::u16string text = document->GetPlainText();
   text += u'\n';
   WriteUtf8(stdout, text);
@@ -311,7 +316,8 @@ const TOperandInfo kSelectOperands[] = {
 const TOperandInfo kPageOperand[] = {{"FILE", {}, TArgumentKind::File}};
 
 const TCommand kSelectCommand{
-    {"select", "SELECTOR [--attr NAME | --text] [--format FORMAT] [--max-size SIZE] [FILE...]",
+    {"select",
+     "SELECTOR [--attr NAME | --text] [--format FORMAT] [--max-size SIZE] [--html5 [--scripting]] [FILE...]",
      "the nodes a CSS-style selector finds: as JSON, or one attribute or text per line",
      "Parses the page (FILE, or standard input) and prints the nodes SELECTOR finds (type, #id, .class and "
      "[attribute] selectors, the combinators ' ', '>', '+' and '~', lists joined by ','; an attribute's "
@@ -325,13 +331,13 @@ const TCommand kSelectCommand{
     RunSelect,
     [] { return OptionInfos<TSelectArgs>(kSelectOptions); }};
 const TCommand kMarkupCommand{
-    {"markup", "[--max-size SIZE] [FILE|-]", "the document rendered back to markup",
+    {"markup", "[--max-size SIZE] [--html5 [--scripting]] [FILE|-]", "the document rendered back to markup",
      "Parses the page (FILE, or standard input) and prints the document rendered back to markup.",
      kPageOperand},
     RunMarkup,
     PageOptions};
 const TCommand kTextCommand{
-    {"text", "[--max-size SIZE] [FILE|-]", "the document's plain text",
+    {"text", "[--max-size SIZE] [--html5 [--scripting]] [FILE|-]", "the document's plain text",
      "Parses the page (FILE, or standard input) and prints its plain text.", kPageOperand},
     RunText,
     PageOptions};

@@ -23,6 +23,7 @@
 // thread at a time.
 
 #include "Entities.h"         // DecodeEntities
+#include "Html5TestTree.h"    // Html5TestTree: the HTML5 tree as the html5lib tests write it
 #include "HtmlElement.h"      // IHtmlElement: a node
 #include "HtmlElementList.h"  // IHtmlElementList: a query's answer; THtmlListEnumerator, range-for
 #include "HtmlError.h"        // Exception, EArgumentOutOfRangeException
