@@ -239,7 +239,6 @@ const TNodeExtras* THtmlDocument::FindExtras(uint32_t number) const noexcept {
 // ---- Texts ----
 
 uint32_t THtmlDocument::TokenEnd(uint32_t number) const {
-  if (FSingleToken) return static_cast<uint32_t>(FSize);
   const TNode& node = FNodes[number];
   return static_cast<uint32_t>(TokenEndAt(Bytes(), KindOf(node.Bits), node.Offset, FLenient));
 }

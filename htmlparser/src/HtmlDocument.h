@@ -205,8 +205,6 @@ class THtmlDocument {
     FHtml5 = std::make_unique<THtml5Facts>();
     return *FHtml5;
   }
-  // The whole source is one token (a document made for one node by the token makers).
-  void SetSingleToken() noexcept { FSingleToken = true; }
   std::u16string Decode(std::string_view bytes) const { return DecodeSourceText(bytes, FKind); }
   void AppendDecoded(std::string_view bytes, std::u16string& out) const {
     AppendDecodedSource(bytes, FKind, out);
@@ -376,7 +374,6 @@ class THtmlDocument {
   bool FLenient = false;
   std::optional<TCut> FCut;
   std::unique_ptr<THtml5Facts> FHtml5;
-  bool FSingleToken = false;
   bool FStructureChanged = false;
   bool FDeathsPossible = false;
 

@@ -1,7 +1,6 @@
 #include "TokenList.h"
 
 #include "HtmlDocument.h"
-#include "NodeWriter.h"
 #include "TagReader.h"
 #include "Tokenizer.h"
 #include "base/AsciiCase.h"
@@ -14,17 +13,6 @@ namespace {
 
 constexpr uint32_t KindBits(TTokenKind kind) noexcept {
   return static_cast<uint32_t>(kind) << NodeBits::kKindShift;
-}
-
-// A token maker: a document of its own holding `text` as one token, the
-// node of kind `bits` made from all of it, and the caller's position.
-Ref<THtmlElement> MakeAlone(std::u16string_view text, int32_t line, int32_t col, uint32_t bits) {
-  THtmlDocument& document = *THtmlDocument::FromText(text);
-  const TDocumentHold hold(document);
-  document.SetSingleToken();
-  THtmlElement* node = document.Object(document.AddNode(0, bits | NodeBits::nbClosed));
-  TNodeWriter::SetPosition(*node, {line, col});
-  return Ref<THtmlElement>(node);
 }
 
 // A body reader on a cursor: `read` moves a bare offset, the cursor follows
@@ -73,26 +61,6 @@ void Tokenize(std::u16string_view Source, TTokenList& List, const TParseOptions&
   document.SetLenient(Options.Lenient);
   TListSink sink{document, List};
   TokenizeSource(document, sink, Options.Lenient);
-}
-
-Ref<THtmlElement> CreateTextNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col, nmText | KindBits(tkText));
-}
-
-Ref<THtmlElement> CreateCommentNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col, nmComment | KindBits(tkMarkup));
-}
-
-Ref<THtmlElement> CreateScriptNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col, nmScript | KindBits(tkScriptBody));
-}
-
-Ref<THtmlElement> CreateStyleNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col, nmStyle | KindBits(tkStyleBody));
-}
-
-Ref<THtmlElement> CreateDocTypeNode(std::u16string_view Text, int32_t Line, int32_t Col) {
-  return MakeAlone(Text, Line, Col, nmDocType | KindBits(tkDocType));
 }
 
 bool SkipToChar(TSourceContext& Ctx, char16_t C) {

@@ -1,7 +1,7 @@
 #pragma once
 // The token-list interface: Tokenize cuts a text into a list of token nodes,
-// BuildTree nests such a list into a tree, and the token makers and body
-// readers work on a TSourceContext cursor. ParseHtml does not run this: it
+// BuildTree nests such a list into a tree, and the body readers work on a
+// TSourceContext cursor. ParseHtml does not run this: it
 // hands each token from TokenizeSource (Tokenizer.h) straight to the tree
 // builder, without a list and without making end-tag nodes. These are the
 // same loop and the same closing rules over a list, for callers that want the
@@ -35,17 +35,6 @@ void Tokenize(std::u16string_view Source, TTokenList& List, const TParseOptions&
 // unmatched one is released). Raises Exception when the tokens are of more
 // than one document.
 Ref<THtmlElement> BuildTree(TTokenList& list);
-
-// The token makers. Each answers a new node (count one, held by the Ref) in a
-// document of its own holding a copy of Text, with no owner, FOrignal = Text,
-// the given 1-based position (0, 0: none) and FClosed set. Text, comment,
-// script and style nodes carry Text as their FContent too; a document type
-// carries Text made as DocTypeContent (Tokenizer.h) makes it.
-Ref<THtmlElement> CreateTextNode(std::u16string_view Text, int32_t Line, int32_t Col);
-Ref<THtmlElement> CreateCommentNode(std::u16string_view Text, int32_t Line, int32_t Col);
-Ref<THtmlElement> CreateScriptNode(std::u16string_view Text, int32_t Line, int32_t Col);
-Ref<THtmlElement> CreateStyleNode(std::u16string_view Text, int32_t Line, int32_t Col);
-Ref<THtmlElement> CreateDocTypeNode(std::u16string_view Text, int32_t Line, int32_t Col);
 
 // SkipToCharAt (Tokenizer.h) on a cursor: moves it to the next `C` outside
 // double quotes and answers true, or to the NUL that stopped the search and

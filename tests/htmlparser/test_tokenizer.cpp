@@ -7,6 +7,7 @@
 
 #include "htmlparser/HtmlError.h"
 #include "htmlparser/src/TokenList.h"
+#include "htmlparser/src/Tokenizer.h"
 
 using namespace HtmlTree;
 
@@ -277,49 +278,24 @@ TEST(Tokenizer, HelpersOnACursor) {
   EXPECT_EQ(ctx.ColNum, 5);
 }
 
-TEST(Tokenizer, TokenMakers) {
-  using TMaker = Ref<THtmlElement> (*)(std::u16string_view, int32_t, int32_t);
+// A document type's content as its node gives it, from the token's text.
+TEST(Tokenizer, DocTypeContent) {
   struct TCase {
     const char* Shows;
-    TMaker Make;
     std::u16string_view Text;
-    std::u16string_view Name;
     std::u16string_view Content;
   };
   const TCase cases[] = {
-      {"text as written, references kept", CreateTextNode, u"a &amp; b\n", u"#TEXT", u"a &amp; b\n"},
-      {"empty text", CreateTextNode, u"", u"#TEXT", u""},
-      {"comment with its marks", CreateCommentNode, u"<!-- x -->", u"#COMMENT", u"<!-- x -->"},
-      {"raw script body", CreateScriptNode, u"if (a<b) s='</script>';", u"#SCRIPT",
-       u"if (a<b) s='</script>';"},
-      {"raw style body", CreateStyleNode, u"<!-- a{b:c} -->", u"#STYLE", u"<!-- a{b:c} -->"},
-      {"document type", CreateDocTypeNode, u"<!DOCTYPE html>", u"#DOCTYPE", u"html"},
-      {"document type trimmed and decoded", CreateDocTypeNode,
-       u"<!doctype  HTML PUBLIC \"-//W3C//DTD &amp; 4.01//EN\" >", u"#DOCTYPE",
+      {"document type", u"<!DOCTYPE html>", u"html"},
+      {"document type trimmed and decoded", u"<!doctype  HTML PUBLIC \"-//W3C//DTD &amp; 4.01//EN\" >",
        u"HTML PUBLIC \"-//W3C//DTD & 4.01//EN\""},
-      {"document type without words", CreateDocTypeNode, u"<!DOCTYPE>", u"#DOCTYPE", u""},
-      {"decoded before the brackets are dropped", CreateDocTypeNode, u"<!DOCTYPE &lt;x&gt;>", u"#DOCTYPE",
-       u"<x>"},
-      {"brackets dropped before trimming", CreateDocTypeNode, u" <!DOCTYPE x> ", u"#DOCTYPE", u"E x>"},
-      {"without brackets", CreateDocTypeNode, u"!DOCTYPE x", u"#DOCTYPE", u"x"},
-      {"shorter than the keyword", CreateDocTypeNode, u"<!X>", u"#DOCTYPE", u""},
+      {"document type without words", u"<!DOCTYPE>", u""},
+      {"decoded before the brackets are dropped", u"<!DOCTYPE &lt;x&gt;>", u"<x>"},
+      {"brackets dropped before trimming", u" <!DOCTYPE x> ", u"E x>"},
+      {"without brackets", u"!DOCTYPE x", u"x"},
+      {"shorter than the keyword", u"<!X>", u""},
   };
-  for (const TCase& c : cases) {
-    for (const TSourcePosition at : {TSourcePosition{3, 7}, TSourcePosition{}}) {
-      Ref<THtmlElement> node = c.Make(c.Text, at.Line, at.Col);
-      ASSERT_TRUE(node) << c.Shows;
-      EXPECT_EQ(node->Name(), c.Name) << c.Shows;
-      EXPECT_EQ(Narrow(node->Content()), Narrow(c.Content)) << c.Shows;
-      EXPECT_EQ(node->Source(), c.Text) << c.Shows;
-      EXPECT_TRUE(node->IsClosed()) << c.Shows;
-      EXPECT_FALSE(node->IsEndTag()) << c.Shows;
-      EXPECT_FALSE(node->HasEndTag()) << c.Shows;
-      EXPECT_EQ(node->Parent(), nullptr) << c.Shows;
-      EXPECT_EQ(node->ChildCount(), 0u) << c.Shows;
-      EXPECT_TRUE(node->Attributes().empty()) << c.Shows;
-      EXPECT_EQ(node->Position(), at) << c.Shows;
-    }
-  }
+  for (const TCase& c : cases) EXPECT_EQ(Narrow(DocTypeContent(c.Text)), Narrow(c.Content)) << c.Shows;
 }
 
 TEST(Tokenizer, BodyReadersOnACursor) {
