@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,7 +50,7 @@ void RenderAll(const Ref<IHtmlElement>& node) {
 }
 
 // Whether `text` holds "script" or "style" in any ASCII case: only their
-// bodies read differently when both readings succeed.
+// bodies read differently when both readings succeed (and a U+0000, below).
 bool MayHoldBodies(std::u16string_view text) {
   const std::u16string lower = Base::LowerCaseAscii(text);
   return lower.find(u"script") != std::u16string::npos || lower.find(u"style") != std::u16string::npos;
@@ -161,8 +163,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckUtf8Parse(bytes, {}, byDefault);
   CheckUtf8Parse(bytes, lenient, leniently);
-  if (byDefault && !MayHoldBodies(source) && byDefault->GetOuterMarkup() != leniently->GetOuterMarkup())
+  // A U+0000 that the default reading stops at ends its text, and it says
+  // so (one inside a script's literal, or right after a "<", is passed
+  // over); with the option it is read past. Without bodies, a default
+  // reading that stopped at the first U+0000 is the lenient one of the text
+  // before it.
+  const std::string utf8 = Base::Utf16ToUtf8(source);
+  const std::optional<TTextCut> cut = byDefault ? TextCut(*byDefault) : std::nullopt;
+  const bool stoppedAtNul = cut && cut->Reason == TTextCut::Nul;
+  if (stoppedAtNul && utf8[cut->Offset] != '\0') __builtin_trap();
+  if (const std::optional<TTextCut> lenientCut = TextCut(*leniently);
+      lenientCut && lenientCut->Reason == TTextCut::Nul)
     __builtin_trap();
+  if (byDefault && !MayHoldBodies(source)) {
+    const size_t nul = utf8.find('\0');
+    Ref<IHtmlElement> alike;
+    if (nul == std::string::npos)
+      alike = leniently;
+    else if (stoppedAtNul && cut->Offset == nul)
+      alike = ParseHtmlUtf8(std::string_view(utf8).substr(0, nul), lenient);
+    if (alike && byDefault->GetOuterMarkup() != alike->GetOuterMarkup()) __builtin_trap();
+  }
 
   if (byDefault) Exercise(std::move(byDefault), {}, data, size);
   Exercise(std::move(leniently), lenient, data, size);

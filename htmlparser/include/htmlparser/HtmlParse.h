@@ -36,21 +36,22 @@ struct TParseOptions {
   //    (the document type included) whose closing ">" is never found ends the
   //    text at its "<": it makes no node, and nothing after it is read. A cut
   //    page thus gives every node, and every link, that lies wholly before
-  //    the cut. The cut piece is dropped rather than
-  //    kept as text: as markup it holds no finished link, and as text it would
-  //    add its raw markup to the plain text (a link's text) of the elements
-  //    around it, which a browser does not show either.
-  // 4. A U+0000, which ends the text without the option, is read as U+FFFD,
-  //    as a browser reads it in attribute values, comments and script bodies
-  //    (in text a browser drops it; here it stays as U+FFFD), so the rest of
-  //    the page is read.
+  //    the cut. The cut piece is dropped rather than kept as text: as markup
+  //    it holds no finished link, and as text it would add its raw markup to
+  //    the plain text (a link's text) of the elements around it, which a
+  //    browser does not show either.
+  // 4. A U+0000, where the text ends without the option (but inside a
+  //    script's literal, which passes over it), is read as U+FFFD, as a
+  //    browser reads it in attribute values, comments and script bodies (in
+  //    text a browser drops it; here it stays as U+FFFD), so the rest of the
+  //    page is read.
   // 5. Everything else is read as without the option, and every node that
   //    both readings make is made alike: the same name, attributes, texts,
   //    line and column. On a text that parses without the option, the two
-  //    trees differ only from the first script or style body that (1, 2) end
-  //    elsewhere: one where the rules without the option passed over an end
-  //    tag hidden by a literal, a comment, a "/" or a leading "<!--", or
-  //    stopped at "</scripts" or after a "-->".
+  //    trees differ only from the first U+0000 (4) or the first script or
+  //    style body that (1, 2) end elsewhere: one where the rules without the
+  //    option passed over an end tag hidden by a literal, a comment, a "/" or
+  //    a leading "<!--", or stopped at "</scripts" or after a "-->".
   // So a lenient parse raises no parse error; only a text too long to parse
   // ("源文本过长") is still refused. Elements whose content a browser reads as
   // plain text (textarea, title, noscript ...) are read as markup as without
