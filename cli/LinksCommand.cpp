@@ -318,8 +318,10 @@ int RunLinks(const TArgs& args) {
   std::vector<Quorvane::TInputSource> sources;
   for (const TLinksArgs::TSource& source : read.Sources) sources.push_back({source.Name, source.ListFile});
   const std::vector<Quorvane::TInputSource> givenSources = sources;
-  Quorvane::TInputStream stream(std::move(sources),
-                                {read.InputFormat, read.NulSeparated, read.MaxBytes, read.MaxBytes});
+  Quorvane::TStreamOptions streamOptions{read.InputFormat, read.NulSeparated, read.MaxBytes, read.MaxBytes};
+  // A .warc.gz's members inflate on as many threads as its records parse on.
+  streamOptions.InflateThreads = read.Jobs;
+  Quorvane::TInputStream stream(std::move(sources), streamOptions);
   Quorvane::TItemWorkOptions work;
   work.Load.Charset = read.Charset;
   work.Load.MaxBytes = read.MaxBytes;

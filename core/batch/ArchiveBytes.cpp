@@ -33,8 +33,11 @@ void Compact(std::unique_ptr<char[]>& buffer, size_t& capacity, size_t& begin, s
 
 }  // namespace
 
-TArchiveBytes::TArchiveBytes(TByteSource& source, std::unique_ptr<TMemberInflater> inflater)
-    : FSource(source), FInflater(inflater ? std::move(inflater) : MakeLibdeflateInflater()) {}
+TArchiveBytes::TArchiveBytes(TByteSource& source, std::unique_ptr<TMemberInflater> inflater,
+                             unsigned inflateThreads)
+    : FSource(source),
+      FInflater(inflater ? std::move(inflater) : MakeLibdeflateInflater()),
+      FInflateThreads(inflateThreads) {}
 
 TArchiveBytes::~TArchiveBytes() = default;
 
@@ -60,6 +63,8 @@ void TArchiveBytes::Detect() {
   else
     FMode = TMode::Plain;
   if (FMode == TMode::Zstd) FZstd = std::make_unique<TZstdFrames>();
+  if (FMode == TMode::Gzip && FInflateThreads > 0)
+    FPrefetch = std::make_unique<TMemberPrefetch>(FInflateThreads, kWholeMemberBytes);
 }
 
 std::string_view TArchiveBytes::Peek(size_t size) {
@@ -153,9 +158,11 @@ void TArchiveBytes::ProducePlain(size_t want) {
 //   1. Read ahead; nothing left is the end of the file. Bytes without the
 //      gzip magic are damage (garbage between members).
 //   2. Note where the member starts, in the file and in the stream.
-//   3. Inflate it whole into the window, with more room while the output does
-//      not fit, up to kWholeMemberBytes.
-//   4. Otherwise (longer, not whole within the read-ahead, damaged or cut)
+//   3. With inflate threads: ask for the members guessed to follow, and take
+//      this one if it was asked for and inflated whole.
+//   4. Else inflate it whole into the window, with more room while the
+//      output does not fit, up to kWholeMemberBytes.
+//   5. Otherwise (longer, not whole within the read-ahead, damaged or cut)
 //      inflate it piece by piece, which also tells what is wrong with it.
 void TArchiveBytes::StartMember() {
   FillInput(kReadAhead);
@@ -173,6 +180,16 @@ void TArchiveBytes::StartMember() {
   FMemberFileOffset = InputOffset();
   FMembers.push_back({FPosition + (FOutEnd - FOutBegin), FMemberFileOffset});
 
+  if (FPrefetch) {
+    AskAhead();
+    if (std::optional<TMemberPrefetch::TInflated> inflated = FPrefetch->Take(FMemberFileOffset)) {
+      const std::string& output = inflated->Output;
+      if (!output.empty()) std::memcpy(OutputRoom(output.size()), output.data(), output.size());
+      FOutEnd += output.size();
+      FInRead += inflated->PackedSize;
+      return;
+    }
+  }
   size_t room = std::max(OutputFree(), kSmallPiece);
   for (;;) {
     char* out = OutputRoom(room);
@@ -189,6 +206,38 @@ void TArchiveBytes::StartMember() {
   }
   ResetStream();
   FInMember = true;
+}
+
+// With inflate threads: the places in the read-ahead after the member that
+// begins here where a gzip header's first bytes are (1F 8B 08 and flags
+// whose reserved bits are clear) are guesses of where members begin; each is
+// asked for with the packed bytes up to the next guess (up to the end of the
+// file for the last), while the threads have room. A member that holds
+// several records, a record over several members, garbage or damage: the
+// guesses there fail or are never taken, and the reader inflates itself.
+void TArchiveBytes::AskAhead() {
+  const uint64_t here = InputOffset();
+  while (!FGuesses.empty() && FGuesses.front() <= here) FGuesses.pop_front();
+  const std::string_view in = Input();
+  const std::string_view magic(kGzipMagic, sizeof kGzipMagic);
+  if (in.size() > sizeof kGzipMagic) {
+    const size_t limit = in.size() - sizeof kGzipMagic;  // the flags byte must be there too
+    for (size_t at = static_cast<size_t>(std::max(FScanned, here + 1) - here);
+         (at = in.find(magic, at)) != std::string_view::npos && at < limit; ++at)
+      if ((static_cast<unsigned char>(in[at + 3]) & 0xE0) == 0) FGuesses.push_back(here + at);
+    FScanned = std::max(FScanned, here + limit);
+  }
+  while (!FGuesses.empty() && FPrefetch->HasRoom()) {
+    const uint64_t start = FGuesses.front();
+    uint64_t stop = here + in.size();
+    if (FGuesses.size() >= 2)
+      stop = FGuesses[1];
+    else if (!FInAtEnd)
+      break;
+    FPrefetch->Ask(
+        start, std::string(in.substr(static_cast<size_t>(start - here), static_cast<size_t>(stop - start))));
+    FGuesses.pop_front();
+  }
 }
 
 // The next zstd frame:

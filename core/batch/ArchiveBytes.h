@@ -18,14 +18,17 @@
 
 #include "ByteSource.h"
 #include "Inflate.h"
+#include "MemberPrefetch.h"
 #include "ZstdFrames.h"
 
 namespace Quorvane {
 
 class TArchiveBytes {
  public:
-  // `inflater` inflates the members that are whole within the read-ahead.
-  TArchiveBytes(TByteSource& source, std::unique_ptr<TMemberInflater> inflater);
+  // `inflater` inflates the members that are whole within the read-ahead;
+  // with `inflateThreads`, that many threads inflate a gzip file's members
+  // ahead of the reader (MemberPrefetch.h), for the same bytes.
+  TArchiveBytes(TByteSource& source, std::unique_ptr<TMemberInflater> inflater, unsigned inflateThreads = 0);
   ~TArchiveBytes();
 
   // A member that inflates to more than this is inflated piece by piece.
@@ -81,6 +84,7 @@ class TArchiveBytes {
   void Produce(size_t want);
   void ProducePlain(size_t want);
   void StartMember();
+  void AskAhead();
   void StartFrame();
   bool SkipSkippableFrame();
   void InflateStreaming(size_t want);
@@ -103,6 +107,10 @@ class TArchiveBytes {
   std::unique_ptr<TMemberInflater> FInflater;
   std::unique_ptr<TStreamInflater> FStream;  // made for the first member inflated piece by piece
   std::unique_ptr<TZstdFrames> FZstd;        // zstd: every frame
+  unsigned FInflateThreads;
+  std::unique_ptr<TMemberPrefetch> FPrefetch;  // gzip with inflate threads
+  std::deque<uint64_t> FGuesses;               // file offsets where a member may begin, not asked for yet
+  uint64_t FScanned = 0;                       // the file offset the search for guesses goes on from
 
   enum class TMode { Unknown, Plain, Gzip, Zstd } FMode = TMode::Unknown;
 

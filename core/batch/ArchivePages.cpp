@@ -25,18 +25,18 @@ struct TArchiveReader::TImpl {
 };
 
 TArchiveReader::TArchiveReader(const std::string& path, const std::string& shownName,
-                               std::size_t maxRecordBytes)
+                               std::size_t maxRecordBytes, unsigned inflateThreads)
     : FImpl(std::make_unique<TImpl>()) {
   FImpl->ShownName = shownName;
   FImpl->File = path == "-" ? stdin : OpenFile(path, "rb");
   if (!FImpl->File) throw std::runtime_error("cannot open " + shownName + ": " + std::strerror(errno));
   FImpl->Source = std::make_unique<TFileByteSource>(FImpl->File);
-  FImpl->Reader = std::make_unique<TWarcReader>(*FImpl->Source, maxRecordBytes);
+  FImpl->Reader = std::make_unique<TWarcReader>(*FImpl->Source, maxRecordBytes, nullptr, inflateThreads);
 }
 
-TArchiveReader::TArchiveReader(TByteSource& source, std::size_t maxRecordBytes)
+TArchiveReader::TArchiveReader(TByteSource& source, std::size_t maxRecordBytes, unsigned inflateThreads)
     : FImpl(std::make_unique<TImpl>()) {
-  FImpl->Reader = std::make_unique<TWarcReader>(source, maxRecordBytes);
+  FImpl->Reader = std::make_unique<TWarcReader>(source, maxRecordBytes, nullptr, inflateThreads);
 }
 
 TArchiveReader::~TArchiveReader() = default;

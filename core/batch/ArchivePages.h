@@ -41,12 +41,15 @@ struct TArchiveEntry {
 class TArchiveReader {
  public:
   // Opens the archive. A record larger than `maxRecordBytes` is an error
-  // (its bytes are passed over). Raises std::runtime_error ("cannot open
-  // NAME: REASON", with `shownName`) when it cannot be opened.
-  TArchiveReader(const std::string& path, const std::string& shownName, std::size_t maxRecordBytes);
+  // (its bytes are passed over). With `inflateThreads`, that many threads
+  // inflate a .warc.gz's members ahead of the reader (the same records).
+  // Raises std::runtime_error ("cannot open NAME: REASON", with
+  // `shownName`) when it cannot be opened.
+  TArchiveReader(const std::string& path, const std::string& shownName, std::size_t maxRecordBytes,
+                 unsigned inflateThreads = 0);
   // Reads the archive from `source` (not owned: it outlives the reader), a
   // stream the caller opened (the Python module's file objects).
-  TArchiveReader(TByteSource& source, std::size_t maxRecordBytes);
+  TArchiveReader(TByteSource& source, std::size_t maxRecordBytes, unsigned inflateThreads = 0);
   ~TArchiveReader();
   TArchiveReader(const TArchiveReader&) = delete;
   TArchiveReader& operator=(const TArchiveReader&) = delete;

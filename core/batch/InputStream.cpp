@@ -236,8 +236,8 @@ std::optional<TBatchItem> TInputStream::Next() {
       if (!pending.Archive) return std::move(pending.Item);
       const TLinkInput& input = pending.Item.Input;
       try {
-        FArchive =
-            std::make_unique<TArchiveReader>(input.Name, EscapeFileName(input.Name), FOptions.MaxRecordBytes);
+        FArchive = std::make_unique<TArchiveReader>(input.Name, EscapeFileName(input.Name),
+                                                    FOptions.MaxRecordBytes, FOptions.InflateThreads);
       } catch (const std::runtime_error& e) {
         pending.Item.Type = TBatchItem::Status;
         pending.Item.Kind = TInputErrorKind::Read;

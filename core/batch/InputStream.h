@@ -48,6 +48,7 @@ struct TStreamOptions {
   std::size_t MaxRecordBytes = 256 << 20;  // a web archive's record bound
   std::size_t MaxListBytes = 256 << 20;    // a list's bound (TInputList)
   int PipeWaitMs = 10000;                  // how long a list that is a named pipe may wait for a writer
+  unsigned InflateThreads = 0;  // threads inflating a .warc.gz ahead of its reader (TArchiveReader)
 };
 
 class TInputStream {

@@ -64,8 +64,9 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 TWarcReader::TWarcReader(TByteSource& source, size_t maxRecordBytes,
-                         std::unique_ptr<TMemberInflater> inflater)
-    : FBytes(std::make_unique<TArchiveBytes>(source, std::move(inflater))), FMaxRecordBytes(maxRecordBytes) {}
+                         std::unique_ptr<TMemberInflater> inflater, unsigned inflateThreads)
+    : FBytes(std::make_unique<TArchiveBytes>(source, std::move(inflater), inflateThreads)),
+      FMaxRecordBytes(maxRecordBytes) {}
 
 TWarcReader::~TWarcReader() = default;
 

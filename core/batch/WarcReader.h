@@ -53,9 +53,11 @@ class TArchiveBytes;
 class TWarcReader {
  public:
   // `inflater` inflates the gzip members that are whole within the read-ahead
-  // (nothing: libdeflate); benchmarks give others.
+  // (nothing: libdeflate); benchmarks give others. With `inflateThreads`,
+  // that many threads inflate a .warc.gz's members ahead of the reader
+  // (MemberPrefetch.h): the records and errors are the same.
   explicit TWarcReader(TByteSource& source, size_t maxRecordBytes = 256 << 20,
-                       std::unique_ptr<TMemberInflater> inflater = nullptr);
+                       std::unique_ptr<TMemberInflater> inflater = nullptr, unsigned inflateThreads = 0);
   ~TWarcReader();
   TWarcReader(const TWarcReader&) = delete;
   TWarcReader& operator=(const TWarcReader&) = delete;

@@ -113,9 +113,10 @@ class TStringSource : public Quorvane::TByteSource {
 // "error @OFFSET: MESSAGE". Stops after 1000 lines (a reader that loops).
 inline std::vector<std::string> ReadOutcomes(const std::string& archive, size_t maxRecordBytes = 256 << 20,
                                              size_t piece = 1 << 20,
-                                             std::unique_ptr<Quorvane::TMemberInflater> inflater = nullptr) {
+                                             std::unique_ptr<Quorvane::TMemberInflater> inflater = nullptr,
+                                             unsigned inflateThreads = 0) {
   TStringSource source(archive, piece);
-  Quorvane::TWarcReader reader(source, maxRecordBytes, std::move(inflater));
+  Quorvane::TWarcReader reader(source, maxRecordBytes, std::move(inflater), inflateThreads);
   std::vector<std::string> outcomes;
   while (outcomes.size() < 1000) {
     try {

@@ -120,9 +120,10 @@ void ExpectFields(const TWarcRecord& got, const TWant& want) {
 }
 
 std::vector<TWarcRecord> ReadAll(const std::string& archive, size_t piece,
-                                 std::unique_ptr<Quorvane::TMemberInflater> inflater = nullptr) {
+                                 std::unique_ptr<Quorvane::TMemberInflater> inflater = nullptr,
+                                 unsigned inflateThreads = 0) {
   TStringSource source(archive, piece);
-  Quorvane::TWarcReader reader(source, 256 << 20, std::move(inflater));
+  Quorvane::TWarcReader reader(source, 256 << 20, std::move(inflater), inflateThreads);
   std::vector<TWarcRecord> records;
   while (std::optional<TWarcRecord> record = reader.Next()) records.push_back(std::move(*record));
   return records;
@@ -186,11 +187,13 @@ TEST(WarcReader, ReadsEveryRecordOfEachFormWithItsOffset) {
   for (TForm form : kForms) {
     std::vector<std::pair<uint64_t, Quorvane::TWarcOffsetKind>> offsets;
     const std::string archive = Archive(texts, form, offsets);
-    for (bool zlib : {false, true}) {
+    for (auto [zlib, threads] : {std::pair{false, 0u}, std::pair{true, 0u}, std::pair{false, 3u}}) {
       for (size_t piece : {size_t{1} << 20, size_t{7}}) {
-        SCOPED_TRACE(testing::Message() << "form " << int(form) << ", zlib " << zlib << ", piece " << piece);
+        SCOPED_TRACE(testing::Message() << "form " << int(form) << ", zlib " << zlib << ", inflate threads "
+                                        << threads << ", piece " << piece);
         const std::vector<TWarcRecord> records =
-            ReadAll(archive, piece, zlib ? Quorvane::MakeZlibInflater() : Quorvane::MakeLibdeflateInflater());
+            ReadAll(archive, piece, zlib ? Quorvane::MakeZlibInflater() : Quorvane::MakeLibdeflateInflater(),
+                    threads);
         ASSERT_EQ(records.size(), expected.size());
         for (size_t i = 0; i < records.size(); ++i) {
           SCOPED_TRACE(i);
@@ -245,6 +248,52 @@ TEST(WarcReader, MembersNotWholeInMemoryAreInflatedPieceByPiece) {
     }
     EXPECT_EQ(records[1].Block, RandomBytes(3 << 19, 1));
   }
+}
+
+// Inflate threads guess where members begin: whatever the guesses, the
+// records are those the reader alone reads. The archives: many members of a
+// record each; a record whose block holds a whole gzip member's bytes as
+// they are (packed stored, so that the guess inside it inflates whole); a
+// member of several records among them; a record over two members; a
+// whole-file stream.
+TEST(WarcReader, InflateThreadsReadTheRecordsTheReaderAloneReads) {
+  std::vector<std::string> texts;
+  for (unsigned i = 0; i < 60; ++i)
+    texts.push_back(
+        ResponseRecord("http://p.example/" + std::to_string(i),
+                       "HTTP/1.1 200 OK\r\n\r\n<a href=x>" + RandomBytes(100 + 997 * (i % 7), i)));
+  std::string manyMembers;
+  for (const std::string& text : texts) manyMembers += Pack(text);
+  const std::string inner = Pack(texts[1]);
+  const std::string holder =
+      Pack(WarcRecordText({"WARC-Type: resource", "WARC-Target-URI: http://h.example/"},
+                          "stored " + inner + " as it is"),
+           QuorvaneTest::TPacking::Gzip, 0);
+  ASSERT_NE(holder.find(inner), std::string::npos);
+  const std::string several = Pack(texts[2] + texts[3] + texts[4]);
+  const std::string split = Pack(texts[5].substr(0, 300)) + Pack(texts[5].substr(300));
+  const std::vector<std::pair<std::string, std::string>> archives = {
+      {"many members", manyMembers},
+      {"a member's bytes inside a record", Pack(texts[0]) + holder + inner + Pack(texts[6])},
+      {"several records in a member, a record over two", Pack(texts[0]) + several + split + Pack(texts[6])},
+      {"a whole-file stream", Pack(texts[0] + texts[1] + texts[2])},
+  };
+  for (const auto& [name, archive] : archives) {
+    for (size_t piece : {size_t{1} << 20, size_t{9}}) {
+      SCOPED_TRACE(name + ", piece " + std::to_string(piece));
+      const std::vector<TWarcRecord> alone = ReadAll(archive, piece);
+      for (unsigned threads : {1u, 4u}) {
+        const std::vector<TWarcRecord> records = ReadAll(archive, piece, nullptr, threads);
+        ASSERT_EQ(records.size(), alone.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+          ExpectFields(records[i], alone[i]);
+          EXPECT_EQ(records[i].Offset, alone[i].Offset);
+          EXPECT_EQ(records[i].OffsetKind, alone[i].OffsetKind);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(ReadAll(manyMembers, 1 << 20, nullptr, 4).size(), texts.size());
 }
 
 struct TMalformed {
@@ -423,12 +472,16 @@ std::vector<TMalformed> MalformedCases() {
   return cases;
 }
 
+// With inflate threads too: the guesses of where members begin (garbage,
+// damaged and cut members among them) change nothing.
 TEST(WarcReader, EachMalformedFormIsOneErrorAndReadingGoesOn) {
   for (const TMalformed& malformed : MalformedCases()) {
-    for (size_t piece : {size_t{1} << 20, size_t{5}}) {
-      SCOPED_TRACE(malformed.Name + ", piece " + std::to_string(piece));
+    for (auto [piece, threads] : {std::pair{size_t{1} << 20, 0u}, std::pair{size_t{5}, 0u},
+                                  std::pair{size_t{1} << 20, 2u}, std::pair{size_t{5}, 2u}}) {
+      SCOPED_TRACE(malformed.Name + ", piece " + std::to_string(piece) + ", inflate threads " +
+                   std::to_string(threads));
       const std::vector<std::string> outcomes =
-          ReadOutcomes(malformed.Archive, malformed.MaxRecordBytes, piece);
+          ReadOutcomes(malformed.Archive, malformed.MaxRecordBytes, piece, nullptr, threads);
       ASSERT_EQ(outcomes.size(), malformed.Outcomes.size()) << testing::PrintToString(outcomes);
       for (size_t i = 0; i < outcomes.size(); ++i)
         EXPECT_EQ(outcomes[i].substr(0, malformed.Outcomes[i].size()), malformed.Outcomes[i]) << outcomes[i];
