@@ -47,7 +47,7 @@ install: deps
 uninstall:
 	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(INSTALL_BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
 
-# The Debian packages quorvane and quorvane-dev (CPack), in $(DEB_BUILD)/packages,
+# The Debian packages quorvane, quorvane-dev and python3-quorvane (CPack), in $(DEB_BUILD)/packages,
 # from a build of their own configured for /usr, where they install, with
 # Debian's build flags and every hardening feature (dpkg-buildflags with
 # hardening=+all: fortified functions, stack protector, PIE, RELRO and
@@ -60,6 +60,7 @@ deb: deps
 	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CFLAGS)" \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
 	  $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(DEB_BUILD) -j $(JOBS)
 	@rm -rf $(DEB_BUILD)/packages

@@ -3,6 +3,7 @@
 #
 #   quorvane      the window and quorvane-cli with their files (Tool)
 #   quorvane-dev  the parser library, headers, CMake package, pkg-config file (Development)
+#   python3-quorvane  the Python module quorvane, for Debian's python3 (Python), when it is built
 #
 # Each also gets its Debian copyright file and changelog (components
 # DebianTool and DebianDevelopment, installed only into the packages). The
@@ -66,6 +67,10 @@ if(QUORVANE_CORE)
     list(APPEND QUORVANE_RUNTIME_DEPENDS ${package})
   endforeach()
 endif()
+# The Python module loads the same libraries by name.
+set(QUORVANE_LOADED_DEPENDS ${QUORVANE_RUNTIME_DEPENDS})
+list(REMOVE_DUPLICATES QUORVANE_LOADED_DEPENDS)
+list(JOIN QUORVANE_LOADED_DEPENDS ", " QUORVANE_LOADED_DEPENDS)
 if(QUORVANE_GUI)
   # The window system plugins (xcb, wayland): Qt loads them at run time, and
   # libqt6gui6 only recommends them.
@@ -103,7 +108,11 @@ file(WRITE "${QUORVANE_MADE_DIR}/debian/copyright-header"
   "Upstream-Name: Quorvane\n"
   "Upstream-Contact: ${QUORVANE_PACKAGE_MAINTAINER}\n"
   "Source: ${QUORVANE_HOMEPAGE}\n")
-foreach(package quorvane quorvane-dev)
+set(QUORVANE_DEBIAN_PACKAGES quorvane quorvane-dev)
+if(QUORVANE_PYTHON)
+  list(APPEND QUORVANE_DEBIAN_PACKAGES python3-quorvane)
+endif()
+foreach(package IN LISTS QUORVANE_DEBIAN_PACKAGES)
   set(parts "")
   if(package STREQUAL "quorvane")
     set(parts ${static_parts})
@@ -130,11 +139,13 @@ add_custom_command(OUTPUT "${QUORVANE_MADE_DIR}/debian/changelog.Debian.gz"
   COMMAND "${QUORVANE_GZIP}" -9nkf "${QUORVANE_MADE_DIR}/debian/changelog.Debian"
   DEPENDS "${QUORVANE_MADE_DIR}/debian/changelog.Debian" VERBATIM)
 add_custom_target(quorvane_debian_files ALL DEPENDS "${QUORVANE_MADE_DIR}/debian/changelog.Debian.gz")
-foreach(package quorvane quorvane-dev)
+foreach(package IN LISTS QUORVANE_DEBIAN_PACKAGES)
   if(package STREQUAL "quorvane")
     set(component DebianTool)
-  else()
+  elseif(package STREQUAL "quorvane-dev")
     set(component DebianDevelopment)
+  else()
+    set(component DebianPython)
   endif()
   install(FILES "${QUORVANE_MADE_DIR}/debian/${package}/copyright" "${QUORVANE_MADE_DIR}/debian/changelog.Debian.gz"
     DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}" COMPONENT ${component} EXCLUDE_FROM_ALL)
@@ -143,6 +154,10 @@ install(FILES "${QUORVANE_PACKAGING_DIR}/debian/quorvane.lintian-overrides" RENA
   DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" COMPONENT DebianTool EXCLUDE_FROM_ALL)
 install(FILES "${QUORVANE_PACKAGING_DIR}/debian/quorvane-dev.lintian-overrides" RENAME quorvane-dev
   DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" COMPONENT DebianDevelopment EXCLUDE_FROM_ALL)
+if(QUORVANE_PYTHON)
+  install(FILES "${QUORVANE_PACKAGING_DIR}/debian/python3-quorvane.lintian-overrides" RENAME python3-quorvane
+    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" COMPONENT DebianPython EXCLUDE_FROM_ALL)
+endif()
 
 # ---- CPack ----
 
@@ -166,6 +181,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/DebianStrip.cmake")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL Tool DebianTool Development DebianDevelopment)
+if(QUORVANE_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL Python DebianPython)
+  set(CPACK_COMPONENT_PYTHON_GROUP python)
+  set(CPACK_COMPONENT_DEBIANPYTHON_GROUP python)
+endif()
 set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
 set(CPACK_COMPONENT_TOOL_GROUP tool)
 set(CPACK_COMPONENT_DEBIANTOOL_GROUP tool)
@@ -203,5 +223,22 @@ selector engine (type, id, class and attribute selectors, four combinators).
 .
 This package holds the static library, its C++20 headers, the CMake package
 QuorvaneHtml and the pkg-config file quorvane-html.")
+
+# The module is built for the python3 that configured the build (its ABI
+# tag is in the file's name), so the package takes that version only.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-quorvane)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
+math(EXPR python_next "${Python3_VERSION_MINOR} + 1")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${python_next})")
+if(QUORVANE_LOADED_DEPENDS)
+  string(APPEND CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS ", ${QUORVANE_LOADED_DEPENDS}")
+endif()
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Quorvane's HTML parser and link rules for Python 3
+The module quorvane runs Quorvane's HTML parser, the link rules of
+quorvane-cli links and its web archive reader (WARC, .warc.gz) in process:
+links(page), parse(page).select(selector) and archive(path_or_file), each
+releasing the GIL while it works, with type stubs.")
 
 include(CPack)

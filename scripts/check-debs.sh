@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # check-debs.sh BUILD [--fresh-root]: checks the Debian packages `make deb`
-# left in BUILD/packages (quorvane and quorvane-dev):
+# left in BUILD/packages (quorvane, quorvane-dev, and python3-quorvane when the module was built):
 #
 # 1. lintian finds no error in them, and no missing hardening feature (the
 #    programs are built with dpkg-buildflags' hardening=+all); the version
@@ -28,6 +28,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 tool=$(ls "$build"/packages/quorvane_*.deb)
 dev=$(ls "$build"/packages/quorvane-dev_*.deb)
+python_deb=$(ls "$build"/packages/python3-quorvane_*.deb 2>/dev/null || true)  # when the module was built
 work=$(mktemp -d)
 server=""
 cleanup() {
@@ -38,12 +39,12 @@ trap cleanup EXIT
 step() { echo "--- $1"; }
 
 step "1. lintian"
-lintian --fail-on error --info "$tool" "$dev"
-hardening=$(lintian --display-info --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie "$tool" "$dev" || true)
+lintian --fail-on error --info "$tool" "$dev" $python_deb
+hardening=$(lintian --display-info --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie "$tool" "$dev" $python_deb || true)
 if [ -n "$hardening" ]; then
   echo "FAIL: built without a hardening feature:"; echo "$hardening"; exit 1
 fi
-for deb in "$tool" "$dev"; do
+for deb in "$tool" "$dev" $python_deb; do
   deb_version=$(dpkg-deb --field "$deb" Version)
   [[ $deb_version =~ ^$version-[0-9]+$ ]] || { echo "FAIL: $deb has the version $deb_version, without a Debian revision"; exit 1; }
 done
@@ -57,6 +58,13 @@ root=$work/root
 dpkg-deb --extract "$tool" "$root"
 dpkg-deb --extract "$dev" "$root"
 "$tests/run-installed.sh" "$root/usr/bin"
+if [ -n "$python_deb" ]; then
+  # The module imports from Debian's dist-packages path and lists a page's links.
+  dpkg-deb --extract "$python_deb" "$root"
+  [ -f "$root"/usr/lib/python3/dist-packages/quorvane/__init__.pyi ] || { echo "FAIL: python3-quorvane lacks its stubs"; exit 1; }
+  PYTHONPATH=$root/usr/lib/python3/dist-packages /usr/bin/python3 -c 'import quorvane
+assert [l.value for l in quorvane.links(b"<a href=\"x\">x</a>", base="http://a.example/")] == ["http://a.example/x"]'
+fi
 python3 "$tests/man_pages.py" "$root/usr" "$root/usr/bin/quorvane-cli" "$version"
 python3 "$tests/completion.py" "$root/usr" "$root/usr/bin/quorvane-cli"
 python3 "$tests/desktop_files.py" "$root/usr" "$version"
