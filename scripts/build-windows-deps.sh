@@ -10,7 +10,13 @@
 #              zlib, PCRE2, libpng, HarfBuzz, double-conversion and md4c
 #   libcurl    Schannel (Windows' own TLS and certificate store), no OpenSSL,
 #              with zlib; LDAP, SSH, IDN, HTTP/2, brotli and zstd left out
-#   ICU        cross-built (a native build of its tools first), full data
+#   ICU        cross-built (a native build of its tools first), its data
+#              cut down to the items of windows-deps/icu-data-keep.txt (the
+#              charset converters and the alias table: 2 MB of 31)
+#   libpsl     shared (libpsl-5.dll), built with Meson, the public suffix
+#              list of Debian's publicsuffix package built in, no IDNA
+#              library of its own (the programs give it names in ASCII)
+#   libzstd    static
 #   PCRE2      16-bit only, static, with JIT
 #   zlib       static
 #   libdeflate static
@@ -26,13 +32,13 @@
 # Layout: one prefix, CACHE/<key>/prefix, in the shape of an installed
 # Windows program with its DLLs beside it (windeployqt style):
 #   bin/        Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll, libcurl.dll,
-#               icuuc72.dll icuin72.dll icudt72.dll, and the
+#               icuuc72.dll icuin72.dll icudt72.dll, libpsl-5.dll, and the
 #               compiler's libstdc++-6.dll libgcc_s_seh-1.dll
 #               libwinpthread-1.dll, which the other DLLs share
 #   plugins/    platforms/qwindows.dll, styles/qwindowsvistastyle.dll,
 #               imageformats/
 #   lib/        import libraries (*.dll.a), static libz.a libpcre2-16.a
-#               libdeflate.a, lib/cmake (Qt6, CURL, pcre2),
+#               libdeflate.a libzstd.a, lib/cmake (Qt6, CURL, pcre2),
 #               lib/pkgconfig
 #   include/
 # A program ships bin/'s DLLs it uses beside its .exe, with platforms/ and
@@ -49,7 +55,9 @@
 # done, and its log stays in CACHE/<key>/logs.
 #
 # Standard output carries one line, the prefix (for a Makefile to capture);
-# progress goes to standard error. Compilers run under nice at -j2.
+# progress goes to standard error. Compilers run under nice 10 with JOBS
+# jobs (the environment's JOBS, else the machine's processors); JOBS is not
+# part of the key.
 #
 # A source package the Debian mirror cannot serve is left out with a
 # warning, listed in PREFIX/MISSING.txt (the run still succeeds).
@@ -73,8 +81,8 @@ cache=${QUORVANE_WINDOWS_DEPS:-$HOME/.cache/quorvane-windows-deps}
 host=x86_64-w64-mingw32
 cc=$host-gcc-posix
 cxx=$host-g++-posix
-jobs=2
-heavy=(nice -n 15)
+jobs=${JOBS:-$(nproc)}
+heavy=(nice -n 10)
 
 log() { echo "build-windows-deps: $*" >&2; }
 die() {
@@ -87,8 +95,8 @@ die() {
 # --- 1. Debian packages ----------------------------------------------------
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  qt6-base-dev qt6-base-dev-tools libidn2-dev libpsl-dev
-  cmake ninja-build make pkg-config g++ perl python3 dpkg-dev xz-utils bzip2 patch
+  qt6-base-dev qt6-base-dev-tools publicsuffix
+  cmake ninja-build meson make pkg-config g++ perl python3 dpkg-dev xz-utils bzip2 patch
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -179,15 +187,15 @@ fetch_source() {
   return 0
 }
 
-source_packages=(zlib libdeflate pcre2 curl icu qt6-base)
+source_packages=(zlib libdeflate libzstd libpsl pcre2 curl icu qt6-base)
 for p in "${source_packages[@]}"; do fetch_source "$p"; done
 
 # --- 4. Key, prefix, steps --------------------------------------------------
 key_text=$(
   for p in "${source_packages[@]}"; do echo "$p ${version[$p]}"; done
-  dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix qt6-base-dev-tools
+  dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix qt6-base-dev-tools publicsuffix meson
   grep -v '^[[:space:]]*#' "$self" | sha256sum
-  cd "$extras" && find . -type f \( -name '*.patch' -o -name '*.cmake' \) | LC_ALL=C sort | xargs sha256sum
+  cd "$extras" && find . -type f \( -name '*.patch' -o -name '*.cmake' -o -name '*.meson' -o -name '*.txt' \) | LC_ALL=C sort | xargs sha256sum
 )
 key=win64-$(echo "$key_text" | sha256sum | cut -c1-16)
 top=$cache/$key
@@ -302,6 +310,29 @@ build_libdeflate() {
     -e "s|@VERSION@|${version[libdeflate]%%-*}|" libdeflate.pc.in >"$prefix/lib/pkgconfig/libdeflate.pc"
 }
 
+build_zstd() {
+  unpack "$1" libzstd src
+  cd src
+  run "$1" "${heavy[@]}" make -j$jobs -C lib CC=$cc AR=$host-ar libzstd.a
+  run "$1" make -C lib CC=$cc PREFIX="$prefix" install-static install-includes install-pc
+}
+
+# psl_latest(NULL) finds no list file on Windows and answers the built-in one.
+build_psl() {
+  unpack "$1" libpsl src
+  run "$1" "${heavy[@]}" meson setup build src --cross-file "$extras/mingw-w64-x86_64.meson" \
+    --prefix="$prefix" --buildtype=release --default-library=shared \
+    -Druntime=no -Dbuiltin=true -Dpsl_file=/usr/share/publicsuffix/public_suffix_list.dat \
+    -Dpsl_distfile= -Ddocs=false
+  # The library alone: the psl program does not link with MinGW (no
+  # localtime_r), so its files are installed by hand.
+  run "$1" "${heavy[@]}" ninja -C build -j $jobs src/libpsl-5.dll
+  install -m755 build/src/libpsl-5.dll "$prefix/bin/"
+  install -m644 build/src/libpsl.dll.a "$prefix/lib/"
+  install -m644 build/include/libpsl.h "$prefix/include/"
+  install -m644 build/meson-private/libpsl.pc "$prefix/lib/pkgconfig/"
+}
+
 build_pcre2() {
   unpack "$1" pcre2 src
   run "$1" "${heavy[@]}" cmake -S src -B build "${cmake_common[@]}" \
@@ -349,6 +380,16 @@ build_icu_native() {
 
 build_icu() {
   local native=$build/icu-native/native
+  # The data the cross build packages into icudt72.dll, cut down by the
+  # native icupkg to the items kept (icupkg checks that each item's base
+  # tables are kept too).
+  local data=$build/icu-native/src/source/data/in
+  local dat=$(cd "$data" && ls icudt*l.dat)
+  grep -v '^#' "$extras/icu-data-keep.txt" | grep . >keep.txt
+  LD_LIBRARY_PATH="$native/lib" "$native/bin/icupkg" -l "$data/$dat" >all.txt 2>>"$1" ||
+    die "icu: icupkg cannot list $data/$dat"
+  grep -vxF -f keep.txt all.txt >remove.txt || true
+  run "$1" env LD_LIBRARY_PATH="$native/lib" "$native/bin/icupkg" -r remove.txt "$data/$dat"
   mkdir cross
   cd cross
   # MinGW names: icuuc72.dll, icuin72.dll, icudt72.dll (no "lib"), with
@@ -424,16 +465,8 @@ configure_qt() {
 # 3. The pkg-config files name the prefix relative to themselves, so the
 #    prefix still serves when the cache is moved or restored elsewhere (the
 #    CMake packages are relative already).
-# 4. libidn2 and libpsl are not built: their headers come from the host's
-#    libidn2-dev and libpsl-dev (the same for every system), so that the
-#    programs build; they load libidn2 only for a host outside ASCII and
-#    libpsl only for registered domains, and then say that libidn2-0.dll or
-#    libpsl-5.dll is missing.
 build_finish() {
   local f path major=${version[icu]%%.*}
-  [ -e /usr/include/idn2.h ] || die "finish: no idn2.h (libidn2-dev)"
-  [ -e /usr/include/libpsl.h ] || die "finish: no libpsl.h (libpsl-dev)"
-  install -m644 /usr/include/idn2.h /usr/include/libpsl.h "$prefix/include/"
   for f in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     path=$($cxx -print-file-name=$f)
     [ -e "$path" ] || die "finish: $cxx has no $f"
@@ -452,6 +485,8 @@ build_finish() {
 
 step zlib zlib build_zlib
 step libdeflate libdeflate build_libdeflate
+step zstd libzstd build_zstd
+step libpsl libpsl build_psl
 step pcre2 pcre2 build_pcre2
 step curl curl build_curl
 # A native build whose folder went away (the cross build was interrupted
