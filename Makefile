@@ -6,6 +6,7 @@
 # make test-windows  the same for the Windows build, under wine
 # make windows       the whole tool for Windows and its installer (builds Qt and the rest first, once)
 # make test-windows-app  that installer installed and used under wine, against the Linux window
+# make test-windows-reproducible  that installer built twice: the same bytes
 
 BUILD    ?= build
 ASAN_BUILD ?= build-asan
@@ -15,7 +16,7 @@ PREFIX   ?= /usr/local
 INSTALL_BUILD ?= build-install
 DEB_BUILD ?= build-deb
 
-.PHONY: all deps build run test install uninstall deb test-deb test-asan fuzz test-windows windows test-windows-app clean
+.PHONY: all deps build run test install uninstall deb test-deb test-asan fuzz test-windows windows test-windows-app test-windows-reproducible clean
 
 all: build
 
@@ -109,7 +110,7 @@ test-windows:
 WINDOWS_APP_BUILD ?= build-windows-app
 windows:
 	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix nsis
-	@prefix=$$(scripts/build-windows-deps.sh) && \
+	@prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps.sh) && \
 	  cmake -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	    -DQUORVANE_WINDOWS_DEPS="$$prefix" -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_APP_BUILD) -j $(JOBS)
@@ -121,5 +122,14 @@ test-windows-app: build windows
 	@tests/windows/test-windows-app.sh $(WINDOWS_APP_BUILD)/quorvane-setup-*.exe $(BUILD) \
 	  tests/data/pages $(WINDOWS_APP_BUILD)/test-app
 
+# The installer built twice from the same sources and prefix, in
+# $(WINDOWS_REPRO_BUILD): it and every file in it must be the same bytes (two
+# whole builds: not in CI).
+WINDOWS_REPRO_BUILD ?= build-windows-repro
+test-windows-reproducible:
+	@scripts/install-deps.sh g++-mingw-w64-x86-64-posix nsis
+	@prefix=$$(JOBS=$(JOBS) scripts/build-windows-deps.sh) && \
+	  JOBS=$(JOBS) tests/windows/test-reproducible.sh "$$prefix" $(WINDOWS_REPRO_BUILD) $(CMAKE_FLAGS)
+
 clean:
-	rm -rf $(BUILD) $(INSTALL_BUILD) $(DEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_APP_BUILD)
+	rm -rf $(BUILD) $(INSTALL_BUILD) $(DEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_APP_BUILD) $(WINDOWS_REPRO_BUILD)

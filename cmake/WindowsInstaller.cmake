@@ -102,6 +102,22 @@ file(WRITE "${made_dir}/installed-files.nsh" "${file_lines}")
 file(WRITE "${made_dir}/removed-files.nsh" "${remove_lines}")
 
 # ---- Stage and installer ----
+# The same sources and prefix give the same installer: the programs carry no
+# link time (CMakeLists.txt), the installer no file times (SetDateSave off),
+# and strip (which would write the time of the strip into each program's
+# header) and makensis are given the last commit's time as SOURCE_DATE_EPOCH
+# (else the environment's, else 0).
+if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+  execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE source_date_epoch
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT source_date_epoch)
+  set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+endif()
+if(NOT source_date_epoch)
+  set(source_date_epoch 0)
+endif()
 set(stage_commands
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${stage}"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${stage}/platforms" "${stage}/styles"
@@ -118,10 +134,12 @@ foreach(name IN LISTS installed plugins)
     list(APPEND staged_binaries "${stage}/${name}")
   endif()
 endforeach()
-list(APPEND stage_commands COMMAND "${CMAKE_STRIP}" --strip-unneeded ${staged_binaries})
+list(APPEND stage_commands COMMAND "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${source_date_epoch}"
+     "${CMAKE_STRIP}" --strip-unneeded ${staged_binaries})
 add_custom_command(OUTPUT "${installer}"
   ${stage_commands}
-  COMMAND "${QUORVANE_MAKENSIS}" -V2 -INPUTCHARSET UTF8
+  COMMAND "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${source_date_epoch}"
+          "${QUORVANE_MAKENSIS}" -V2 -INPUTCHARSET UTF8
           "-DVERSION=${PROJECT_VERSION}" "-DSTAGE=${stage}" "-DICON=${QUORVANE_ICO}"
           "-DLICENSE=${made_dir}/LICENSE.txt" "-DFILES=${made_dir}/installed-files.nsh"
           "-DREMOVE=${made_dir}/removed-files.nsh" "-DOUTFILE=${installer}"

@@ -18,6 +18,9 @@
 ; Program Files and registry, and 32-bit Windows refuses to start it.
 Target amd64-unicode
 SetCompressor /SOLID lzma
+; The files' times stay out of the installer, so that the same files give
+; the same installer (installed files take the time of their install).
+SetDateSave off
 RequestExecutionLevel admin
 
 !include "MUI2.nsh"

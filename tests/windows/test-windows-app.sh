@@ -15,7 +15,9 @@
 #     with LF where Windows has CR LF). A screenshot of the Windows window is kept
 #     (WORK_DIR/windows-window.png) and must show more than a blank screen.
 #  4. The installed quorvane-cli.exe's links and fetch against the server give
-#     the Linux quorvane-cli's bytes.
+#     the Linux quorvane-cli's bytes, and so do its runs on folders, a
+#     .warc.gz, standard input, --inputs-from and a missing file; HTTPS to a
+#     self-signed certificate is refused (cli_inputs.sh).
 #  5. A second start of the Windows window ends at once and brings the first
 #     window to the front: above the other window that was in front.
 #  6. The uninstaller (/S) removes every installed file, the folder, the
@@ -156,6 +158,9 @@ for address in "${addresses[@]}"; do
   done
 done
 say "$cli_cases cli runs gave the same bytes"
+say "quorvane-cli.exe on folders, a .warc.gz, standard input, --inputs-from, an error and HTTPS"
+"$here/cli_inputs.sh" "$linux/cli/quorvane-cli" "$pages" "$work/cli-inputs" -- \
+  "$wine_dir/wine64" "$folder/quorvane-cli.exe" || fail "quorvane-cli.exe on those inputs (above)"
 
 # ---- 5. One instance, brought to the front ----
 say "a second start brings the first window to the front"
