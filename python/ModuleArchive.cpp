@@ -1,4 +1,4 @@
-// quorvane.archive: the records of a web archive (.warc, .warc.gz) and the
+// quorvane.archive: the records of a web archive (.warc, .warc.gz, .warc.zst) and the
 // links of its pages, read from a path or a binary file object by the batch
 // run's archive reader, each record worked on as quorvane-cli links works
 // on it. Iterating releases the GIL while a record is read and listed (a
@@ -189,9 +189,9 @@ void BindArchive(py::module_& module) {
       py::arg("lenient") = false, py::arg("charset") = py::none(), py::arg("lazy") = false,
       py::arg("keep_schemes") = false, py::arg("external") = false,
       py::arg("max_record_size") = std::size_t{256} << 20,
-      R"(The records of a web archive (.warc or .warc.gz, told apart by its bytes)
-with the KIND links of each page, as quorvane-cli links lists them: an
-iterator of (Record, [Link]). source: a path, or a binary file object
+      R"(The records of a web archive (.warc, .warc.gz or .warc.zst, told apart by
+its bytes) with the KIND links of each page, as quorvane-cli links lists
+them: an iterator of (Record, [Link]). source: a path, or a binary file object
 read front to back (it is held until the iterator goes).
 
 A record that is no page comes with record.skipped and no links; a damaged

@@ -2,15 +2,17 @@
 from a path or a file object, as quorvane-cli links reads them."""
 
 import gc
+import gzip
 import io
 import json
 import os
+import subprocess
 import threading
 
 import pytest
 
 import quorvane
-from conftest import run_cli
+from conftest import http_response, run_cli, warc_record
 
 
 def summary(archive):
@@ -100,3 +102,24 @@ def test_reading_releases_the_gil(small_archive, tmp_path):
         out.write(small_archive.read_bytes())
     reader.join(timeout=60)
     assert not reader.is_alive() and found == EXPECTED
+
+
+@pytest.mark.parametrize(
+    "pack,suffix",
+    [
+        (lambda raw, path: path.write_bytes(raw), ".warc"),
+        (lambda raw, path: path.write_bytes(gzip.compress(raw)), ".warc.gz"),  # one stream for the whole file
+        (lambda raw, path: subprocess.run(["zstd", "-q", "-o", str(path)], input=raw, check=True), ".warc.zst"),
+    ],
+    ids=["plain", "one gzip stream", "zstd"],
+)
+def test_every_packing_of_the_same_records(tmp_path, pack, suffix):
+    raw = b"".join(
+        warc_record("response", f"http://s{i}.example/", http_response(200, b'<a href="p">p</a>'), f"<urn:uuid:{i}>")
+        for i in range(3)
+    )
+    path = tmp_path / ("records" + suffix)
+    pack(raw, path)
+    want = [(f"http://s{i}.example/", f"<urn:uuid:{i}>", [f"http://s{i}.example/p"]) for i in range(3)]
+    for source in (path, open(path, "rb")):
+        assert [(r.uri, r.record_id, [l.value for l in links]) for r, links in quorvane.archive(source, resolve=True)] == want
