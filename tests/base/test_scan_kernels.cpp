@@ -52,7 +52,9 @@ TEST(ScanKernels, TheEnvironmentChoosesTheKindInUse) {
   EXPECT_TRUE(chosen == "scalar" || chosen == "sse2" || chosen == "avx2") << chosen;
   EXPECT_NE(ScanKernelsOfKind(gScan.Name), nullptr);
   const char* asked = std::getenv("QUORVANE_SCAN");
-  if (asked != nullptr && ScanKernelsOfKind(asked) != nullptr) EXPECT_EQ(chosen, asked);
+  if (asked != nullptr && ScanKernelsOfKind(asked) != nullptr) {
+    EXPECT_EQ(chosen, asked);
+  }
   EXPECT_EQ(ScanKernelsOfKind("neon"), nullptr);
   EXPECT_EQ(ScanKernelsOfKind(""), nullptr);
 }

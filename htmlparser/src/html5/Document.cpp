@@ -2,10 +2,10 @@
 
 namespace HtmlTree::Html5 {
 
-Document::Document() { nodes_.push_back(Node{NodeType::kDocument}); }
+Document::Document() { Create(NodeType::kDocument); }
 
 NodeId Document::Create(NodeType type) {
-  nodes_.push_back(Node{type});
+  nodes_.emplace_back().type = type;
   return static_cast<NodeId>(nodes_.size() - 1);
 }
 
